@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tavelin needs on Debian 12, when it is missing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    libgtest-dev libgmock-dev libcpp-httplib-dev
+    chromium fonts-noto-cjk fonts-noto-color-emoji
+    xvfb xauth procps
+    g++-mingw-w64-x86-64 wine64
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,331 @@
+#include "automation.h"
+
+#include <utility>
+
+#include <QStringList>
+
+namespace tavelin::automation {
+
+namespace {
+
+QueryPart make_part(QueryPart::Kind kind, const QString &value, bool exact = false)
+{
+    QueryPart part;
+    part.kind = kind;
+    part.value = value;
+    part.exact = exact;
+    return part;
+}
+
+QString quoted(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString regex_literal(const QString &source, const QString &flags)
+{
+    return QLatin1Char('/') + source + QLatin1Char('/') + flags;
+}
+
+QString describe_part(const QueryPart &part)
+{
+    switch (part.kind) {
+    case QueryPart::Kind::Css:
+        return QStringLiteral("locator(%1)").arg(quoted(part.value));
+    case QueryPart::Kind::Role: {
+        if (!part.has_name)
+            return QStringLiteral("getByRole(%1)").arg(quoted(part.value));
+        if (part.name_is_regex)
+            return QStringLiteral("getByRole(%1, { name: %2 })")
+                .arg(quoted(part.value), regex_literal(part.name, part.flags));
+        return QStringLiteral("getByRole(%1, { name: %2%3 })")
+            .arg(quoted(part.value), quoted(part.name),
+                 part.exact ? QStringLiteral(", exact: true") : QString());
+    }
+    case QueryPart::Kind::Text:
+        return part.exact ? QStringLiteral("getByText(%1, { exact: true })").arg(quoted(part.value))
+                          : QStringLiteral("getByText(%1)").arg(quoted(part.value));
+    case QueryPart::Kind::TextRegex:
+        return QStringLiteral("getByText(%1)").arg(regex_literal(part.value, part.flags));
+    case QueryPart::Kind::Title:
+        return part.exact ? QStringLiteral("getByTitle(%1, { exact: true })").arg(quoted(part.value))
+                          : QStringLiteral("getByTitle(%1)").arg(quoted(part.value));
+    case QueryPart::Kind::TitleRegex:
+        return QStringLiteral("getByTitle(%1)").arg(regex_literal(part.value, part.flags));
+    case QueryPart::Kind::First:
+        return QStringLiteral("first()");
+    }
+    return {};
+}
+
+} // namespace
+
+AutomationError::AutomationError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+ElementQuery ElementQuery::css(const QString &selector)
+{
+    ElementQuery query;
+    query.m_parts.push_back(make_part(QueryPart::Kind::Css, selector));
+    return query;
+}
+
+ElementQuery ElementQuery::role(const QString &role)
+{
+    ElementQuery query;
+    query.m_parts.push_back(make_part(QueryPart::Kind::Role, role));
+    return query;
+}
+
+ElementQuery ElementQuery::role(const QString &role, const QString &name, bool exact)
+{
+    QueryPart part = make_part(QueryPart::Kind::Role, role, exact);
+    part.name = name;
+    part.has_name = true;
+    ElementQuery query;
+    query.m_parts.push_back(part);
+    return query;
+}
+
+ElementQuery ElementQuery::role_regex(const QString &role, const QString &pattern, const QString &flags)
+{
+    QueryPart part = make_part(QueryPart::Kind::Role, role);
+    part.name = pattern;
+    part.flags = flags;
+    part.has_name = true;
+    part.name_is_regex = true;
+    ElementQuery query;
+    query.m_parts.push_back(part);
+    return query;
+}
+
+ElementQuery ElementQuery::text(const QString &text, bool exact)
+{
+    ElementQuery query;
+    query.m_parts.push_back(make_part(QueryPart::Kind::Text, text, exact));
+    return query;
+}
+
+ElementQuery ElementQuery::text_regex(const QString &pattern, const QString &flags)
+{
+    QueryPart part = make_part(QueryPart::Kind::TextRegex, pattern);
+    part.flags = flags;
+    ElementQuery query;
+    query.m_parts.push_back(part);
+    return query;
+}
+
+ElementQuery ElementQuery::title(const QString &title, bool exact)
+{
+    ElementQuery query;
+    query.m_parts.push_back(make_part(QueryPart::Kind::Title, title, exact));
+    return query;
+}
+
+ElementQuery ElementQuery::title_regex(const QString &pattern, const QString &flags)
+{
+    QueryPart part = make_part(QueryPart::Kind::TitleRegex, pattern);
+    part.flags = flags;
+    ElementQuery query;
+    query.m_parts.push_back(part);
+    return query;
+}
+
+ElementQuery ElementQuery::within(const ElementQuery &inner) const
+{
+    ElementQuery chained = *this;
+    chained.m_parts.insert(chained.m_parts.end(), inner.m_parts.begin(), inner.m_parts.end());
+    return chained;
+}
+
+ElementQuery ElementQuery::first() const
+{
+    ElementQuery narrowed = *this;
+    narrowed.m_parts.push_back(make_part(QueryPart::Kind::First, QString()));
+    return narrowed;
+}
+
+QString ElementQuery::description() const
+{
+    QStringList steps;
+    for (const QueryPart &part : m_parts)
+        steps << describe_part(part);
+    return steps.join(QLatin1Char('.'));
+}
+
+FramePath FramePath::child(const ElementQuery &owner) const
+{
+    FramePath path = *this;
+    path.owners.push_back(owner);
+    return path;
+}
+
+QString FramePath::description() const
+{
+    QStringList steps;
+    for (const ElementQuery &owner : owners)
+        steps << owner.description() + QStringLiteral(".contentFrame()");
+    return steps.join(QLatin1Char('.'));
+}
+
+Locator::Locator(Page &page, FramePath frame, ElementQuery query)
+    : m_page(&page)
+    , m_frame(std::move(frame))
+    , m_query(std::move(query))
+{
+}
+
+Locator Locator::locator(const QString &css) const
+{
+    return within(ElementQuery::css(css));
+}
+
+Locator Locator::get_by_role(const QString &role, const QString &name, bool exact) const
+{
+    return within(ElementQuery::role(role, name, exact));
+}
+
+Locator Locator::get_by_text(const QString &text, bool exact) const
+{
+    return within(ElementQuery::text(text, exact));
+}
+
+Locator Locator::get_by_title(const QString &title, bool exact) const
+{
+    return within(ElementQuery::title(title, exact));
+}
+
+Locator Locator::within(const ElementQuery &inner) const
+{
+    return Locator(*m_page, m_frame, m_query.within(inner));
+}
+
+Locator Locator::first() const
+{
+    return Locator(*m_page, m_frame, m_query.first());
+}
+
+void Locator::click(TimeoutMs timeout_ms) const
+{
+    m_page->click(m_frame, m_query, timeout_ms);
+}
+
+void Locator::fill(const QString &value, TimeoutMs timeout_ms) const
+{
+    m_page->fill(m_frame, m_query, value, timeout_ms);
+}
+
+void Locator::check(TimeoutMs timeout_ms) const
+{
+    m_page->check(m_frame, m_query, timeout_ms);
+}
+
+void Locator::wait_for(TimeoutMs timeout_ms) const
+{
+    m_page->wait_for(m_frame, m_query, timeout_ms);
+}
+
+void Locator::wait_until_visible(TimeoutMs timeout_ms) const
+{
+    m_page->wait_until_visible(m_frame, m_query, timeout_ms);
+}
+
+QString Locator::input_value(TimeoutMs timeout_ms) const
+{
+    return m_page->input_value(m_frame, m_query, timeout_ms);
+}
+
+QString Locator::description() const
+{
+    if (m_frame.is_top())
+        return m_query.description();
+    return m_frame.description() + QLatin1Char('.') + m_query.description();
+}
+
+FrameLocator::FrameLocator(Page &page, FramePath path)
+    : m_page(&page)
+    , m_path(std::move(path))
+{
+}
+
+Locator FrameLocator::locator(const QString &css) const
+{
+    return query(ElementQuery::css(css));
+}
+
+Locator FrameLocator::get_by_role(const QString &role, const QString &name, bool exact) const
+{
+    return query(ElementQuery::role(role, name, exact));
+}
+
+Locator FrameLocator::get_by_text(const QString &text, bool exact) const
+{
+    return query(ElementQuery::text(text, exact));
+}
+
+Locator FrameLocator::get_by_text_regex(const QString &pattern, const QString &flags) const
+{
+    return query(ElementQuery::text_regex(pattern, flags));
+}
+
+Locator FrameLocator::get_by_title(const QString &title, bool exact) const
+{
+    return query(ElementQuery::title(title, exact));
+}
+
+Locator FrameLocator::query(const ElementQuery &query) const
+{
+    return Locator(*m_page, m_path, query);
+}
+
+FrameLocator FrameLocator::frame_locator(const ElementQuery &owner) const
+{
+    return FrameLocator(*m_page, m_path.child(owner));
+}
+
+FrameLocator FrameLocator::frame_locator(const QString &css) const
+{
+    return frame_locator(ElementQuery::css(css));
+}
+
+Locator Page::locator(const QString &css)
+{
+    return query(ElementQuery::css(css));
+}
+
+Locator Page::get_by_role(const QString &role, const QString &name, bool exact)
+{
+    return query(ElementQuery::role(role, name, exact));
+}
+
+Locator Page::get_by_text(const QString &text, bool exact)
+{
+    return query(ElementQuery::text(text, exact));
+}
+
+Locator Page::get_by_title(const QString &title, bool exact)
+{
+    return query(ElementQuery::title(title, exact));
+}
+
+Locator Page::query(const ElementQuery &query)
+{
+    return Locator(*this, FramePath{}, query);
+}
+
+FrameLocator Page::frame_locator(const ElementQuery &owner)
+{
+    return FrameLocator(*this, FramePath{}.child(owner));
+}
+
+FrameLocator Page::frame_locator(const QString &css)
+{
+    return frame_locator(ElementQuery::css(css));
+}
+
+} // namespace tavelin::automation

@@ -1,0 +1,223 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include <QString>
+
+// The browser-automation facility the console logic is written against. Its shape follows the
+// synchronous API of the common browser-automation libraries: a facility scope launches browsers,
+// a browser opens contexts, a context opens pages, and element queries are plain values that are
+// resolved anew on every action.
+namespace tavelin::automation {
+
+// Limit of one wait or action in whole milliseconds; no value means the facility's default.
+using TimeoutMs = std::optional<int>;
+
+// General automation failure. The message is the facility's own human-readable text.
+class AutomationError : public std::runtime_error
+{
+public:
+    explicit AutomationError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A wait or an action did not succeed within its limit.
+class AutomationTimeout : public AutomationError
+{
+public:
+    using AutomationError::AutomationError;
+};
+
+// One step of an element query.
+struct QueryPart
+{
+    enum class Kind { Css, Role, Text, TextRegex, Title, TitleRegex, First };
+
+    Kind kind = Kind::Css;
+    QString value;          // selector, role, text, title or pattern source
+    QString name;           // role queries: accessible name (or pattern source with name_is_regex)
+    QString flags;          // regular-expression flags ("i", "u", ...)
+    bool exact = false;     // exact matching for text, title and role names
+    bool has_name = false;  // role queries: a name was asked for
+    bool name_is_regex = false;
+
+    bool operator==(const QueryPart &) const = default;
+};
+
+// An element query as a value: a chain of parts applied from the frame's document downwards.
+class ElementQuery final
+{
+public:
+    static ElementQuery css(const QString &selector);
+    static ElementQuery role(const QString &role);
+    static ElementQuery role(const QString &role, const QString &name, bool exact = false);
+    static ElementQuery role_regex(const QString &role, const QString &pattern, const QString &flags = {});
+    static ElementQuery text(const QString &text, bool exact = false);
+    static ElementQuery text_regex(const QString &pattern, const QString &flags = {});
+    static ElementQuery title(const QString &title, bool exact = false);
+    static ElementQuery title_regex(const QString &pattern, const QString &flags = {});
+
+    // The elements `inner` finds inside the elements this query finds.
+    ElementQuery within(const ElementQuery &inner) const;
+    ElementQuery first() const;
+
+    const std::vector<QueryPart> &parts() const { return m_parts; }
+    // e.g. getByRole('link', { name: '새로 고침' }) or locator('#form_STEP').getByText('폴더 수신처')
+    QString description() const;
+
+    bool operator==(const ElementQuery &) const = default;
+
+private:
+    std::vector<QueryPart> m_parts;
+};
+
+// The frame reached through a chain of frame-owner elements from the page's main frame; empty
+// means the top document. Resolved anew on every use, so it survives reloads.
+struct FramePath
+{
+    std::vector<ElementQuery> owners;
+
+    bool is_top() const { return owners.empty(); }
+    FramePath child(const ElementQuery &owner) const;
+    // e.g. locator('frame[name="work"]').contentFrame()
+    QString description() const;
+
+    bool operator==(const FramePath &) const = default;
+};
+
+enum class LoadState { DomContentLoaded, Load };
+
+class Page;
+
+// A query bound to a page and a frame: what actions and reads are performed on.
+class Locator final
+{
+public:
+    Locator(Page &page, FramePath frame, ElementQuery query);
+
+    Locator locator(const QString &css) const;
+    Locator get_by_role(const QString &role, const QString &name, bool exact = false) const;
+    Locator get_by_text(const QString &text, bool exact = false) const;
+    Locator get_by_title(const QString &title, bool exact = false) const;
+    Locator within(const ElementQuery &inner) const;
+    Locator first() const;
+
+    void click(TimeoutMs timeout_ms = {}) const;
+    void fill(const QString &value, TimeoutMs timeout_ms = {}) const;
+    void check(TimeoutMs timeout_ms = {}) const;
+    void wait_for(TimeoutMs timeout_ms = {}) const;  // waits until visible
+    void wait_until_visible(TimeoutMs timeout_ms = {}) const;
+    QString input_value(TimeoutMs timeout_ms = {}) const;
+
+    Page &page() const { return *m_page; }
+    const FramePath &frame() const { return m_frame; }
+    const ElementQuery &query() const { return m_query; }
+    QString description() const;
+
+private:
+    Page *m_page;
+    FramePath m_frame;
+    ElementQuery m_query;
+};
+
+// The content of a frame element, named by a query for that element.
+class FrameLocator final
+{
+public:
+    FrameLocator(Page &page, FramePath path);
+
+    Locator locator(const QString &css) const;
+    Locator get_by_role(const QString &role, const QString &name, bool exact = false) const;
+    Locator get_by_text(const QString &text, bool exact = false) const;
+    Locator get_by_text_regex(const QString &pattern, const QString &flags = {}) const;
+    Locator get_by_title(const QString &title, bool exact = false) const;
+    Locator query(const ElementQuery &query) const;
+    FrameLocator frame_locator(const ElementQuery &owner) const;
+    FrameLocator frame_locator(const QString &css) const;
+
+    Page &page() const { return *m_page; }
+    const FramePath &path() const { return m_path; }
+
+private:
+    Page *m_page;
+    FramePath m_path;
+};
+
+// A JavaScript dialog (alert, confirm, prompt, beforeunload) that a page or one of its frames opened.
+class Dialog
+{
+public:
+    virtual ~Dialog() = default;
+    virtual QString type() const = 0;
+    virtual QString message() const = 0;
+    virtual QString default_value() const = 0;
+    virtual void dismiss() = 0;
+    virtual void accept(const QString &prompt_text = {}) = 0;
+};
+
+using DialogHandler = std::function<void(Dialog &)>;
+
+// One browser tab. The actions take the frame and the query explicitly; Locator forwards to them.
+class Page
+{
+public:
+    virtual ~Page() = default;
+
+    virtual void on_dialog(DialogHandler handler) = 0;
+    virtual void navigate(const QString &url, LoadState state = LoadState::DomContentLoaded,
+                          TimeoutMs timeout_ms = {}) = 0;
+    // Key presses go to the focused element, e.g. "Tab" or "Shift+Tab".
+    virtual void press(const QString &key, TimeoutMs timeout_ms = {}) = 0;
+
+    virtual void click(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+    virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value,
+                      TimeoutMs timeout_ms) = 0;
+    virtual void check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+    virtual void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+    virtual void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+    virtual QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+
+    virtual void close() = 0;
+
+    Locator locator(const QString &css);
+    Locator get_by_role(const QString &role, const QString &name, bool exact = false);
+    Locator get_by_text(const QString &text, bool exact = false);
+    Locator get_by_title(const QString &title, bool exact = false);
+    Locator query(const ElementQuery &query);
+    FrameLocator frame_locator(const ElementQuery &owner);
+    FrameLocator frame_locator(const QString &css);
+};
+
+// Contexts, pages and browsers are owned by the facility and stay valid until it stops.
+class BrowserContext
+{
+public:
+    virtual ~BrowserContext() = default;
+    virtual Page &new_page() = 0;
+    virtual void close() = 0;
+};
+
+class Browser
+{
+public:
+    virtual ~Browser() = default;
+    virtual BrowserContext &new_context() = 0;
+    virtual void close() = 0;
+};
+
+// The facility scope. Stopping it, and destroying it on any way out, ends every browser it launched.
+class Automation
+{
+public:
+    virtual ~Automation() = default;
+    virtual Browser &launch(const QString &executable_path, bool headless) = 0;
+    virtual void stop() noexcept = 0;
+};
+
+} // namespace tavelin::automation
