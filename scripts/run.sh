@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the printer-console simulator on 127.0.0.1 and registers
+# three example FTP destinations on it with tavelin-cli, then prints the simulator's address book.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVELIN_BUILD_DIR:-$root/build}
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$build/tools/console-sim/tavelin-console-sim" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+for _ in $(seq 50); do
+    port=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "the simulator did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+echo "Printer-console simulator: http://127.0.0.1:$port/web/guest/ko/websys/webArch/mainFrame.cgi"
+
+cat >"$work/items.csv" <<'CSV'
+name,host,port,user,pw,pw_confirm
+스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret
+스캔-영업팀,192.0.2.11,2121,scanner,s3cret,s3cret
+"Scan, Reception",192.0.2.12,21,anonymous,,
+CSV
+
+status=0
+TAVELIN_ADMIN_PASSWORD= "$build/src/cli/tavelin-cli" --printer "127.0.0.1:$port" --admin-id admin \
+    --items "$work/items.csv" "$@" || status=$?
+
+echo
+echo "Address book on the simulator now:"
+"$build/tools/console-sim/tavelin-console-sim" --print-address-book "127.0.0.1:$port" 2>/dev/null \
+    || curl -s "http://127.0.0.1:$port/__sim/state" || true
+echo
+exit $status
