@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "console/automation.h"
+#include "console/progress_log.h"
+
+namespace tavelin {
+
+// The console's two frames; each reference is resolved anew on every use, so it outlives reloads.
+struct ConsoleFrames
+{
+    automation::FrameLocator header_frame;
+    automation::FrameLocator work_frame;
+};
+
+// Opens the console at the printer's address, signs in as administrator and opens the address book.
+ConsoleFrames ricoh_login_navigate(automation::Page &page, ProgressLog &log, const QString &ip,
+                                   const QString &admin_id, const QString &admin_pw);
+
+// Waits for the address book's "사용자 추가" link.
+void wait_addressbook_ready(const automation::FrameLocator &work_frame, ProgressLog &log, int timeout_ms = 25000);
+
+// Refreshes the address book and waits until it says it has completed.
+void click_refresh_and_wait(const automation::FrameLocator &work_frame, ProgressLog &log);
+
+// Waits for a text containing "완료", or else for the address book to be ready.
+void wait_completed_message(const automation::FrameLocator &work_frame, ProgressLog &log, int timeout_ms = 25000);
+
+// Signs out; never raises (the console may have signed us out already).
+void ricoh_logout(const automation::FrameLocator &header_frame, ProgressLog &log);
+
+} // namespace tavelin

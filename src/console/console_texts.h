@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+// Everything the registration run and the console navigation write, look for or fail with.
+namespace tavelin::console_text {
+
+// Browser and run
+inline const QString no_items = QStringLiteral("등록할 항목이 없습니다.");
+inline const QString no_browser =
+    QStringLiteral("이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\nEdge/Chrome 설치 후 다시 실행하세요.");
+inline const QString browser_used = QStringLiteral("시스템 브라우저 사용: %1 (%2)");  // kind, path
+inline const QString facility_not_started = QStringLiteral("브라우저 자동화를 시작하지 못했습니다.");
+
+// Console address and page model
+inline const QString url_prefix = QStringLiteral("http://");
+inline const QString url_path = QStringLiteral("/web/guest/ko/websys/webArch/mainFrame.cgi");
+inline const QString header_frame_title = QStringLiteral("머리글 영역");
+inline const QString work_frame_selector = QStringLiteral("frame[name=\"work\"]");
+inline const QString role_link = QStringLiteral("link");
+inline const QString role_button = QStringLiteral("button");
+inline const QString login_link = QStringLiteral("로그인");
+inline const QString userid_input = QStringLiteral("input[name=\"userid_work\"]");
+inline const QString password_input = QStringLiteral("input[name=\"password_work\"]");
+inline const QString login_button = QStringLiteral("로그인");
+inline const QString device_management_link = QStringLiteral("장치 관리");
+inline const QString address_book_link = QStringLiteral("주소록");
+inline const QString loaded_text = QStringLiteral("완료됨");
+inline const QString add_user_link = QStringLiteral("사용자 추가");
+inline const QString refresh_link = QStringLiteral("새로 고침");
+inline const QString completed_pattern = QStringLiteral("완료");
+inline const QString logout_link = QStringLiteral("로그아웃");
+
+// Log lines
+inline const QString log_open = QStringLiteral("접속: %1");  // url
+inline const QString log_login_click = QStringLiteral("클릭: 로그인");
+inline const QString log_login_submit = QStringLiteral("로그인 제출");
+inline const QString log_device_management = QStringLiteral("클릭: 장치 관리");
+inline const QString log_address_book = QStringLiteral("클릭: 주소록");
+inline const QString log_loaded_seen = QStringLiteral("주소록: '완료됨' 감지");
+inline const QString log_address_book_ready = QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)");
+inline const QString log_refresh_click = QStringLiteral("클릭: 새로 고침");
+inline const QString log_refresh_missing = QStringLiteral("주의: '새로 고침' 링크를 못 찾음(그래도 대기 시도)");
+inline const QString log_waiting_completed = QStringLiteral("새로고침 후 '완료/완료됨' 메시지 대기 중...");
+inline const QString log_completed_seen = QStringLiteral("✅ '완료' 메시지 감지");
+inline const QString log_completed_missing =
+    QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단");
+inline const QString log_logout_done = QStringLiteral("✅ 로그아웃 클릭 완료");
+inline const QString log_logout_failed = QStringLiteral("주의: 로그아웃 클릭 실패(이미 로그아웃 상태일 수 있음)");
+
+// Time limits in milliseconds
+inline constexpr int loaded_text_ms = 8000;
+inline constexpr int address_book_ready_ms = 25000;
+inline constexpr int refresh_click_ms = 8000;
+inline constexpr int completed_message_ms = 25000;
+inline constexpr int logout_click_ms = 8000;
+
+} // namespace tavelin::console_text

@@ -1,0 +1,30 @@
+#include "log_line.h"
+
+#include <cstdio>
+
+#include <QByteArray>
+
+#include "console/console_failure.h"
+
+namespace tavelin {
+
+QString format_log_line(const QString &msg, const QTime &time)
+{
+    return QLatin1Char('[') + time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] ") + msg;
+}
+
+QString format_log_line(const QString &msg)
+{
+    return format_log_line(msg, QTime::currentTime());
+}
+
+void write_stdout_line(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout)
+        == static_cast<std::size_t>(bytes.size());
+    if (std::fflush(stdout) != 0 || !written)
+        throw ConsoleFailure(QStringLiteral("표준 출력에 로그를 쓰지 못했습니다."));
+}
+
+} // namespace tavelin

@@ -1,0 +1,72 @@
+#include "registration_run.h"
+
+#include "console/console_failure.h"
+#include "console/console_navigation.h"
+#include "console/console_texts.h"
+#include "console/ftp_wizard.h"
+
+namespace tavelin {
+
+namespace text = console_text;
+
+namespace {
+
+// Stops the facility however the run ends.
+class AutomationScope final
+{
+public:
+    explicit AutomationScope(std::unique_ptr<automation::Automation> automation)
+        : m_automation(std::move(automation))
+    {
+    }
+    ~AutomationScope()
+    {
+        if (m_automation)
+            m_automation->stop();
+    }
+    AutomationScope(const AutomationScope &) = delete;
+    AutomationScope &operator=(const AutomationScope &) = delete;
+
+    automation::Automation *operator->() const { return m_automation.get(); }
+    explicit operator bool() const { return m_automation != nullptr; }
+
+private:
+    std::unique_ptr<automation::Automation> m_automation;
+};
+
+} // namespace
+
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+                  const QString &ip, const QString &admin_id, const QString &admin_pw,
+                  const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log)
+{
+    if (rows.empty())
+        throw ConsoleFailure(text::no_items);
+
+    const BrowserChoice browser = locate_browser();
+    if (!browser.found())
+        throw ConsoleFailure(text::no_browser);
+    log.log(text::browser_used.arg(browser.kind, browser.path));
+
+    const AutomationScope automation(start_automation());
+    if (!automation)
+        throw ConsoleFailure(text::facility_not_started);
+
+    automation::Browser &launched = automation->launch(browser.path, !headful);
+    automation::BrowserContext &context = launched.new_context();
+    automation::Page &page = context.new_page();
+    page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
+
+    const ConsoleFrames frames = ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
+    for (const RegistrationItem &item : rows) {
+        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw,
+                          item.pw_confirm);
+        click_refresh_and_wait(frames.work_frame, log);
+    }
+    ricoh_logout(frames.header_frame, log);
+
+    context.close();
+    launched.close();
+}
+
+} // namespace tavelin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "console/automation.h"
+#include "console/progress_log.h"
+#include "console/registration_item.h"
+#include "console/system_browser.h"
+
+namespace tavelin {
+
+// Starts the browser-automation facility; stopping it (or destroying it) ends every browser it launched.
+using AutomationStarter = std::function<std::unique_ptr<automation::Automation>()>;
+// Finds the browser to drive; find_system_browser in the product.
+using BrowserLocator = std::function<BrowserChoice()>;
+
+// One registration run against one printer: sign in, register every item in order with a refresh
+// after each, sign out. Raises on failure; the facility is stopped on every way out. An empty list
+// and a missing browser fail before the facility starts.
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+                  const QString &ip, const QString &admin_id, const QString &admin_pw,
+                  const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log);
+
+} // namespace tavelin

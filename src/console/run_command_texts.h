@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// What the run command checks, logs and reports.
+namespace tavelin::run_text {
+
+inline const QString title_error = QStringLiteral("오류");
+inline const QString title_done = QStringLiteral("완료");
+inline const QString title_timeout = QStringLiteral("타임아웃");
+
+inline const QString no_printer = QStringLiteral("프린터 IP를 선택하세요.");
+inline const QString no_admin_id = QStringLiteral("관리자 ID를 입력하세요.");
+inline const QString no_items = QStringLiteral("등록할 항목을 1개 이상 입력하세요.");
+inline const QString item_no_name = QStringLiteral("이름(필수)이 비어있는 항목이 있습니다.");
+inline const QString item_no_host = QStringLiteral("FTP 서버(필수)가 비어있는 항목이 있습니다.");
+inline const QString item_bad_port = QStringLiteral("포트 번호가 숫자가 아닙니다: %1");  // port text
+inline const QString item_no_user = QStringLiteral("계정(로그인 사용자 이름)이 비어있는 항목이 있습니다.");
+inline const QString item_pw_mismatch = QStringLiteral("암호/암호확인이 다릅니다: %1");  // name
+
+inline const QString log_header = QStringLiteral("========== 실행 시작(FTP) ==========");
+inline const QString log_printer = QStringLiteral("대상 프린터: %1");
+inline const QString log_count = QStringLiteral("등록 인원: %1명");
+inline const QString log_success = QStringLiteral("✅ 전체 완료 (로그아웃 포함)");
+inline const QString log_timeout = QStringLiteral("❌ 타임아웃: %1");
+inline const QString log_failure = QStringLiteral("❌ 오류: %1");
+
+inline const QString done_text = QStringLiteral("FTP 등록 완료!\n프린터: %1\n인원: %2명\n로그아웃까지 완료");
+inline const QString timeout_text = QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n%1");
+inline const QString unknown_failure = QStringLiteral("알 수 없는 오류가 발생했습니다.");
+
+} // namespace tavelin::run_text
