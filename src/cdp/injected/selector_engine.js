@@ -1090,9 +1090,11 @@
         const target = retarget(element, 'follow-label');
         if (!isEnabled(target))
             return {missing: 'enabled'};
+        const tag = tagOf(target);
+        if (tag !== 'INPUT' && tag !== 'TEXTAREA' && !target.isContentEditable)
+            throw new Error('Element is not an <input>, <textarea> or [contenteditable] element');
         if (!isEditable(target))
             return {missing: 'editable'};
-        const tag = tagOf(target);
         if (tag === 'INPUT') {
             const type = target.type.toLowerCase();
             if (SET_VALUE_TYPES.has(type)) {
@@ -1119,8 +1121,6 @@
             target.focus();
             return 'type';
         }
-        if (!target.isContentEditable)
-            throw new Error('Element is not an <input>, <textarea> or [contenteditable] element');
         const range = target.ownerDocument.createRange();
         range.selectNodeContents(target);
         const selection = target.ownerDocument.defaultView.getSelection();
