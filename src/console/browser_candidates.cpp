@@ -8,31 +8,31 @@ namespace tavelin {
 std::vector<BrowserCandidate> windows_browser_candidates()
 {
     return {
-        {"edge", R"(C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe)"},
-        {"edge", R"(C:\Program Files\Microsoft\Edge\Application\msedge.exe)"},
-        {"chrome", R"(C:\Program Files\Google\Chrome\Application\chrome.exe)"},
-        {"chrome", R"(C:\Program Files (x86)\Google\Chrome\Application\chrome.exe)"},
+        { "edge", R"(C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe)" },
+        { "edge", R"(C:\Program Files\Microsoft\Edge\Application\msedge.exe)" },
+        { "chrome", R"(C:\Program Files\Google\Chrome\Application\chrome.exe)" },
+        { "chrome", R"(C:\Program Files (x86)\Google\Chrome\Application\chrome.exe)" },
     };
 }
 
 std::vector<BrowserCandidate> linux_browser_candidates()
 {
     return {
-        {"edge", "/usr/bin/microsoft-edge"},
-        {"edge", "/usr/bin/microsoft-edge-stable"},
-        {"chrome", "/usr/bin/google-chrome"},
-        {"chrome", "/usr/bin/google-chrome-stable"},
-        {"chrome", "/usr/bin/chromium"},
-        {"chrome", "/usr/bin/chromium-browser"},
+        { "edge", "/usr/bin/microsoft-edge" },
+        { "edge", "/usr/bin/microsoft-edge-stable" },
+        { "chrome", "/usr/bin/google-chrome" },
+        { "chrome", "/usr/bin/google-chrome-stable" },
+        { "chrome", "/usr/bin/chromium" },
+        { "chrome", "/usr/bin/chromium-browser" },
     };
 }
 
 std::vector<BrowserCandidate> macos_browser_candidates()
 {
     return {
-        {"edge", "/Applications/Microsoft Edge.app/Contents/MacOS/Microsoft Edge"},
-        {"chrome", "/Applications/Google Chrome.app/Contents/MacOS/Google Chrome"},
-        {"chrome", "/Applications/Chromium.app/Contents/MacOS/Chromium"},
+        { "edge", "/Applications/Microsoft Edge.app/Contents/MacOS/Microsoft Edge" },
+        { "chrome", "/Applications/Google Chrome.app/Contents/MacOS/Google Chrome" },
+        { "chrome", "/Applications/Chromium.app/Contents/MacOS/Chromium" },
     };
 }
 
@@ -55,8 +55,8 @@ bool path_exists(const std::string &path)
     return std::filesystem::exists(native, error);
 }
 
-std::optional<BrowserCandidate> first_present_browser(const std::vector<BrowserCandidate> &candidates,
-                                                      const PathExists &exists)
+std::optional<BrowserCandidate> first_present_browser(
+    const std::vector<BrowserCandidate> &candidates, const PathExists &exists)
 {
     for (const BrowserCandidate &candidate : candidates) {
         if (exists(candidate.path))

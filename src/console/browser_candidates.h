@@ -11,8 +11,8 @@ namespace tavelin {
 
 struct BrowserCandidate
 {
-    std::string kind;  // "edge" or "chrome"
-    std::string path;  // UTF-8
+    std::string kind; // "edge" or "chrome"
+    std::string path; // UTF-8
 
     bool operator==(const BrowserCandidate &) const = default;
 };
@@ -32,7 +32,7 @@ std::vector<BrowserCandidate> host_browser_candidates();
 bool path_exists(const std::string &path);
 
 // The first candidate, in list order, whose path exists.
-std::optional<BrowserCandidate> first_present_browser(const std::vector<BrowserCandidate> &candidates,
-                                                      const PathExists &exists);
+std::optional<BrowserCandidate> first_present_browser(
+    const std::vector<BrowserCandidate> &candidates, const PathExists &exists);
 
 } // namespace tavelin

@@ -10,8 +10,8 @@ namespace text = console_text;
 using automation::ElementQuery;
 using automation::FrameLocator;
 
-ConsoleFrames ricoh_login_navigate(automation::Page &page, ProgressLog &log, const QString &ip,
-                                   const QString &admin_id, const QString &admin_pw)
+ConsoleFrames ricoh_login_navigate(
+    automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw)
 {
     const QString url = text::url_prefix + ip + text::url_path;
     log.log(text::log_open.arg(url));
@@ -40,7 +40,7 @@ ConsoleFrames ricoh_login_navigate(automation::Page &page, ProgressLog &log, con
     }
 
     wait_addressbook_ready(work_frame, log);
-    return {header_frame, work_frame};
+    return { header_frame, work_frame };
 }
 
 void wait_addressbook_ready(const FrameLocator &work_frame, ProgressLog &log, int timeout_ms)

@@ -15,8 +15,8 @@ struct ConsoleFrames
 };
 
 // Opens the console at the printer's address, signs in as administrator and opens the address book.
-ConsoleFrames ricoh_login_navigate(automation::Page &page, ProgressLog &log, const QString &ip,
-                                   const QString &admin_id, const QString &admin_pw);
+ConsoleFrames ricoh_login_navigate(
+    automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw);
 
 // Waits for the address book's "사용자 추가" link.
 void wait_addressbook_ready(const automation::FrameLocator &work_frame, ProgressLog &log, int timeout_ms = 25000);

@@ -7,9 +7,9 @@ namespace tavelin::console_text {
 
 // Browser and run
 inline const QString no_items = QStringLiteral("등록할 항목이 없습니다.");
-inline const QString no_browser =
-    QStringLiteral("이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\nEdge/Chrome 설치 후 다시 실행하세요.");
-inline const QString browser_used = QStringLiteral("시스템 브라우저 사용: %1 (%2)");  // kind, path
+inline const QString no_browser
+    = QStringLiteral("이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\nEdge/Chrome 설치 후 다시 실행하세요.");
+inline const QString browser_used = QStringLiteral("시스템 브라우저 사용: %1 (%2)"); // kind, path
 inline const QString facility_not_started = QStringLiteral("브라우저 자동화를 시작하지 못했습니다.");
 
 // Console address and page model
@@ -32,7 +32,7 @@ inline const QString completed_pattern = QStringLiteral("완료");
 inline const QString logout_link = QStringLiteral("로그아웃");
 
 // Log lines
-inline const QString log_open = QStringLiteral("접속: %1");  // url
+inline const QString log_open = QStringLiteral("접속: %1"); // url
 inline const QString log_login_click = QStringLiteral("클릭: 로그인");
 inline const QString log_login_submit = QStringLiteral("로그인 제출");
 inline const QString log_device_management = QStringLiteral("클릭: 장치 관리");
@@ -43,8 +43,8 @@ inline const QString log_refresh_click = QStringLiteral("클릭: 새로 고침")
 inline const QString log_refresh_missing = QStringLiteral("주의: '새로 고침' 링크를 못 찾음(그래도 대기 시도)");
 inline const QString log_waiting_completed = QStringLiteral("새로고침 후 '완료/완료됨' 메시지 대기 중...");
 inline const QString log_completed_seen = QStringLiteral("✅ '완료' 메시지 감지");
-inline const QString log_completed_missing =
-    QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단");
+inline const QString log_completed_missing
+    = QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단");
 inline const QString log_logout_done = QStringLiteral("✅ 로그아웃 클릭 완료");
 inline const QString log_logout_failed = QStringLiteral("주의: 로그아웃 클릭 실패(이미 로그아웃 상태일 수 있음)");
 

@@ -74,8 +74,8 @@ void try_click(const Locator &locator, ProgressLog &log, const QString &line)
 } // namespace
 
 void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
-                       const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user,
-                       const QString &ftp_pw, const QString &ftp_pw_confirm)
+    const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
+    const QString &ftp_pw_confirm)
 {
     log.log(text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
 
@@ -99,8 +99,8 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
     fill_and_verify(first_input(work_frame, text::server_input), ftp_host, log, text::label_server);
     fill_and_verify(first_input(work_frame, text::account_input), ftp_user, log, text::label_account);
     fill_and_verify(first_input(work_frame, text::password_input), ftp_pw, log, text::label_password);
-    fill_and_verify(first_input(work_frame, text::password_confirm_input), ftp_pw_confirm, log,
-                    text::label_password_confirm);
+    fill_and_verify(
+        first_input(work_frame, text::password_confirm_input), ftp_pw_confirm, log, text::label_password_confirm);
     next_button(work_frame).click();
     log.log(text::log_next_ftp);
 
@@ -118,8 +118,7 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
     try {
         // Tab commits the value the way an operator leaving the field would.
         locator.page().press(text::tab_key);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 
     QString current;
     try {

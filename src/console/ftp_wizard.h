@@ -11,12 +11,11 @@ namespace tavelin {
 // Walks the console's add-destination wizard once for one FTP folder destination, from the address
 // book back to the address book. `ftp_port` is a number or a text of an optional sign and digits.
 void add_ftp_recipient(const automation::FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
-                       const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user,
-                       const QString &ftp_pw, const QString &ftp_pw_confirm);
+    const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
+    const QString &ftp_pw_confirm);
 
 // Types `value` into the field, reads it back and fails unless the console kept it (blanks at either
 // end aside). The two password labels keep their values out of the failure message.
-void fill_and_verify(const automation::Locator &locator, const QString &value, ProgressLog &log,
-                     const QString &label);
+void fill_and_verify(const automation::Locator &locator, const QString &value, ProgressLog &log, const QString &label);
 
 } // namespace tavelin

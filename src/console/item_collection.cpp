@@ -30,7 +30,7 @@ std::vector<RegistrationItem> collect_items(const std::vector<RowValues> &rows)
 std::optional<PortNumber> read_port_digits(const QString &text)
 {
     if (std::optional<QString> digits = unsigned_decimal_text(text))
-        return PortNumber{*digits};
+        return PortNumber { *digits };
     return std::nullopt;
 }
 

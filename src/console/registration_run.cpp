@@ -17,8 +17,7 @@ class AutomationScope final
 public:
     explicit AutomationScope(std::unique_ptr<automation::Automation> automation)
         : m_automation(std::move(automation))
-    {
-    }
+    { }
     ~AutomationScope()
     {
         if (m_automation)
@@ -36,9 +35,9 @@ private:
 
 } // namespace
 
-void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
-                  const QString &ip, const QString &admin_id, const QString &admin_pw,
-                  const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log)
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
+    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
+    ProgressLog &log)
 {
     if (rows.empty())
         throw ConsoleFailure(text::no_items);
@@ -59,8 +58,7 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
 
     const ConsoleFrames frames = ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
     for (const RegistrationItem &item : rows) {
-        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw,
-                          item.pw_confirm);
+        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm);
         click_refresh_and_wait(frames.work_frame, log);
     }
     ricoh_logout(frames.header_frame, log);

@@ -40,7 +40,7 @@ QString first_input_problem(const QString &ip, const QString &admin_id, const st
 RunOutcome failure(ProgressLog &log, const QString &message)
 {
     log.log(text::log_failure.arg(message));
-    return {RunOutcome::Kind::Failure, text::title_error, message};
+    return { RunOutcome::Kind::Failure, text::title_error, message };
 }
 
 } // namespace
@@ -52,7 +52,7 @@ RunOutcome run_command(const RunRequest &request, const RegisterFunction &regist
     const std::vector<RegistrationItem> items = collect_items(request.rows);
 
     if (const QString problem = first_input_problem(ip, admin_id, items); !problem.isEmpty())
-        return {RunOutcome::Kind::InputProblem, text::title_error, problem};
+        return { RunOutcome::Kind::InputProblem, text::title_error, problem };
 
     const QString count = QString::number(items.size());
     log.log(text::log_header);
@@ -62,10 +62,10 @@ RunOutcome run_command(const RunRequest &request, const RegisterFunction &regist
     try {
         register_items(ip, admin_id, request.admin_pw, items, request.headful, log);
         log.log(text::log_success);
-        return {RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, count)};
+        return { RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, count) };
     } catch (const automation::AutomationTimeout &timeout) {
         log.log(text::log_timeout.arg(timeout.message()));
-        return {RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message())};
+        return { RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message()) };
     } catch (const automation::AutomationError &error) {
         return failure(log, error.message());
     } catch (const ConsoleFailure &error) {

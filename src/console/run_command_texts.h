@@ -14,9 +14,9 @@ inline const QString no_admin_id = QStringLiteral("관리자 ID를 입력하세�
 inline const QString no_items = QStringLiteral("등록할 항목을 1개 이상 입력하세요.");
 inline const QString item_no_name = QStringLiteral("이름(필수)이 비어있는 항목이 있습니다.");
 inline const QString item_no_host = QStringLiteral("FTP 서버(필수)가 비어있는 항목이 있습니다.");
-inline const QString item_bad_port = QStringLiteral("포트 번호가 숫자가 아닙니다: %1");  // port text
+inline const QString item_bad_port = QStringLiteral("포트 번호가 숫자가 아닙니다: %1"); // port text
 inline const QString item_no_user = QStringLiteral("계정(로그인 사용자 이름)이 비어있는 항목이 있습니다.");
-inline const QString item_pw_mismatch = QStringLiteral("암호/암호확인이 다릅니다: %1");  // name
+inline const QString item_pw_mismatch = QStringLiteral("암호/암호확인이 다릅니다: %1"); // name
 
 inline const QString log_header = QStringLiteral("========== 실행 시작(FTP) ==========");
 inline const QString log_printer = QStringLiteral("대상 프린터: %1");

@@ -9,7 +9,7 @@ BrowserChoice find_system_browser()
     const auto present = first_present_browser(host_browser_candidates(), path_exists);
     if (!present)
         return {};
-    return {QString::fromStdString(present->kind), QString::fromStdString(present->path)};
+    return { QString::fromStdString(present->kind), QString::fromStdString(present->path) };
 }
 
 } // namespace tavelin

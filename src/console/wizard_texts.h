@@ -43,13 +43,13 @@ inline const QString log_protocol_fallback = QStringLiteral("체크: 프로토�
 inline const QString log_next_ftp = QStringLiteral("클릭: 다음(FTP 정보 입력 완료)");
 inline const QString log_next_extra = QStringLiteral("클릭: 다음(추가 STEP 감지)");
 inline const QString log_confirm = QStringLiteral("클릭: 확인(있으면)");
-inline const QString log_field_ok = QStringLiteral("✅ %1 입력 OK");  // label
+inline const QString log_field_ok = QStringLiteral("✅ %1 입력 OK"); // label
 
 // Failures
 inline const QString folder_destination_missing = QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다.");
 inline const QString protocol_missing = QStringLiteral("프로토콜 FTP 라디오를 찾지 못했습니다.");
-inline const QString field_mismatch = QStringLiteral("%1 입력 실패. 현재값='%2' 기대='%3'");  // label, read, given
-inline const QString secret_field_mismatch = QStringLiteral("%1 입력 실패.");                 // label
+inline const QString field_mismatch = QStringLiteral("%1 입력 실패. 현재값='%2' 기대='%3'"); // label, read, given
+inline const QString secret_field_mismatch = QStringLiteral("%1 입력 실패."); // label
 inline const QString port_not_a_number = QStringLiteral("포트 번호가 숫자가 아닙니다: %1");
 
 // Time limits in milliseconds

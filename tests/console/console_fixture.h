@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "console/automation.h"
+#include "console/registration_item.h"
+#include "fake_automation.h"
+#include "qt_printers.h"
+
+namespace tavelin::test {
+
+// Query descriptions as the fake records them.
+inline const QString work = QStringLiteral("locator('frame[name=\"work\"]').contentFrame().");
+inline const QString header = QStringLiteral("getByTitle('머리글 영역').contentFrame().");
+
+inline QString work_link(const QString &name)
+{
+    return work + QStringLiteral("getByRole('link', { name: '%1' })").arg(name);
+}
+inline QString work_button(const QString &name)
+{
+    return work + QStringLiteral("getByRole('button', { name: '%1' })").arg(name);
+}
+inline QString work_input(const QString &name)
+{
+    return work + QStringLiteral("locator('input[name=\"%1\"]').first()").arg(name);
+}
+
+inline const QString name_field = work_input(QStringLiteral("entryNameIn"));
+inline const QString port_field = work_input(QStringLiteral("folderPortNoIn"));
+inline const QString server_field = work_input(QStringLiteral("folderServerNameIn"));
+inline const QString account_field = work_input(QStringLiteral("folderAuthUserNameIn"));
+inline const QString password_field = work_input(QStringLiteral("wk_folderPasswordIn"));
+inline const QString password_confirm_field = work_input(QStringLiteral("wk_folderPasswordConfirmIn"));
+
+inline RegistrationItem make_item(const QString &name, PortValue port = PortNumber { QStringLiteral("21") })
+{
+    return { name, QStringLiteral("192.0.2.10"), std::move(port), QStringLiteral("scanner"), QStringLiteral("pw-1"),
+        QStringLiteral("pw-1") };
+}
+
+// The page of a started fake facility, for driving the console steps one by one.
+class FakePageFixture
+{
+public:
+    FakePageFixture()
+        : automation(console.start())
+        , page(automation->launch(QStringLiteral("/usr/bin/chromium"), true).new_context().new_page())
+        , work_frame(page.frame_locator(QStringLiteral("frame[name=\"work\"]")))
+    { }
+
+    FakeConsole console;
+    std::unique_ptr<automation::Automation> automation;
+    automation::Page &page;
+    automation::FrameLocator work_frame;
+    RecordingLog log;
+};
+
+} // namespace tavelin::test

@@ -1,0 +1,214 @@
+#include "fake_automation.h"
+
+namespace tavelin::test {
+
+using namespace tavelin::automation;
+
+namespace {
+
+QString describe(const FramePath &frame, const ElementQuery &query)
+{
+    if (frame.is_top())
+        return query.description();
+    return frame.description() + QLatin1Char('.') + query.description();
+}
+
+class FakeDialog final : public Dialog
+{
+public:
+    explicit FakeDialog(FakeConsole &console)
+        : m_console(console)
+    { }
+    QString type() const override { return QStringLiteral("alert"); }
+    QString message() const override { return QStringLiteral("알림"); }
+    QString default_value() const override { return {}; }
+    void dismiss() override { m_console.dismissed(); }
+    void accept(const QString &) override { }
+
+private:
+    FakeConsole &m_console;
+};
+
+class FakePage final : public Page
+{
+public:
+    explicit FakePage(FakeConsole &console)
+        : m_console(console)
+    { }
+
+    void on_dialog(DialogHandler handler) override
+    {
+        m_console.record(QStringLiteral("on_dialog"), {});
+        m_console.set_dialog_handler(std::move(handler));
+    }
+    void navigate(const QString &url, LoadState state, TimeoutMs timeout_ms) override
+    {
+        const QString target = url
+            + (state == LoadState::DomContentLoaded ? QStringLiteral(" domcontentloaded") : QStringLiteral(" load"));
+        m_console.act(QStringLiteral("navigate"), target, timeout_ms);
+    }
+    void press(const QString &key, TimeoutMs timeout_ms) override
+    {
+        m_console.act(QStringLiteral("press"), key, timeout_ms);
+    }
+    void click(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    {
+        m_console.act(QStringLiteral("click"), describe(frame, query), timeout_ms);
+    }
+    void fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms) override
+    {
+        const QString description = describe(frame, query);
+        m_console.act(
+            QStringLiteral("fill"), description + QStringLiteral(" = '") + value + QLatin1Char('\''), timeout_ms);
+        m_console.filled(description, value);
+    }
+    void check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    {
+        m_console.act(QStringLiteral("check"), describe(frame, query), timeout_ms);
+    }
+    void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    {
+        m_console.act(QStringLiteral("wait_for"), describe(frame, query), timeout_ms);
+    }
+    void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    {
+        m_console.act(QStringLiteral("wait_until_visible"), describe(frame, query), timeout_ms);
+    }
+    QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    {
+        const QString description = describe(frame, query);
+        m_console.act(QStringLiteral("input_value"), description, timeout_ms);
+        return m_console.read(description);
+    }
+    void close() override { m_console.record(QStringLiteral("page.close"), {}); }
+
+private:
+    FakeConsole &m_console;
+};
+
+class FakeContext final : public BrowserContext
+{
+public:
+    explicit FakeContext(FakeConsole &console)
+        : m_console(console)
+    { }
+    Page &new_page() override
+    {
+        m_console.act(QStringLiteral("new_page"), {});
+        m_pages.push_back(std::make_unique<FakePage>(m_console));
+        return *m_pages.back();
+    }
+    void close() override { m_console.act(QStringLiteral("context.close"), {}); }
+
+private:
+    FakeConsole &m_console;
+    std::vector<std::unique_ptr<FakePage>> m_pages;
+};
+
+class FakeBrowser final : public Browser
+{
+public:
+    explicit FakeBrowser(FakeConsole &console)
+        : m_console(console)
+    { }
+    BrowserContext &new_context() override
+    {
+        m_console.act(QStringLiteral("new_context"), {});
+        m_contexts.push_back(std::make_unique<FakeContext>(m_console));
+        return *m_contexts.back();
+    }
+    void close() override { m_console.act(QStringLiteral("browser.close"), {}); }
+
+private:
+    FakeConsole &m_console;
+    std::vector<std::unique_ptr<FakeContext>> m_contexts;
+};
+
+class FakeAutomationScope final : public Automation
+{
+public:
+    explicit FakeAutomationScope(FakeConsole &console)
+        : m_console(console)
+    { }
+    Browser &launch(const QString &executable_path, bool headless) override
+    {
+        m_console.act(QStringLiteral("launch"),
+            executable_path + (headless ? QStringLiteral(" headless") : QStringLiteral(" headful")));
+        m_browsers.push_back(std::make_unique<FakeBrowser>(m_console));
+        return *m_browsers.back();
+    }
+    void stop() noexcept override
+    {
+        m_console.record(QStringLiteral("stop"), {});
+        m_console.set_stopped();
+    }
+
+private:
+    FakeConsole &m_console;
+    std::vector<std::unique_ptr<FakeBrowser>> m_browsers;
+};
+
+} // namespace
+
+void FakeConsole::fail(const QString &action, const QString &description, Failure failure, int nth_call)
+{
+    m_rules.push_back({ action, description, failure, nth_call });
+}
+
+void FakeConsole::read_back(const QString &description, std::function<QString(const QString &)> rule)
+{
+    m_read_back[description] = std::move(rule);
+}
+
+void FakeConsole::open_dialog()
+{
+    FakeDialog dialog(*this);
+    if (m_dialog_handler)
+        m_dialog_handler(dialog);
+}
+
+std::unique_ptr<Automation> FakeConsole::start()
+{
+    record(QStringLiteral("start"), {});
+    m_started = true;
+    return std::make_unique<FakeAutomationScope>(*this);
+}
+
+void FakeConsole::record(const QString &action, const QString &target, TimeoutMs timeout_ms)
+{
+    QString line = action;
+    if (!target.isEmpty())
+        line += QLatin1Char(' ') + target;
+    if (timeout_ms)
+        line += QLatin1Char(' ') + QString::number(*timeout_ms);
+    m_calls.append(line);
+}
+
+void FakeConsole::act(const QString &action, const QString &target, TimeoutMs timeout_ms)
+{
+    record(action, target, timeout_ms);
+    // A fill's target carries its value; rules name the field alone.
+    const QString description = target.section(QStringLiteral(" = '"), 0, 0);
+    const int call = ++m_call_counts[action + QLatin1Char('\n') + description];
+    for (const Rule &rule : m_rules) {
+        if (rule.action != action || rule.description != description)
+            continue;
+        if (rule.nth_call != 0 && rule.nth_call != call)
+            continue;
+        const QString limit = timeout_ms ? QString::number(*timeout_ms) : QStringLiteral("30000");
+        if (rule.failure == Failure::Timeout)
+            throw AutomationTimeout(QStringLiteral("Timeout %1ms exceeded waiting for %2").arg(limit, description));
+        throw AutomationError(
+            QStringLiteral("Error: strict mode violation: %1 resolved to 2 elements").arg(description));
+    }
+}
+
+QString FakeConsole::read(const QString &description) const
+{
+    const auto filled = m_filled.find(description);
+    const QString value = filled == m_filled.end() ? QString() : filled->second;
+    const auto rule = m_read_back.find(description);
+    return rule == m_read_back.end() ? value : rule->second(value);
+}
+
+} // namespace tavelin::test

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "console/automation.h"
+#include "console/progress_log.h"
+
+namespace tavelin::test {
+
+// A scripted stand-in for the browser-automation facility. Every call is recorded as one line,
+// "<action> <query description>[ <limit>]" (the limit only when one was given), e.g.
+//   click locator('frame[name="work"]').contentFrame().getByRole('link', { name: '새로 고침' }) 8000
+// Actions succeed unless the script says otherwise; a field reads back what was last filled into it
+// unless a read-back rule changes that.
+class FakeConsole final
+{
+public:
+    enum class Failure { Timeout, Error };
+
+    // Makes `action` ("click", "fill", "check", "wait_for", "wait_until_visible", "input_value",
+    // "press", "navigate", "launch", ...) on `description` fail; `nth_call` counts calls of that
+    // action on that description from 1, 0 means every call.
+    void fail(const QString &action, const QString &description, Failure failure = Failure::Timeout, int nth_call = 0);
+    // What the field reads back, given what was last filled into it.
+    void read_back(const QString &description, std::function<QString(const QString &filled)> rule);
+
+    const QStringList &calls() const { return m_calls; }
+    bool started() const { return m_started; }
+    bool stopped() const { return m_stopped; }
+    int dialogs_dismissed() const { return m_dialogs_dismissed; }
+
+    // Has the page open a JavaScript dialog, as a console page may at load.
+    void open_dialog();
+
+    std::unique_ptr<automation::Automation> start();
+
+    // Used by the fake's pieces.
+    void record(const QString &action, const QString &target, automation::TimeoutMs timeout_ms = {});
+    void act(const QString &action, const QString &target, automation::TimeoutMs timeout_ms = {});
+    void filled(const QString &description, const QString &value) { m_filled[description] = value; }
+    QString read(const QString &description) const;
+    void set_stopped() { m_stopped = true; }
+    void set_dialog_handler(automation::DialogHandler handler) { m_dialog_handler = std::move(handler); }
+    void dismissed() { ++m_dialogs_dismissed; }
+
+private:
+    struct Rule
+    {
+        QString action;
+        QString description;
+        Failure failure;
+        int nth_call;
+    };
+
+    QStringList m_calls;
+    std::vector<Rule> m_rules;
+    std::map<QString, int> m_call_counts;
+    std::map<QString, QString> m_filled;
+    std::map<QString, std::function<QString(const QString &)>> m_read_back;
+    automation::DialogHandler m_dialog_handler;
+    bool m_started = false;
+    bool m_stopped = false;
+    int m_dialogs_dismissed = 0;
+};
+
+// A progress log that keeps the messages.
+class RecordingLog final : public ProgressLog
+{
+public:
+    void log(const QString &msg) override { lines.append(msg); }
+    QStringList lines;
+};
+
+} // namespace tavelin::test

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "console/automation.h"
+#include "console/console_failure.h"
+#include "console/run_command.h"
+#include "fake_automation.h"
+#include "qt_printers.h"
+
+namespace tavelin {
+namespace {
+
+using test::RecordingLog;
+
+RowValues good_row(const QString &name = QStringLiteral("스캔"))
+{
+    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
+        QStringLiteral("pw") };
+}
+
+RunRequest good_request()
+{
+    return { QStringLiteral(" 127.0.0.1:8080\u3000"), QStringLiteral(" admin "), QStringLiteral(" secret "),
+        { good_row() }, false };
+}
+
+struct CheckCase
+{
+    const char *what;
+    std::function<void(RunRequest &)> change;
+    QString message;
+};
+
+TEST(RunCommand, ReportsTheFirstInputProblemAndRunsNothing)
+{
+    auto row = [](auto change) {
+        return [change](RunRequest &r) {
+            r.rows = { good_row(QStringLiteral("첫째")), good_row(QStringLiteral("둘째")) };
+            change(r.rows[1]);
+        };
+    };
+    const std::vector<CheckCase> cases = {
+        { "printer blank",
+            [](RunRequest &r) {
+                r.ip = QStringLiteral(" \u3000");
+                r.admin_id.clear();
+                r.rows.clear();
+            },
+            QStringLiteral("프린터 IP를 선택하세요.") },
+        { "admin blank",
+            [](RunRequest &r) {
+                r.admin_id = QStringLiteral("  ");
+                r.rows.clear();
+            },
+            QStringLiteral("관리자 ID를 입력하세요.") },
+        { "no items",
+            [](RunRequest &r) {
+                r.rows = { RowValues { {}, {}, QStringLiteral("21"), {}, {}, {} } };
+            },
+            QStringLiteral("등록할 항목을 1개 이상 입력하세요.") },
+        { "pre-filled row unchanged",
+            [](RunRequest &r) {
+                r.rows = { { {}, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("anonymous"), {},
+                    {} } };
+            },
+            QStringLiteral("이름(필수)이 비어있는 항목이 있습니다.") },
+        { "name before host", row([](RowValues &v) {
+             v.name.clear();
+             v.host.clear();
+         }),
+            QStringLiteral("이름(필수)이 비어있는 항목이 있습니다.") },
+        { "host before port", row([](RowValues &v) {
+             v.host = QStringLiteral(" ");
+             v.port = QStringLiteral("x");
+         }),
+            QStringLiteral("FTP 서버(필수)가 비어있는 항목이 있습니다.") },
+        { "port 2l", row([](RowValues &v) {
+             v.port = QStringLiteral("2l");
+             v.user.clear();
+         }),
+            QStringLiteral("포트 번호가 숫자가 아닙니다: 2l") },
+        { "port emptied", row([](RowValues &v) { v.port = QStringLiteral("  "); }),
+            QStringLiteral("포트 번호가 숫자가 아닙니다: ") },
+        { "port sign only", row([](RowValues &v) { v.port = QStringLiteral("+"); }),
+            QStringLiteral("포트 번호가 숫자가 아닙니다: +") },
+        { "port superscript", row([](RowValues &v) { v.port = QStringLiteral("2²"); }),
+            QStringLiteral("포트 번호가 숫자가 아닙니다: 2²") },
+        { "user before passwords", row([](RowValues &v) {
+             v.user = QStringLiteral("\t");
+             v.pw = QStringLiteral("x");
+         }),
+            QStringLiteral("계정(로그인 사용자 이름)이 비어있는 항목이 있습니다.") },
+        { "trailing blank in confirmation", row([](RowValues &v) { v.pw_confirm += QLatin1Char(' '); }),
+            QStringLiteral("암호/암호확인이 다릅니다: 둘째") },
+    };
+    for (const CheckCase &c : cases) {
+        RunRequest request = good_request();
+        c.change(request);
+        RecordingLog log;
+        bool ran = false;
+        const RunOutcome outcome = run_command(
+            request, [&](auto &&...) { ran = true; }, log);
+        EXPECT_EQ(outcome.kind, RunOutcome::Kind::InputProblem) << c.what;
+        EXPECT_EQ(outcome.title, QStringLiteral("오류")) << c.what;
+        EXPECT_EQ(outcome.text, c.message) << c.what;
+        EXPECT_FALSE(ran) << c.what;
+        EXPECT_TRUE(log.lines.isEmpty()) << c.what;
+    }
+}
+
+TEST(RunCommand, PortsThatReadAsWholeNumbersPass)
+{
+    for (const QString &port : { QStringLiteral("-21"), QStringLiteral("+21"), QStringLiteral("２１"),
+             QStringLiteral("-２１"), QStringLiteral("123456789012345678901234567890") }) {
+        RunRequest request = good_request();
+        request.rows[0].port = port;
+        RecordingLog log;
+        const RunOutcome outcome = run_command(
+            request, [](auto &&...) {}, log);
+        EXPECT_EQ(outcome.kind, RunOutcome::Kind::Success) << port.toStdString();
+    }
+}
+
+TEST(RunCommand, SuccessPassesTrimmedInputAndReportsDone)
+{
+    RunRequest request = good_request();
+    request.rows.push_back(good_row(QStringLiteral("둘째")));
+    RecordingLog log;
+    std::vector<RegistrationItem> received;
+    QString received_ip, received_id, received_pw;
+    bool received_headful = true;
+    const RunOutcome outcome = run_command(
+        request,
+        [&](const QString &ip, const QString &id, const QString &pw, const std::vector<RegistrationItem> &items,
+            bool headful, ProgressLog &run_log) {
+            received_ip = ip;
+            received_id = id;
+            received_pw = pw;
+            received = items;
+            received_headful = headful;
+            run_log.log(QStringLiteral("실행 중"));
+        },
+        log);
+
+    EXPECT_EQ(received_ip, QStringLiteral("127.0.0.1:8080"));
+    EXPECT_EQ(received_id, QStringLiteral("admin"));
+    EXPECT_EQ(received_pw, QStringLiteral(" secret "));
+    EXPECT_FALSE(received_headful);
+    EXPECT_EQ(received, collect_items(request.rows));
+    EXPECT_EQ(log.lines,
+        (QStringList { QStringLiteral("========== 실행 시작(FTP) =========="),
+            QStringLiteral("대상 프린터: 127.0.0.1:8080"), QStringLiteral("등록 인원: 2명"), QStringLiteral("실행 중"),
+            QStringLiteral("✅ 전체 완료 (로그아웃 포함)") }));
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Success);
+    EXPECT_EQ(outcome.title, QStringLiteral("완료"));
+    EXPECT_EQ(outcome.text, QStringLiteral("FTP 등록 완료!\n프린터: 127.0.0.1:8080\n인원: 2명\n로그아웃까지 완료"));
+}
+
+struct FailureCase
+{
+    const char *what;
+    std::function<void()> raise;
+    RunOutcome::Kind kind;
+    QString title;
+    QString text;
+    QString line;
+};
+
+TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
+{
+    const QString timeout = QStringLiteral("Timeout 8000ms exceeded waiting for link \"사용자 추가\"");
+    const std::vector<FailureCase> cases = {
+        { "time-out", [&] { throw automation::AutomationTimeout(timeout); }, RunOutcome::Kind::Timeout,
+            QStringLiteral("타임아웃"), QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n") + timeout,
+            QStringLiteral("❌ 타임아웃: ") + timeout },
+        { "facility error", [] { throw automation::AutomationError(QStringLiteral("net::ERR_CONNECTION_REFUSED")); },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"), QStringLiteral("net::ERR_CONNECTION_REFUSED"),
+            QStringLiteral("❌ 오류: net::ERR_CONNECTION_REFUSED") },
+        { "own failure", [] { throw ConsoleFailure(QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다.")); },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다."),
+            QStringLiteral("❌ 오류: 폴더 수신처 선택 요소를 찾지 못했습니다.") },
+        { "other exception", [] { throw std::runtime_error("bad_alloc 한글"); }, RunOutcome::Kind::Failure,
+            QStringLiteral("오류"), QStringLiteral("bad_alloc 한글"), QStringLiteral("❌ 오류: bad_alloc 한글") },
+    };
+    for (const FailureCase &c : cases) {
+        RecordingLog log;
+        const RunOutcome outcome = run_command(
+            good_request(), [&](auto &&...) { c.raise(); }, log);
+        EXPECT_EQ(outcome.kind, c.kind) << c.what;
+        EXPECT_EQ(outcome.title, c.title) << c.what;
+        EXPECT_EQ(outcome.text, c.text) << c.what;
+        ASSERT_EQ(log.lines.size(), 4) << c.what;
+        EXPECT_EQ(log.lines.last(), c.line) << c.what;
+    }
+}
+
+} // namespace
+} // namespace tavelin
