@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "console/item_collection.h"
+
+namespace tavelin {
+
+// The destination rows of an items file: UTF-8 (a byte-order mark allowed), the header
+// name,host,port,user,pw,pw_confirm, then one record of six fields per row, quoted as usual for CSV
+// (fields in double quotes may hold commas, line breaks and doubled quotes). Empty lines are skipped.
+struct CsvItems
+{
+    std::vector<RowValues> rows;
+    QString problem; // set when the file is malformed; names the line
+};
+
+CsvItems read_csv_items(const QByteArray &bytes);
+
+} // namespace tavelin

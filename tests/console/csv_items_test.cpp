@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "cli/csv_items.h"
+#include "qt_printers.h"
+
+namespace tavelin {
+namespace {
+
+const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
+
+bool same_rows(const std::vector<RowValues> &a, const std::vector<RowValues> &b)
+{
+    auto key = [](const RowValues &r) { return QStringList { r.name, r.host, r.port, r.user, r.pw, r.pw_confirm }; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (key(a[i]) != key(b[i]))
+            return false;
+    return true;
+}
+
+TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
+{
+    const QByteArray file = "\xEF\xBB\xBF"
+                            "name,host,port,user,pw,pw_confirm\r\n"
+                            "스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret\r\n"
+                            "\r\n"
+                            "\"Scan, \"\"Reception\"\"\",192.0.2.12,\"２１\",anonymous,,\n"
+                            "\"two\nlines\", 192.0.2.13 ,+21,u,\" p \",\" p \"";
+    const CsvItems items = read_csv_items(file);
+    EXPECT_TRUE(items.problem.isEmpty()) << items.problem.toStdString();
+    EXPECT_TRUE(same_rows(items.rows,
+        {
+            { QStringLiteral("스캔-총무팀"), QStringLiteral("192.0.2.10"), QStringLiteral("21"),
+                QStringLiteral("scanner"), QStringLiteral("s3cret"), QStringLiteral("s3cret") },
+            { QStringLiteral("Scan, \"Reception\""), QStringLiteral("192.0.2.12"), QStringLiteral("２１"),
+                QStringLiteral("anonymous"), QString(), QString() },
+            { QStringLiteral("two\nlines"), QStringLiteral(" 192.0.2.13 "), QStringLiteral("+21"), QStringLiteral("u"),
+                QStringLiteral(" p "), QStringLiteral(" p ") },
+        }));
+}
+
+TEST(CsvItems, MalformedFilesNameTheLine)
+{
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        { "", QStringLiteral("CSV 1행: 첫 줄은 머리글 name,host,port,user,pw,pw_confirm 이어야 합니다.") },
+        { "name,host,port,user,pw\n",
+            QStringLiteral("CSV 1행: 첫 줄은 머리글 name,host,port,user,pw,pw_confirm 이어야 합니다.") },
+        { header + "a,h,21,u,p,p\nb,h,21,u,p\n", QStringLiteral("CSV 3행: 값이 6개여야 하는데 5개입니다.") },
+        { header + "a,h,21,u,p,p,extra\n", QStringLiteral("CSV 2행: 값이 6개여야 하는데 7개입니다.") },
+        { header + "\"a\nb\",h,21,u,p,p\nc,h,2\"1,u,p,p\n",
+            QStringLiteral("CSV 4행: 따옴표로 감싸지 않은 값 안에 따옴표가 있습니다.") },
+        { header + "a,h,21,u,\"p\"x,p\n", QStringLiteral("CSV 2행: 닫는 따옴표 뒤에는 쉼표나 줄바꿈이 와야 합니다.") },
+        { header + "a,h,21,u,p,p\n\"b,h,21,u,p,p\n", QStringLiteral("CSV 3행: 따옴표가 닫히지 않았습니다.") },
+        { header + "a,h,21,u,p,p\nb,\xC3\x28,21,u,p,p\n", QStringLiteral("CSV 3행: UTF-8 텍스트가 아닙니다.") },
+    };
+    for (const auto &[file, problem] : cases) {
+        const CsvItems items = read_csv_items(file);
+        EXPECT_EQ(items.problem, problem) << file.toStdString();
+        EXPECT_TRUE(items.rows.empty()) << file.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tavelin
