@@ -1,0 +1,83 @@
+#include "cdp/call_log.h"
+
+namespace tavelin::cdp {
+
+namespace {
+
+struct Block
+{
+    QString text;
+    std::vector<Block> children;
+    bool operator==(const Block &) const = default;
+};
+
+template<typename Entry>
+std::vector<Block> build_blocks(const std::vector<Entry> &entries, std::size_t &index, int depth)
+{
+    std::vector<Block> blocks;
+    while (index < entries.size() && entries[index].depth >= depth) {
+        Block block{entries[index].text, {}};
+        ++index;
+        block.children = build_blocks(entries, index, depth + 1);
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+void render(const std::vector<Block> &blocks, const QString &indent, QStringList &out)
+{
+    for (std::size_t i = 0; i < blocks.size();) {
+        std::size_t repeat = 1;
+        while (i + repeat < blocks.size() && blocks[i + repeat] == blocks[i])
+            ++repeat;
+        if (repeat == 1) {
+            out << indent + QStringLiteral("- ") + blocks[i].text;
+            render(blocks[i].children, indent + QStringLiteral("  "), out);
+        } else {
+            out << indent + QStringLiteral("%1 × ").arg(repeat) + blocks[i].text;
+            render(blocks[i].children, indent + QStringLiteral("    "), out);
+        }
+        i += repeat;
+    }
+}
+
+} // namespace
+
+void CallLog::add(const QString &text, int depth)
+{
+    m_entries.push_back({text, depth});
+}
+
+QStringList CallLog::lines() const
+{
+    std::size_t index = 0;
+    std::vector<Block> roots;
+    while (index < m_entries.size()) {
+        // An entry deeper than any before it still starts a block of its own.
+        std::vector<Block> more = build_blocks(m_entries, index, m_entries[index].depth);
+        roots.insert(roots.end(), more.begin(), more.end());
+    }
+    QStringList out;
+    render(roots, QStringLiteral("  "), out);
+    if (out.size() > max_lines) {
+        QStringList kept{out.first()};
+        kept << out.mid(out.size() - (max_lines - 1));
+        return kept;
+    }
+    return out;
+}
+
+QString CallLog::timeout_message(const QString &operation, int timeout_ms) const
+{
+    return failure_message(operation, QStringLiteral("Timeout %1ms exceeded.").arg(timeout_ms));
+}
+
+QString CallLog::failure_message(const QString &operation, const QString &text) const
+{
+    QString message = operation + QStringLiteral(": ") + text;
+    if (!m_entries.empty())
+        message += QStringLiteral("\nCall log:\n") + lines().join(QLatin1Char('\n'));
+    return message;
+}
+
+} // namespace tavelin::cdp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace tavelin::cdp {
+
+// What one operation did, for its failure message. Entries never hold fill values.
+class CallLog final
+{
+public:
+    static constexpr int max_lines = 20;
+
+    // `depth` 0 is a step of the operation, 1 a detail of the step before it, and so on.
+    void add(const QString &text, int depth = 0);
+    bool empty() const { return m_entries.empty(); }
+
+    // The printed lines: repeated blocks folded into "N × ..." and cut to the first line and the latest ones.
+    QStringList lines() const;
+    QString timeout_message(const QString &operation, int timeout_ms) const;
+    QString failure_message(const QString &operation, const QString &text) const;
+
+private:
+    struct Entry
+    {
+        QString text;
+        int depth = 0;
+        bool operator==(const Entry &) const = default;
+    };
+
+    std::vector<Entry> m_entries;
+};
+
+} // namespace tavelin::cdp

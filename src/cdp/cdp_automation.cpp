@@ -1,0 +1,44 @@
+#include "cdp/cdp_automation.h"
+
+#include "cdp/selector_engine_source.h"
+
+namespace tavelin::cdp {
+
+CdpAutomation::CdpAutomation(LaunchOptions options)
+    : m_options(std::move(options))
+{
+}
+
+CdpAutomation::~CdpAutomation()
+{
+    stop();
+}
+
+automation::Browser &CdpAutomation::launch(const QString &executable_path, bool headless)
+{
+    const QString source =
+        m_options.selector_engine_source.isEmpty() ? builtin_selector_engine_source() : m_options.selector_engine_source;
+    m_browsers.push_back(CdpBrowser::launch(executable_path, headless, m_options, source));
+    return *m_browsers.back();
+}
+
+void CdpAutomation::stop() noexcept
+{
+    for (const auto &browser : m_browsers) {
+        try {
+            browser->close();
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace tavelin::cdp
+
+namespace tavelin {
+
+std::unique_ptr<automation::Automation> start_automation()
+{
+    return std::make_unique<cdp::CdpAutomation>();
+}
+
+} // namespace tavelin

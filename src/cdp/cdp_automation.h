@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "cdp/cdp_browser.h"
+#include "cdp/launch_options.h"
+#include "console/automation.h"
+
+namespace tavelin::cdp {
+
+// The facility scope: every browser it launched ends when it stops or is destroyed.
+class CdpAutomation final : public automation::Automation
+{
+public:
+    explicit CdpAutomation(LaunchOptions options = {});
+    ~CdpAutomation() override;
+    CdpAutomation(const CdpAutomation &) = delete;
+    CdpAutomation &operator=(const CdpAutomation &) = delete;
+
+    automation::Browser &launch(const QString &executable_path, bool headless) override;
+    void stop() noexcept override;
+
+    static const char *app_name() { return "tavelin"; }
+
+private:
+    LaunchOptions m_options;
+    std::vector<std::unique_ptr<CdpBrowser>> m_browsers;
+};
+
+} // namespace tavelin::cdp
+
+namespace tavelin {
+// The product's facility, with the product's settings.
+std::unique_ptr<automation::Automation> start_automation();
+} // namespace tavelin

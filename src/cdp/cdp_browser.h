@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "cdp/cdp_browser_context.h"
+#include "cdp/connection.h"
+#include "cdp/launch_options.h"
+#include "cdp/pipe_transport.h"
+#include "console/automation.h"
+
+namespace tavelin::cdp {
+
+// One launched browser with its private profile, driven over its debugging pipe.
+class CdpBrowser final : public automation::Browser
+{
+public:
+    // Spawns the browser and completes the handshake; throws AutomationError (never a time-out).
+    static std::unique_ptr<CdpBrowser> launch(const QString &executable, bool headless, const LaunchOptions &options,
+                                              const QString &selector_engine_source);
+    ~CdpBrowser() override;
+
+    automation::BrowserContext &new_context() override;
+    // Closes gracefully, then kills the tree, reaps it and removes the profile. Never throws.
+    void close() override;
+
+    Connection &connection() { return *m_connection; }
+    const LaunchOptions &options() const { return m_options; }
+    const QString &selector_engine_source() const { return m_engine_source; }
+    QString product() const { return m_product; }
+    long pid() const { return m_pid; }
+    QString profile_dir() const { return QString::fromStdString(m_profile_dir); }
+    bool is_closed() const { return m_closed; }
+
+private:
+    CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string profile_dir, LaunchOptions options,
+               QString selector_engine_source);
+    void handshake();
+    void route(const ProtocolEvent &event);
+    QString launch_failure(const QString &what);
+
+    std::unique_ptr<PipeTransport> m_transport;
+    std::unique_ptr<Connection> m_connection;
+    std::string m_profile_dir;
+    LaunchOptions m_options;
+    QString m_engine_source;
+    QString m_product;
+    long m_pid = 0;
+    bool m_closed = false;
+    std::vector<std::unique_ptr<CdpBrowserContext>> m_contexts;
+};
+
+} // namespace tavelin::cdp

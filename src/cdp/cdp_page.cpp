@@ -1,0 +1,1079 @@
+#include "cdp/cdp_page.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <QJsonDocument>
+
+#include "cdp/cdp_dialog.h"
+#include "cdp/cdp_errors.h"
+#include "cdp/key_definitions.h"
+
+namespace tavelin::cdp {
+
+using automation::ElementQuery;
+using automation::FramePath;
+using automation::QueryPart;
+using automation::TimeoutMs;
+
+const QString CdpPage::utility_world_name = QStringLiteral("__tavelin_utility__");
+
+namespace {
+
+const QString engine_function = QStringLiteral("function(method, ...args) { return this[method](...args); }");
+
+QJsonObject value_arg(const QJsonValue &value)
+{
+    return QJsonObject{{QStringLiteral("value"), value}};
+}
+
+QJsonObject object_arg(const QString &object_id)
+{
+    return QJsonObject{{QStringLiteral("objectId"), object_id}};
+}
+
+QString kind_name(QueryPart::Kind kind)
+{
+    switch (kind) {
+    case QueryPart::Kind::Css:
+        return QStringLiteral("css");
+    case QueryPart::Kind::Role:
+        return QStringLiteral("role");
+    case QueryPart::Kind::Text:
+        return QStringLiteral("text");
+    case QueryPart::Kind::TextRegex:
+        return QStringLiteral("text_regex");
+    case QueryPart::Kind::Title:
+        return QStringLiteral("title");
+    case QueryPart::Kind::TitleRegex:
+        return QStringLiteral("title_regex");
+    case QueryPart::Kind::First:
+        return QStringLiteral("first");
+    }
+    return {};
+}
+
+QJsonArray query_chain(const ElementQuery &query)
+{
+    QJsonArray chain;
+    for (const QueryPart &part : query.parts()) {
+        chain.append(QJsonObject{
+            {QStringLiteral("kind"), kind_name(part.kind)},
+            {QStringLiteral("value"), part.value},
+            {QStringLiteral("name"), part.name},
+            {QStringLiteral("flags"), part.flags},
+            {QStringLiteral("exact"), part.exact},
+            {QStringLiteral("hasName"), part.has_name},
+            {QStringLiteral("nameIsRegex"), part.name_is_regex},
+        });
+    }
+    return chain;
+}
+
+QString describe(const FramePath &path, const ElementQuery &query)
+{
+    if (path.is_top())
+        return query.description();
+    return path.description() + QLatin1Char('.') + query.description();
+}
+
+// First line of a script exception, without the generic "Error: " prefix.
+QString exception_text(const QJsonObject &details)
+{
+    const QJsonObject exception = details.value(QStringLiteral("exception")).toObject();
+    QString text = exception.value(QStringLiteral("description")).toString();
+    if (text.isEmpty())
+        text = exception.value(QStringLiteral("value")).toVariant().toString();
+    if (text.isEmpty())
+        text = details.value(QStringLiteral("text")).toString();
+    text = text.section(QLatin1Char('\n'), 0, 0);
+    if (text.startsWith(QLatin1String("Error: ")))
+        text = text.mid(7);
+    return text;
+}
+
+std::vector<int> resolution_delays(int timeout_ms)
+{
+    std::vector<int> delays{0, 20, 50, 100, 100, 500};
+    if (timeout_ms > 0) {
+        while (delays.size() > 1 && delays.back() > timeout_ms / 5)
+            delays.pop_back();
+    }
+    return delays;
+}
+
+constexpr int action_delays[] = {0, 20, 100, 100, 500};
+
+double truncate2(double value)
+{
+    return std::trunc(value * 100.0) / 100.0;
+}
+
+} // namespace
+
+struct CdpPage::Operation
+{
+    QString name;
+    int timeout_ms = 0;
+    Deadline deadline;
+    CallLog log;
+    QString group;
+    std::set<QString> sessions;
+};
+
+CdpPage::CdpPage(Connection &connection, QString target_id, QString session_id, QString selector_engine_source,
+                 int default_timeout_ms)
+    : m_connection(connection)
+    , m_target_id(std::move(target_id))
+    , m_session_id(std::move(session_id))
+    , m_engine_source(std::move(selector_engine_source))
+    , m_default_timeout_ms(default_timeout_ms)
+    , m_tracker(utility_world_name)
+{
+    m_sessions.insert(m_session_id);
+}
+
+void CdpPage::mark_closed(const QString &reason)
+{
+    if (m_closed_reason.isEmpty())
+        m_closed_reason = reason;
+}
+
+template<typename Body>
+auto CdpPage::run_operation(const QString &name, TimeoutMs timeout_ms, Body body)
+{
+    Operation op;
+    op.name = name;
+    op.timeout_ms = timeout_ms.value_or(m_default_timeout_ms);
+    op.deadline = Deadline::after_ms(op.timeout_ms);
+    op.group = QStringLiteral("tavelin-%1").arg(m_next_group++);
+    auto release = [&] {
+        if (m_connection.is_closed())
+            return;
+        for (const QString &session : op.sessions) {
+            if (!m_connection.session_failed(session))
+                m_connection.send_oneway(session, QStringLiteral("Runtime.releaseObjectGroup"),
+                                         {{QStringLiteral("objectGroup"), op.group}});
+        }
+    };
+    try {
+        if (!m_closed_reason.isEmpty())
+            throw OperationFailure(m_closed_reason);
+        if constexpr (std::is_void_v<decltype(body(op))>) {
+            body(op);
+            release();
+        } else {
+            auto result = body(op);
+            release();
+            return result;
+        }
+    } catch (const DeadlineExceeded &) {
+        release();
+        throw automation::AutomationTimeout(op.log.timeout_message(name, op.timeout_ms));
+    } catch (const OperationFailure &failure) {
+        release();
+        throw automation::AutomationError(op.log.failure_message(name, failure.text()));
+    } catch (const ContextLost &lost) {
+        release();
+        throw automation::AutomationError(op.log.failure_message(name, lost.reason()));
+    } catch (const ProtocolError &error) {
+        release();
+        throw automation::AutomationError(op.log.failure_message(name, error.message()));
+    }
+}
+
+QJsonObject CdpPage::call(Operation &op, const QString &session, const QString &method, const QJsonObject &params)
+{
+    try {
+        return m_connection.call(session, method, params, op.deadline);
+    } catch (const ProtocolError &error) {
+        if (is_context_lost_message(error.message()))
+            throw ContextLost(error.message());
+        throw;
+    }
+}
+
+QJsonObject CdpPage::engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
+                                 bool by_value, bool await_promise)
+{
+    args.prepend(value_arg(method));
+    op.sessions.insert(frame.session);
+    const QJsonObject reply = call(op, frame.session, QStringLiteral("Runtime.callFunctionOn"),
+                                   {
+                                       {QStringLiteral("objectId"), frame.engine},
+                                       {QStringLiteral("functionDeclaration"), engine_function},
+                                       {QStringLiteral("arguments"), args},
+                                       {QStringLiteral("returnByValue"), by_value},
+                                       {QStringLiteral("awaitPromise"), await_promise},
+                                       {QStringLiteral("objectGroup"), op.group},
+                                   });
+    if (reply.contains(QStringLiteral("exceptionDetails"))) {
+        const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
+        if (is_context_lost_message(text))
+            throw ContextLost(text);
+        throw OperationFailure(text);
+    }
+    return reply.value(QStringLiteral("result")).toObject();
+}
+
+CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_id)
+{
+    FrameRecord *frame = m_tracker.frame(frame_id);
+    if (!frame)
+        throw ContextLost(QStringLiteral("frame was detached"));
+    if (frame->utility_context.isEmpty()) {
+        try {
+            m_connection.wait_until(
+                [&] {
+                    FrameRecord *current = m_tracker.frame(frame_id);
+                    return !current || !current->utility_context.isEmpty();
+                },
+                op.deadline.capped_ms(30));
+        } catch (const DeadlineExceeded &) {
+            if (op.deadline.passed())
+                throw;
+        }
+        frame = m_tracker.frame(frame_id);
+        if (!frame)
+            throw ContextLost(QStringLiteral("frame was detached"));
+    }
+    if (frame->utility_context.isEmpty()) {
+        // A world made in a frame's initial document is carried into the next one without a new
+        // creation event; asking for it again returns the existing one.
+        const QString session = frame->session;
+        const QJsonObject world = call(op, session, QStringLiteral("Page.createIsolatedWorld"),
+                                       {{QStringLiteral("frameId"), frame_id},
+                                        {QStringLiteral("worldName"), utility_world_name},
+                                        {QStringLiteral("grantUniveralAccess"), true}});
+        if (!m_tracker.frame(frame_id))
+            throw ContextLost(QStringLiteral("frame was detached"));
+        m_tracker.add_context(session, world.value(QStringLiteral("executionContextId")).toInt(), frame_id, true);
+        frame = m_tracker.frame(frame_id);
+    }
+    const QString key = frame->utility_context;
+    ExecutionContextRecord *context = m_tracker.context(key);
+    if (!context)
+        throw ContextLost(QStringLiteral("Execution context was destroyed"));
+    if (context->engine_object_id.isEmpty()) {
+        if (m_engine_source.isEmpty())
+            throw OperationFailure(QStringLiteral("Internal error: this build carries no selector engine."));
+        const QString session = context->session;
+        const int id = context->id;
+        const QJsonObject reply = call(op, session, QStringLiteral("Runtime.evaluate"),
+                                       {{QStringLiteral("expression"), m_engine_source},
+                                        {QStringLiteral("contextId"), id},
+                                        {QStringLiteral("returnByValue"), false}});
+        if (reply.contains(QStringLiteral("exceptionDetails"))) {
+            const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
+            if (is_context_lost_message(text))
+                throw ContextLost(text);
+            throw OperationFailure(QStringLiteral("Internal error: the selector engine failed to load: ") + text);
+        }
+        context = m_tracker.context(key);
+        if (!context)
+            throw ContextLost(QStringLiteral("Execution context was destroyed"));
+        context->engine_object_id =
+            reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("objectId")).toString();
+    }
+    return FrameHandle{frame_id, context->session, context->id, context->engine_object_id};
+}
+
+std::optional<CdpPage::ElementHandle> CdpPage::query_one(Operation &op, const FrameHandle &frame,
+                                                         const ElementQuery &query, const QString &description)
+{
+    const QJsonObject list = engine_call(op, frame, QStringLiteral("query"), {value_arg(query_chain(query))}, false);
+    const QString list_id = list.value(QStringLiteral("objectId")).toString();
+    const QJsonObject summary =
+        engine_call(op, frame, QStringLiteral("summary"), {object_arg(list_id)}, true).value(QStringLiteral("value")).toObject();
+    const int count = summary.value(QStringLiteral("count")).toInt();
+    const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
+    if (count == 0)
+        return std::nullopt;
+    if (count > 1) {
+        QString text = QStringLiteral("strict mode violation: %1 resolved to %2 elements:").arg(description).arg(count);
+        for (int i = 0; i < previews.size() && i < 10; ++i)
+            text += QStringLiteral("\n    %1) %2").arg(i + 1).arg(previews.at(i).toString());
+        if (count > 10)
+            text += QStringLiteral("\n    ...");
+        throw OperationFailure(text);
+    }
+    const QJsonObject element =
+        engine_call(op, frame, QStringLiteral("elementAt"), {object_arg(list_id), value_arg(0)}, false);
+    return ElementHandle{frame, element.value(QStringLiteral("objectId")).toString(), previews.at(0).toString()};
+}
+
+std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(Operation &op, const FramePath &path,
+                                                           std::vector<FrameHandle> *frames,
+                                                           std::vector<ElementHandle> *owners)
+{
+    FrameHandle current = frame_handle(op, m_tracker.main_frame_id());
+    if (frames)
+        frames->push_back(current);
+    FramePath prefix;
+    for (const ElementQuery &owner_query : path.owners) {
+        const std::optional<ElementHandle> owner = query_one(op, current, owner_query, describe(prefix, owner_query));
+        if (!owner)
+            return std::nullopt;
+        const bool is_frame =
+            engine_call(op, current, QStringLiteral("isFrameOwner"), {object_arg(owner->object_id)}, true)
+                .value(QStringLiteral("value"))
+                .toBool();
+        if (!is_frame)
+            throw OperationFailure(QStringLiteral("%1 resolved to %2, <iframe> was expected")
+                                       .arg(describe(prefix, owner_query), owner->preview));
+        const QJsonObject node = call(op, current.session, QStringLiteral("DOM.describeNode"),
+                                      {{QStringLiteral("objectId"), owner->object_id}})
+                                     .value(QStringLiteral("node"))
+                                     .toObject();
+        const QString frame_id = node.value(QStringLiteral("frameId")).toString();
+        if (frame_id.isEmpty() || !m_tracker.frame(frame_id))
+            return std::nullopt;
+        if (owners)
+            owners->push_back(*owner);
+        current = frame_handle(op, frame_id);
+        if (frames)
+            frames->push_back(current);
+        prefix = prefix.child(owner_query);
+    }
+    return current;
+}
+
+std::optional<CdpPage::Target> CdpPage::resolve(Operation &op, const FramePath &path, const ElementQuery &query)
+{
+    Target target;
+    const std::optional<FrameHandle> frame = resolve_frame(op, path, &target.frames, &target.owners);
+    if (!frame)
+        return std::nullopt;
+    std::optional<ElementHandle> element = query_one(op, *frame, query, describe(path, query));
+    if (!element)
+        return std::nullopt;
+    target.element = *element;
+    return target;
+}
+
+void CdpPage::sleep(Operation &op, int ms)
+{
+    try {
+        m_connection.wait_until([] { return false; }, op.deadline.capped_ms(ms));
+    } catch (const DeadlineExceeded &) {
+        if (op.deadline.passed())
+            throw;
+    }
+}
+
+void CdpPage::poll(Operation &op, const std::function<bool()> &attempt)
+{
+    const std::vector<int> delays = resolution_delays(op.timeout_ms);
+    for (std::size_t i = 0;; ++i) {
+        const int delay = delays[std::min(i, delays.size() - 1)];
+        if (delay > 0)
+            sleep(op, delay);
+        try {
+            if (attempt())
+                return;
+        } catch (const ContextLost &) {
+        }
+        if (op.deadline.passed())
+            throw DeadlineExceeded();
+    }
+}
+
+CdpPage::Target CdpPage::poll_resolve(Operation &op, const FramePath &path, const ElementQuery &query)
+{
+    std::optional<Target> target;
+    poll(op, [&] {
+        target = resolve(op, path, query);
+        return target.has_value();
+    });
+    op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+    return *target;
+}
+
+// Session set-up ------------------------------------------------------------------------------
+
+void CdpPage::initialize()
+{
+    const Deadline deadline = Deadline::after_ms(30000);
+    try {
+        const std::vector<QJsonObject> first = m_connection.call_batch(
+            m_session_id, {{QStringLiteral("Page.enable"), {}}, {QStringLiteral("Page.getFrameTree"), {}}}, deadline);
+        m_tracker.seed(m_session_id, first[1].value(QStringLiteral("frameTree")).toObject());
+        const QJsonObject world{{QStringLiteral("source"), QString()}, {QStringLiteral("worldName"), utility_world_name}};
+        std::vector<ProtocolCommand> setup{
+            {QStringLiteral("Page.setLifecycleEventsEnabled"), {{QStringLiteral("enabled"), true}}},
+            {QStringLiteral("Runtime.enable"), {}},
+            {QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), world},
+        };
+        std::vector<QString> frame_ids;
+        for (const FrameRecord *frame : m_tracker.frames()) {
+            frame_ids.push_back(frame->id);
+            setup.push_back({QStringLiteral("Page.createIsolatedWorld"),
+                             {{QStringLiteral("frameId"), frame->id},
+                              {QStringLiteral("worldName"), utility_world_name},
+                              {QStringLiteral("grantUniveralAccess"), true}}});
+        }
+        setup.push_back({QStringLiteral("Target.setAutoAttach"),
+                         {{QStringLiteral("autoAttach"), true},
+                          {QStringLiteral("waitForDebuggerOnStart"), true},
+                          {QStringLiteral("flatten"), true}}});
+        setup.push_back({QStringLiteral("Target.getTargetInfo"), {}});
+        setup.push_back({QStringLiteral("Emulation.setFocusEmulationEnabled"), {{QStringLiteral("enabled"), true}}});
+        setup.push_back({QStringLiteral("Runtime.runIfWaitingForDebugger"), {}});
+        const std::vector<QJsonObject> replies = m_connection.call_batch(m_session_id, setup, deadline);
+        for (std::size_t i = 0; i < frame_ids.size(); ++i) {
+            if (m_tracker.frame(frame_ids[i]) && m_tracker.frame(frame_ids[i])->utility_context.isEmpty())
+                m_tracker.add_context(m_session_id, replies[3 + i].value(QStringLiteral("executionContextId")).toInt(),
+                                      frame_ids[i], true);
+        }
+    } catch (const DeadlineExceeded &) {
+        throw automation::AutomationError(QStringLiteral("new_page: the page did not answer its set-up in time."));
+    } catch (const ProtocolError &error) {
+        QString text = error.message();
+        if (text.contains(QLatin1String("DeveloperToolsAvailability"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("policy"), Qt::CaseInsensitive))
+            text += QStringLiteral(" (developer tools may be blocked by the DeveloperToolsAvailability policy)");
+        throw automation::AutomationError(QStringLiteral("new_page: ") + text);
+    } catch (const OperationFailure &failure) {
+        throw automation::AutomationError(QStringLiteral("new_page: ") + failure.text());
+    }
+}
+
+void CdpPage::attach_child(const ProtocolEvent &event)
+{
+    const QString child = event.params.value(QStringLiteral("sessionId")).toString();
+    const QJsonObject info = event.params.value(QStringLiteral("targetInfo")).toObject();
+    const bool waiting = event.params.value(QStringLiteral("waitingForDebugger")).toBool();
+    if (info.value(QStringLiteral("type")).toString() == QLatin1String("iframe")) {
+        m_sessions.insert(child);
+        m_tracker.set_session(info.value(QStringLiteral("targetId")).toString(), child);
+        m_connection.send_oneway(child, QStringLiteral("Page.enable"));
+        m_connection.send_oneway(child, QStringLiteral("Page.setLifecycleEventsEnabled"),
+                                 {{QStringLiteral("enabled"), true}});
+        m_connection.send_oneway(child, QStringLiteral("Runtime.enable"));
+        m_connection.send_oneway(child, QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+                                 {{QStringLiteral("source"), QString()}, {QStringLiteral("worldName"), utility_world_name}});
+        m_connection.send_oneway(child, QStringLiteral("Target.setAutoAttach"),
+                                 {{QStringLiteral("autoAttach"), true},
+                                  {QStringLiteral("waitForDebuggerOnStart"), true},
+                                  {QStringLiteral("flatten"), true}});
+        m_connection.send_oneway(child, QStringLiteral("Emulation.setFocusEmulationEnabled"),
+                                 {{QStringLiteral("enabled"), true}});
+    }
+    if (waiting)
+        m_connection.send_oneway(child, QStringLiteral("Runtime.runIfWaitingForDebugger"));
+}
+
+void CdpPage::handle_event(const ProtocolEvent &event)
+{
+    const QString &method = event.method;
+    if (method == QLatin1String("Page.frameNavigated")) {
+        const QJsonObject frame = event.params.value(QStringLiteral("frame")).toObject();
+        if (frame.value(QStringLiteral("parentId")).toString().isEmpty())
+            m_main_commits.push_back(frame.value(QStringLiteral("loaderId")).toString());
+    }
+    if (m_tracker.apply(event))
+        return;
+    if (method == QLatin1String("Page.javascriptDialogOpening")) {
+        handle_dialog(event);
+    } else if (method == QLatin1String("Target.attachedToTarget")) {
+        attach_child(event);
+    } else if (method == QLatin1String("Target.detachedFromTarget")) {
+        const QString child = event.params.value(QStringLiteral("sessionId")).toString();
+        m_connection.fail_session(child, QStringLiteral("Target closed."));
+        m_tracker.drop_session(child);
+        m_sessions.erase(child);
+    } else if (method == QLatin1String("Inspector.targetCrashed")) {
+        m_connection.fail_session(event.session, QStringLiteral("Page crashed."));
+        if (event.session == m_session_id)
+            mark_closed(QStringLiteral("Page crashed."));
+    } else if (method == QLatin1String("Inspector.detached")) {
+        const QString reason =
+            QStringLiteral("Target detached: %1.").arg(event.params.value(QStringLiteral("reason")).toString());
+        m_connection.fail_session(event.session, reason);
+        if (event.session == m_session_id)
+            mark_closed(reason);
+    }
+}
+
+void CdpPage::handle_dialog(const ProtocolEvent &event)
+{
+    const QJsonObject &params = event.params;
+    CdpDialog dialog(params.value(QStringLiteral("type")).toString(), params.value(QStringLiteral("message")).toString(),
+                     params.value(QStringLiteral("defaultPrompt")).toString(),
+                     params.value(QStringLiteral("frameId")).toString());
+    const bool is_beforeunload = dialog.type() == QLatin1String("beforeunload");
+    if (m_dialog_handler) {
+        try {
+            m_dialog_handler(dialog);
+        } catch (...) {
+            // A dialog is never left open, whatever the handler did.
+        }
+    } else if (is_beforeunload) {
+        dialog.accept();
+    }
+    QJsonObject answer{{QStringLiteral("accept"), dialog.decided() && dialog.accepted()}};
+    if (dialog.accepted() && dialog.type() == QLatin1String("prompt"))
+        answer.insert(QStringLiteral("promptText"), dialog.prompt_text());
+    if (is_beforeunload && !dialog.accepted() && dialog.frame_id() == m_tracker.main_frame_id())
+        m_beforeunload_dismissed = true;
+    m_connection.send_oneway(m_session_id, QStringLiteral("Page.handleJavaScriptDialog"), answer);
+}
+
+void CdpPage::on_dialog(automation::DialogHandler handler)
+{
+    m_dialog_handler = std::move(handler);
+}
+
+// Navigation ----------------------------------------------------------------------------------
+
+void CdpPage::navigate(const QString &url, automation::LoadState state, TimeoutMs timeout_ms)
+{
+    run_operation(QStringLiteral("navigate"), timeout_ms, [&](Operation &op) {
+        const QString lifecycle =
+            state == automation::LoadState::Load ? QStringLiteral("load") : QStringLiteral("DOMContentLoaded");
+        op.log.add(QStringLiteral("navigating to \"%1\", waiting until \"%2\"")
+                       .arg(url, state == automation::LoadState::Load ? QStringLiteral("load")
+                                                                      : QStringLiteral("domcontentloaded")));
+        const QString main = m_tracker.main_frame_id();
+        m_main_commits.clear();
+        m_beforeunload_dismissed = false;
+        const quint64 mark = m_tracker.sequence();
+        const QJsonObject reply = call(op, m_session_id, QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}});
+        if (m_beforeunload_dismissed)
+            throw OperationFailure(QStringLiteral("navigation cancelled by beforeunload dialog"));
+        const QString error_text = reply.value(QStringLiteral("errorText")).toString();
+        if (!error_text.isEmpty())
+            throw OperationFailure(QStringLiteral("%1 at %2").arg(error_text, url));
+        if (reply.value(QStringLiteral("isDownload")).toBool())
+            throw OperationFailure(QStringLiteral("Download is starting"));
+        const QString loader = reply.value(QStringLiteral("loaderId")).toString();
+        if (loader.isEmpty()) {
+            m_connection.wait_until(
+                [&] {
+                    const FrameRecord *frame = m_tracker.frame(main);
+                    return !frame || frame->settled_navigation > mark;
+                },
+                op.deadline);
+            return;
+        }
+        m_connection.wait_until(
+            [&] {
+                return std::find(m_main_commits.begin(), m_main_commits.end(), loader) != m_main_commits.end()
+                    || !m_main_commits.empty();
+            },
+            op.deadline);
+        if (std::find(m_main_commits.begin(), m_main_commits.end(), loader) == m_main_commits.end()) {
+            const FrameRecord *frame = m_tracker.frame(main);
+            throw OperationFailure(QStringLiteral("Navigation to \"%1\" is interrupted by another navigation to \"%2\"")
+                                       .arg(url, frame ? frame->url : QString()));
+        }
+        m_connection.wait_until(
+            [&] {
+                const FrameRecord *frame = m_tracker.frame(m_tracker.main_frame_id());
+                if (!frame)
+                    throw OperationFailure(QStringLiteral("Target closed."));
+                return frame->lifecycle.count(lifecycle) > 0;
+            },
+            op.deadline);
+    });
+}
+
+void CdpPage::wait_for_pending_main_navigation(Operation &op)
+{
+    m_connection.wait_until(
+        [&] {
+            const FrameRecord *main = m_tracker.frame(m_tracker.main_frame_id());
+            return !main || main->requested_navigation <= main->settled_navigation;
+        },
+        op.deadline);
+}
+
+void CdpPage::wait_for_click_navigations(Operation &op, quint64 mark)
+{
+    call(op, m_session_id, QStringLiteral("Page.enable"));
+    std::vector<QString> requested;
+    for (const FrameRecord *frame : m_tracker.frames()) {
+        if (frame->requested_navigation > mark)
+            requested.push_back(frame->id);
+    }
+    if (requested.empty())
+        return;
+    op.log.add(QStringLiteral("waiting for scheduled navigations to finish"));
+    m_connection.wait_until(
+        [&] {
+            for (const QString &id : requested) {
+                const FrameRecord *frame = m_tracker.frame(id);
+                if (frame && frame->settled_navigation < frame->requested_navigation)
+                    return false;
+            }
+            return true;
+        },
+        op.deadline);
+    for (const QString &id : requested) {
+        if (const FrameRecord *frame = m_tracker.frame(id); frame && frame->committed > mark)
+            op.log.add(QStringLiteral("navigated to \"%1\"").arg(frame->url), 1);
+    }
+    op.log.add(QStringLiteral("navigations have finished"));
+}
+
+// Actions -------------------------------------------------------------------------------------
+
+std::optional<QString> CdpPage::check_states(Operation &op, const ElementHandle &element, const QStringList &states,
+                                             bool &detached)
+{
+    const QJsonValue result = engine_call(op, element.frame, QStringLiteral("checkStates"),
+                                          {object_arg(element.object_id), value_arg(QJsonArray::fromStringList(states))},
+                                          true)
+                                  .value(QStringLiteral("value"));
+    if (result.isString()) {
+        if (result.toString() == QLatin1String("notconnected"))
+            detached = true;
+        return std::nullopt;
+    }
+    return result.toObject().value(QStringLiteral("missing")).toString();
+}
+
+CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent,
+                                        quint64 &mark)
+{
+    const ElementHandle &element = target.element;
+    op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
+    const QString stable = engine_call(op, element.frame, QStringLiteral("waitForStable"),
+                                       {object_arg(element.object_id)}, true, true)
+                               .value(QStringLiteral("value"))
+                               .toString();
+    if (stable == QLatin1String("notconnected"))
+        return Attempt::Detached;
+    if (stable != QLatin1String("done")) {
+        op.log.add(QStringLiteral("element is not stable"), 1);
+        return Attempt::Retry;
+    }
+    bool detached = false;
+    if (const std::optional<QString> missing =
+            check_states(op, element, {QStringLiteral("visible"), QStringLiteral("enabled")}, detached)) {
+        op.log.add(QStringLiteral("element is not ") + *missing, 1);
+        return Attempt::Retry;
+    }
+    if (detached)
+        return Attempt::Detached;
+    op.log.add(QStringLiteral("element is visible, enabled and stable"), 1);
+
+    op.log.add(QStringLiteral("scrolling into view if needed"), 1);
+    if (attempt % 4 == 0) {
+        try {
+            m_connection.call(element.frame.session, QStringLiteral("DOM.scrollIntoViewIfNeeded"),
+                              {{QStringLiteral("objectId"), element.object_id}}, op.deadline);
+        } catch (const ProtocolError &error) {
+            if (error.message().contains(QLatin1String("Node does not have a layout object"))) {
+                op.log.add(QStringLiteral("element is not visible"), 1);
+                return Attempt::Retry;
+            }
+            if (error.message().contains(QLatin1String("Node is detached from document")))
+                return Attempt::Detached;
+            if (is_context_lost_message(error.message()))
+                throw ContextLost(error.message());
+            throw;
+        }
+    } else {
+        const QString scrolled = engine_call(op, element.frame, QStringLiteral("scrollIntoViewVariant"),
+                                             {object_arg(element.object_id), value_arg(attempt)}, true)
+                                     .value(QStringLiteral("value"))
+                                     .toString();
+        if (scrolled == QLatin1String("notconnected"))
+            return Attempt::Detached;
+    }
+    op.log.add(QStringLiteral("done scrolling"), 1);
+
+    QJsonArray quads;
+    try {
+        quads = m_connection
+                    .call(element.frame.session, QStringLiteral("DOM.getContentQuads"),
+                          {{QStringLiteral("objectId"), element.object_id}}, op.deadline)
+                    .value(QStringLiteral("quads"))
+                    .toArray();
+    } catch (const ProtocolError &error) {
+        if (is_context_lost_message(error.message()))
+            throw ContextLost(error.message());
+        if (!error.message().contains(QLatin1String("Could not compute content quads")))
+            throw;
+    }
+    if (quads.isEmpty()) {
+        op.log.add(QStringLiteral("element is not visible"), 1);
+        return Attempt::Retry;
+    }
+    const QJsonObject viewport =
+        engine_call(op, target.frames.front(), QStringLiteral("viewportSize"), {}, true).value(QStringLiteral("value")).toObject();
+    const double width = viewport.value(QStringLiteral("width")).toDouble();
+    const double height = viewport.value(QStringLiteral("height")).toDouble();
+    std::optional<std::pair<double, double>> point;
+    for (const QJsonValue quad_value : quads) {
+        const QJsonArray quad = quad_value.toArray();
+        if (quad.size() != 8)
+            continue;
+        double xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = std::clamp(quad.at(2 * i).toDouble(), 0.0, width);
+            ys[i] = std::clamp(quad.at(2 * i + 1).toDouble(), 0.0, height);
+        }
+        double area = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            area += (xs[i] * ys[j] - xs[j] * ys[i]) / 2;
+        }
+        if (std::abs(area) <= 0.99)
+            continue;
+        point = std::make_pair(truncate2((xs[0] + xs[1] + xs[2] + xs[3]) / 4),
+                               truncate2((ys[0] + ys[1] + ys[2] + ys[3]) / 4));
+        break;
+    }
+    if (!point) {
+        op.log.add(QStringLiteral("element is outside of the viewport"), 1);
+        return Attempt::Retry;
+    }
+
+    double x = point->first, y = point->second;
+    for (std::size_t level = 0; level < target.frames.size(); ++level) {
+        const bool last = level + 1 == target.frames.size();
+        const ElementHandle &next = last ? element : target.owners[level];
+        const QJsonValue hit = engine_call(op, target.frames[level], QStringLiteral("expectHitTarget"),
+                                           {value_arg(QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}),
+                                            object_arg(next.object_id), value_arg(last)},
+                                           true)
+                                   .value(QStringLiteral("value"));
+        if (hit.toString() == QLatin1String("notconnected"))
+            return Attempt::Detached;
+        if (hit.toString() != QLatin1String("done")) {
+            op.log.add(hit.toString(), 1);
+            return Attempt::Retry;
+        }
+        if (!last) {
+            const QJsonObject offset = engine_call(op, target.frames[level], QStringLiteral("frameOwnerContentOffset"),
+                                                   {object_arg(next.object_id)}, true)
+                                           .value(QStringLiteral("value"))
+                                           .toObject();
+            x -= offset.value(QStringLiteral("x")).toDouble();
+            y -= offset.value(QStringLiteral("y")).toDouble();
+        }
+    }
+
+    op.log.add(QStringLiteral("performing click action"), 1);
+    const QJsonObject base{{QStringLiteral("x"), point->first}, {QStringLiteral("y"), point->second},
+                           {QStringLiteral("modifiers"), 0}};
+    QJsonObject moved = base, pressed = base, released = base;
+    moved.insert(QStringLiteral("type"), QStringLiteral("mouseMoved"));
+    moved.insert(QStringLiteral("button"), QStringLiteral("none"));
+    moved.insert(QStringLiteral("buttons"), 0);
+    pressed.insert(QStringLiteral("type"), QStringLiteral("mousePressed"));
+    pressed.insert(QStringLiteral("button"), QStringLiteral("left"));
+    pressed.insert(QStringLiteral("buttons"), 1);
+    pressed.insert(QStringLiteral("clickCount"), 1);
+    released.insert(QStringLiteral("type"), QStringLiteral("mouseReleased"));
+    released.insert(QStringLiteral("button"), QStringLiteral("left"));
+    released.insert(QStringLiteral("buttons"), 0);
+    released.insert(QStringLiteral("clickCount"), 1);
+    mark = m_tracker.sequence();
+    input_sent = true;
+    m_connection.call_batch(m_session_id,
+                            {{QStringLiteral("Input.dispatchMouseEvent"), moved},
+                             {QStringLiteral("Input.dispatchMouseEvent"), pressed},
+                             {QStringLiteral("Input.dispatchMouseEvent"), released}},
+                            op.deadline);
+    op.log.add(QStringLiteral("click action done"), 1);
+    return Attempt::Done;
+}
+
+void CdpPage::pointer_action(Operation &op, const FramePath &path, const ElementQuery &query, Target target,
+                             bool wait_navigations)
+{
+    std::optional<Target> current = std::move(target);
+    for (int attempt = 0;; ++attempt) {
+        op.log.add(attempt == 0 ? QStringLiteral("attempting click action") : QStringLiteral("retrying click action"));
+        if (attempt > 0) {
+            const int delay = action_delays[std::min(attempt, 4)];
+            if (delay > 0) {
+                op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
+                sleep(op, delay);
+            }
+        }
+        if (op.deadline.passed())
+            throw DeadlineExceeded();
+        wait_for_pending_main_navigation(op);
+        if (!current)
+            current = poll_resolve(op, path, query);
+        bool input_sent = false;
+        quint64 mark = 0;
+        Attempt result;
+        try {
+            result = click_attempt(op, *current, attempt, input_sent, mark);
+        } catch (const ContextLost &) {
+            if (input_sent)
+                return;  // our input made the document go away: the click happened
+            result = Attempt::Detached;
+        }
+        if (result == Attempt::Done) {
+            if (wait_navigations)
+                wait_for_click_navigations(op, mark);
+            return;
+        }
+        if (result == Attempt::Detached) {
+            op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
+            current.reset();
+        }
+    }
+}
+
+void CdpPage::click(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+{
+    run_operation(QStringLiteral("click"), timeout_ms, [&](Operation &op) {
+        op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
+        pointer_action(op, frame, query, poll_resolve(op, frame, query), true);
+    });
+}
+
+void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+{
+    run_operation(QStringLiteral("check"), timeout_ms, [&](Operation &op) {
+        op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
+        std::optional<Target> target;
+        bool checked = false;
+        poll(op, [&] {
+            target = resolve(op, frame, query);
+            if (!target)
+                return false;
+            checked = engine_call(op, target->element.frame, QStringLiteral("readChecked"),
+                                  {object_arg(target->element.object_id)}, true)
+                          .value(QStringLiteral("value"))
+                          .toBool();
+            return true;
+        });
+        op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+        if (checked)
+            return;
+        pointer_action(op, frame, query, *target, false);
+        poll(op, [&] {
+            const std::optional<Target> after = resolve(op, frame, query);
+            if (!after)
+                return false;
+            checked = engine_call(op, after->element.frame, QStringLiteral("readChecked"),
+                                  {object_arg(after->element.object_id)}, true)
+                          .value(QStringLiteral("value"))
+                          .toBool();
+            return true;
+        });
+        if (!checked)
+            throw OperationFailure(QStringLiteral("Clicking the checkbox did not change its state"));
+    });
+}
+
+void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms)
+{
+    run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) {
+        op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
+        std::optional<Target> target = poll_resolve(op, frame, query);
+        for (int attempt = 0;; ++attempt) {
+            op.log.add(attempt == 0 ? QStringLiteral("attempting fill action") : QStringLiteral("retrying fill action"));
+            if (attempt > 0) {
+                const int delay = action_delays[std::min(attempt, 4)];
+                if (delay > 0) {
+                    op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
+                    sleep(op, delay);
+                }
+            }
+            if (op.deadline.passed())
+                throw DeadlineExceeded();
+            wait_for_pending_main_navigation(op);
+            if (!target)
+                target = poll_resolve(op, frame, query);
+            bool input_sent = false;
+            bool detached = false;
+            try {
+                op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
+                const std::optional<QString> missing = check_states(
+                    op, target->element, {QStringLiteral("visible"), QStringLiteral("enabled"), QStringLiteral("editable")},
+                    detached);
+                if (missing) {
+                    op.log.add(QStringLiteral("element is not ") + *missing, 1);
+                    continue;
+                }
+                if (!detached) {
+                    const QJsonValue prepared = engine_call(op, target->element.frame, QStringLiteral("prepareFill"),
+                                                            {object_arg(target->element.object_id), value_arg(value)}, true)
+                                                    .value(QStringLiteral("value"));
+                    if (prepared.isObject()) {
+                        op.log.add(QStringLiteral("element is not ") +
+                                       prepared.toObject().value(QStringLiteral("missing")).toString(),
+                                   1);
+                        continue;
+                    }
+                    if (prepared.toString() == QLatin1String("notconnected")) {
+                        detached = true;
+                    } else {
+                        op.log.add(QStringLiteral("element is visible, enabled and editable"), 1);
+                        if (prepared.toString() == QLatin1String("done"))
+                            return;
+                        input_sent = true;
+                        if (value.isEmpty()) {
+                            dispatch_keys(op, key_press_events(QStringLiteral("Delete")));
+                        } else {
+                            m_connection.call(m_session_id, QStringLiteral("Input.insertText"),
+                                              {{QStringLiteral("text"), value}}, op.deadline);
+                        }
+                        return;
+                    }
+                }
+            } catch (const ContextLost &) {
+                if (input_sent)
+                    return;
+                detached = true;
+            }
+            if (detached) {
+                op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
+                target.reset();
+            }
+        }
+    });
+}
+
+void CdpPage::dispatch_keys(Operation &op, const std::vector<QJsonObject> &events)
+{
+    std::vector<ProtocolCommand> commands;
+    for (const QJsonObject &event : events)
+        commands.push_back({QStringLiteral("Input.dispatchKeyEvent"), event});
+    m_connection.call_batch(m_session_id, commands, op.deadline);
+}
+
+void CdpPage::press(const QString &key, TimeoutMs timeout_ms)
+{
+    run_operation(QStringLiteral("press"), timeout_ms, [&](Operation &op) {
+        std::vector<QJsonObject> events;
+        try {
+            events = key_press_events(key);
+        } catch (const std::invalid_argument &error) {
+            throw OperationFailure(QString::fromUtf8(error.what()));
+        }
+        wait_for_pending_main_navigation(op);
+        dispatch_keys(op, events);
+    });
+}
+
+// Reads and waits -----------------------------------------------------------------------------
+
+void CdpPage::wait_for_visibility(const QString &name, const FramePath &frame, const ElementQuery &query,
+                                  TimeoutMs timeout_ms)
+{
+    run_operation(name, timeout_ms, [&](Operation &op) {
+        op.log.add(QStringLiteral("waiting for %1 to be visible").arg(describe(frame, query)));
+        poll(op, [&] {
+            const std::optional<Target> target = resolve(op, frame, query);
+            if (!target)
+                return false;
+            const bool visible = engine_call(op, target->element.frame, QStringLiteral("isVisible"),
+                                             {object_arg(target->element.object_id)}, true)
+                                     .value(QStringLiteral("value"))
+                                     .toBool();
+            op.log.add(QStringLiteral("locator resolved to %1 %2")
+                           .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"), target->element.preview),
+                       1);
+            return visible;
+        });
+    });
+}
+
+void CdpPage::wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+{
+    wait_for_visibility(QStringLiteral("wait_for"), frame, query, timeout_ms);
+}
+
+void CdpPage::wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+{
+    wait_for_visibility(QStringLiteral("wait_until_visible"), frame, query, timeout_ms);
+}
+
+QString CdpPage::input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+{
+    return run_operation(QStringLiteral("input_value"), timeout_ms, [&](Operation &op) {
+        op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
+        QString value;
+        bool logged = false;
+        poll(op, [&] {
+            const std::optional<Target> target = resolve(op, frame, query);
+            if (!target)
+                return false;
+            if (!logged) {
+                op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+                logged = true;
+            }
+            value = engine_call(op, target->element.frame, QStringLiteral("inputValue"),
+                                {object_arg(target->element.object_id)}, true)
+                        .value(QStringLiteral("value"))
+                        .toString();
+            return true;
+        });
+        return value;
+    });
+}
+
+QuerySummary CdpPage::query_summary(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+{
+    return run_operation(QStringLiteral("query"), timeout_ms, [&](Operation &op) {
+        QuerySummary summary;
+        poll(op, [&] {
+            const std::optional<FrameHandle> handle = resolve_frame(op, frame, nullptr, nullptr);
+            if (!handle)
+                return false;
+            const QJsonObject list =
+                engine_call(op, *handle, QStringLiteral("query"), {value_arg(query_chain(query))}, false);
+            const QJsonObject value = engine_call(op, *handle, QStringLiteral("summary"),
+                                                  {object_arg(list.value(QStringLiteral("objectId")).toString())}, true)
+                                          .value(QStringLiteral("value"))
+                                          .toObject();
+            summary.count = value.value(QStringLiteral("count")).toInt();
+            summary.previews.clear();
+            for (const QJsonValue preview : value.value(QStringLiteral("previews")).toArray())
+                summary.previews << preview.toString();
+            return true;
+        });
+        return summary;
+    });
+}
+
+QJsonValue CdpPage::evaluate(const QString &expression, TimeoutMs timeout_ms)
+{
+    return run_operation(QStringLiteral("evaluate"), timeout_ms, [&](Operation &op) {
+        QJsonValue value;
+        poll(op, [&] {
+            const FrameRecord *main = m_tracker.frame(m_tracker.main_frame_id());
+            QJsonObject params{{QStringLiteral("expression"), expression},
+                               {QStringLiteral("returnByValue"), true},
+                               {QStringLiteral("awaitPromise"), true}};
+            if (main && !main->main_context.isEmpty()) {
+                if (const ExecutionContextRecord *context = m_tracker.context(main->main_context))
+                    params.insert(QStringLiteral("contextId"), context->id);
+            }
+            const QJsonObject reply = call(op, m_session_id, QStringLiteral("Runtime.evaluate"), params);
+            if (reply.contains(QStringLiteral("exceptionDetails"))) {
+                const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
+                if (is_context_lost_message(text))
+                    throw ContextLost(text);
+                throw OperationFailure(text);
+            }
+            value = reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+            return true;
+        });
+        return value;
+    });
+}
+
+void CdpPage::close()
+{
+    if (!m_closed_reason.isEmpty() || m_connection.is_closed())
+        return;
+    try {
+        m_connection.call(QString(), QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), m_target_id}},
+                          Deadline::after_ms(5000));
+    } catch (...) {
+    }
+    mark_closed(QStringLiteral("Target page, context or browser has been closed"));
+}
+
+} // namespace tavelin::cdp

@@ -1,0 +1,212 @@
+#include "cdp/connection.h"
+
+#include <QJsonDocument>
+
+#include "cdp/cdp_errors.h"
+
+namespace tavelin::cdp {
+
+namespace {
+
+const QString browser_gone = QStringLiteral("Browser closed unexpectedly.");
+constexpr int session_not_found = -32001;
+
+} // namespace
+
+bool is_context_lost_message(const QString &message)
+{
+    static const char *const markers[] = {
+        "Cannot find context with specified id", "Execution context was destroyed",
+        "Inspected target navigated or closed",  "Cannot find default execution context",
+        "No node with given id found",           "Could not find object with given id",
+        "Node is detached from document",
+    };
+    for (const char *marker : markers) {
+        if (message.contains(QLatin1String(marker)))
+            return true;
+    }
+    return false;
+}
+
+Connection::Connection(Transport &transport)
+    : m_transport(transport)
+{
+}
+
+int Connection::send_command(const QString &session, const QString &method, const QJsonObject &params)
+{
+    const int id = m_next_id++;
+    QJsonObject message{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}};
+    if (!params.isEmpty())
+        message.insert(QStringLiteral("params"), params);
+    if (!session.isEmpty())
+        message.insert(QStringLiteral("sessionId"), session);
+    if (!m_closed && !m_transport.send(QJsonDocument(message).toJson(QJsonDocument::Compact)))
+        m_closed = true;
+    return id;
+}
+
+void Connection::send_oneway(const QString &session, const QString &method, const QJsonObject &params)
+{
+    send_command(session, method, params);
+}
+
+void Connection::send_browser_close()
+{
+    const QJsonObject message{{QStringLiteral("id"), browser_close_id},
+                              {QStringLiteral("method"), QStringLiteral("Browser.close")}};
+    m_closing = true;
+    if (!m_closed && !m_transport.send(QJsonDocument(message).toJson(QJsonDocument::Compact)))
+        m_closed = true;
+}
+
+void Connection::check_session(const QString &session) const
+{
+    if (m_closed)
+        throw OperationFailure(browser_gone);
+    auto failed = m_failed_sessions.find(session);
+    if (failed != m_failed_sessions.end())
+        throw OperationFailure(failed->second);
+}
+
+void Connection::fail_session(const QString &session, const QString &message)
+{
+    if (!session.isEmpty())
+        m_failed_sessions.emplace(session, message);
+}
+
+bool Connection::pump_once(const Deadline &deadline)
+{
+    if (m_closed)
+        throw OperationFailure(browser_gone);
+    QByteArray raw;
+    switch (m_transport.receive(raw, deadline)) {
+    case MessageQueue::Pop::Timeout:
+        return false;
+    case MessageQueue::Pop::Closed:
+        m_closed = true;
+        throw OperationFailure(browser_gone);
+    case MessageQueue::Pop::Message:
+        break;
+    }
+    const QJsonObject message = QJsonDocument::fromJson(raw).object();
+    if (message.contains(QStringLiteral("id"))) {
+        const int id = message.value(QStringLiteral("id")).toInt();
+        if (!m_awaited.count(id))
+            return true;  // stale, or the reply to a fire-and-forget command
+        Reply reply;
+        if (message.contains(QStringLiteral("error"))) {
+            const QJsonObject error = message.value(QStringLiteral("error")).toObject();
+            reply.is_error = true;
+            reply.error_code = error.value(QStringLiteral("code")).toInt();
+            reply.error_message = error.value(QStringLiteral("message")).toString();
+            const QString data = error.value(QStringLiteral("data")).toString();
+            if (!data.isEmpty())
+                reply.error_message += QStringLiteral(": ") + data;
+        } else {
+            reply.result = message.value(QStringLiteral("result")).toObject();
+        }
+        m_replies[id] = std::move(reply);
+        return true;
+    }
+    ProtocolEvent event{message.value(QStringLiteral("sessionId")).toString(),
+                        message.value(QStringLiteral("method")).toString(),
+                        message.value(QStringLiteral("params")).toObject()};
+    if (!event.session.isEmpty() && m_failed_sessions.count(event.session))
+        return true;
+    for (const Listener &listener : m_listeners)
+        listener(event);
+    return true;
+}
+
+QJsonObject Connection::take_reply(int id, const QString &session)
+{
+    auto found = m_replies.find(id);
+    Reply reply = std::move(found->second);
+    m_replies.erase(found);
+    m_awaited.erase(id);
+    if (reply.is_error) {
+        if (reply.error_code == session_not_found) {
+            fail_session(session, QStringLiteral("Target closed."));
+            throw OperationFailure(QStringLiteral("Target closed."));
+        }
+        throw ProtocolError(reply.error_code, reply.error_message);
+    }
+    return reply.result;
+}
+
+QJsonObject Connection::call(const QString &session, const QString &method, const QJsonObject &params,
+                             const Deadline &deadline)
+{
+    check_session(session);
+    const int id = send_command(session, method, params);
+    m_awaited.insert(id);
+    try {
+        for (;;) {
+            if (m_replies.count(id))
+                return take_reply(id, session);
+            check_session(session);
+            if (!pump_once(deadline))
+                throw DeadlineExceeded();
+        }
+    } catch (...) {
+        m_awaited.erase(id);
+        m_replies.erase(id);
+        throw;
+    }
+}
+
+std::vector<QJsonObject> Connection::call_batch(const QString &session, const std::vector<ProtocolCommand> &commands,
+                                                const Deadline &deadline)
+{
+    check_session(session);
+    std::vector<int> ids;
+    for (const ProtocolCommand &command : commands) {
+        ids.push_back(send_command(session, command.method, command.params));
+        m_awaited.insert(ids.back());
+    }
+    auto forget = [&] {
+        for (int id : ids) {
+            m_awaited.erase(id);
+            m_replies.erase(id);
+        }
+    };
+    try {
+        for (;;) {
+            bool all = true;
+            for (int id : ids)
+                all = all && m_replies.count(id);
+            if (all)
+                break;
+            check_session(session);
+            if (!pump_once(deadline))
+                throw DeadlineExceeded();
+        }
+        std::vector<QJsonObject> results;
+        for (int id : ids)
+            results.push_back(take_reply(id, session));
+        forget();
+        return results;
+    } catch (...) {
+        forget();
+        throw;
+    }
+}
+
+void Connection::wait_until(const std::function<bool()> &predicate, const Deadline &deadline)
+{
+    while (!predicate()) {
+        if (!pump_once(deadline))
+            throw DeadlineExceeded();
+    }
+}
+
+void Connection::pump_for(int ms)
+{
+    try {
+        wait_until([] { return false; }, Deadline::after_ms(std::max(ms, 1)));
+    } catch (const DeadlineExceeded &) {
+    }
+}
+
+} // namespace tavelin::cdp

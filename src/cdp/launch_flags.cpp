@@ -1,0 +1,86 @@
+#include "cdp/launch_flags.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace tavelin::cdp {
+
+std::vector<std::string> launch_arguments(const std::string &profile_dir, bool headless, const LaunchOptions &options)
+{
+    std::vector<std::string> args = {
+        "--user-data-dir=" + profile_dir,
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-default-apps",
+        "--disable-extensions",
+        "--disable-client-side-phishing-detection",
+        "--disable-breakpad",
+        "--metrics-recording-only",
+        "--no-service-autorun",
+        "--disable-field-trial-config",
+        "--disable-features=HttpsUpgrades,Translate,MediaRouter,OptimizationHints,LensOverlay,msForceBrowserSignIn",
+        "--disable-background-timer-throttling",
+        "--disable-backgrounding-occluded-windows",
+        "--disable-renderer-backgrounding",
+        "--disable-popup-blocking",
+        "--disable-prompt-on-repost",
+        "--disable-hang-monitor",
+        "--disable-search-engine-choice-screen",
+        "--password-store=basic",
+        "--use-mock-keychain",
+        "--edge-skip-compat-layer-relaunch",
+        "--no-startup-window",
+    };
+    if (headless)
+        args.emplace_back("--headless=new");
+#ifndef _WIN32
+    // As root the browser refuses to start with its sandbox; a normal user keeps it.
+    if (::geteuid() == 0)
+        args.emplace_back("--no-sandbox");
+    args.emplace_back("--disable-dev-shm-usage");
+#endif
+    if (options.test_network_isolation) {
+        args.emplace_back("--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE localhost , EXCLUDE 127.0.0.1");
+        args.emplace_back("--no-proxy-server");
+    }
+    for (const QString &extra : options.test_extra_arguments)
+        args.push_back(extra.toStdString());
+    return args;
+}
+
+QString classify_browser_stderr(const std::string &text)
+{
+    struct Rule
+    {
+        const char *printed;
+        const char *message;
+    };
+    static const Rule rules[] = {
+        {"DevTools remote debugging is disallowed by the system admin.",
+         "Remote debugging of this browser is disabled by an administrator policy (RemoteDebuggingAllowed under "
+         "HKLM/HKCU SOFTWARE\\Policies\\Microsoft\\Edge or \xE2\x80\xA6\\Google\\Chrome). Ask IT to allow it, or "
+         "use the other browser."},
+        {"DevTools remote debugging requires a non-default data directory",
+         "Internal error: the browser rejected the automation profile directory."},
+        {"Failed to create a ProcessSingleton for your profile directory",
+         "The browser profile directory is already in use by another browser process."},
+        {"Opening in existing browser session.",
+         "The browser profile directory is already in use by another browser process."},
+        {"Running as root without --no-sandbox is not supported",
+         "Internal error: running as root requires --no-sandbox."},
+        {"Remote debugging pipe file descriptors are not open.",
+         "Internal error: the debugging pipe was not passed to the browser."},
+        {"Missing X server or $DISPLAY", "Cannot show the browser window: no display is available."},
+    };
+    for (const Rule &rule : rules) {
+        if (text.find(rule.printed) != std::string::npos)
+            return QString::fromUtf8(rule.message);
+    }
+    return {};
+}
+
+} // namespace tavelin::cdp

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavelin::cdp {
+
+// Engine settings. The product uses the defaults; the test-only switches are never set by it.
+struct LaunchOptions
+{
+    // Tests only: resolve no host names except loopback, and use no proxy.
+    bool test_network_isolation = false;
+    // Tests only: further browser flags (e.g. verbose logging).
+    QStringList test_extra_arguments;
+    // Limit of every operation that is given none.
+    int default_timeout_ms = 30000;
+    // Tests only: selector engine source used instead of the built-in one.
+    QString selector_engine_source;
+};
+
+} // namespace tavelin::cdp

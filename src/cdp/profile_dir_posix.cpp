@@ -1,0 +1,119 @@
+#include "cdp/browser_process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace tavelin::cdp {
+
+namespace {
+
+constexpr const char *marker_name = "owner.pid";
+
+std::string temp_root()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    return (tmp && *tmp) ? std::string(tmp) : std::string("/tmp");
+}
+
+// Field 22 of /proc/<pid>/stat tells a recycled pid from the process that wrote the marker.
+std::string start_time_of(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    const auto close_paren = line.rfind(')');
+    if (close_paren == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close_paren + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && (fields >> field); ++index) {
+        if (index == 22)
+            return field;
+    }
+    return {};
+}
+
+bool owner_alive(const std::filesystem::path &dir)
+{
+    std::ifstream marker(dir / marker_name);
+    long pid = 0;
+    std::string start;
+    if (!(marker >> pid >> start) || pid <= 0) {
+        // A directory without a marker may be one that another launch is creating right now.
+        struct stat info {};
+        if (::stat(dir.c_str(), &info) != 0)
+            return false;
+        return std::time(nullptr) - info.st_mtime < 60;
+    }
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    return start_time_of(pid) == start;
+}
+
+} // namespace
+
+std::string create_profile_dir(const std::string &app_name, std::string &error)
+{
+    std::string pattern = temp_root() + "/" + app_name + "-profile-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        error = std::string("Cannot create the browser profile directory: ") + std::strerror(errno);
+        return {};
+    }
+    ::chmod(pattern.c_str(), 0700);
+    std::ofstream marker(pattern + "/" + marker_name);
+    marker << ::getpid() << ' ' << start_time_of(::getpid()) << '\n';
+    if (!marker) {
+        error = "Cannot write the browser profile marker";
+        remove_profile_dir(pattern, 0);
+        return {};
+    }
+    return pattern;
+}
+
+bool remove_profile_dir(const std::string &path, int retry_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms);
+    auto pause = std::chrono::milliseconds(50);
+    for (;;) {
+        std::error_code code;
+        std::filesystem::remove_all(path, code);
+        if (!code && !std::filesystem::exists(path, code))
+            return true;
+        if (std::chrono::steady_clock::now() + pause > deadline)
+            return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(1000));
+    }
+}
+
+void sweep_stale_profile_dirs(const std::string &app_name)
+{
+    const std::string prefix = app_name + "-profile-";
+    std::error_code code;
+    std::filesystem::directory_iterator it(temp_root(), code);
+    if (code)
+        return;
+    for (const auto &entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !entry.is_directory(code))
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid() || S_ISLNK(info.st_mode))
+            continue;
+        if (!owner_alive(entry.path()))
+            remove_profile_dir(entry.path().string(), 0);
+    }
+}
+
+} // namespace tavelin::cdp

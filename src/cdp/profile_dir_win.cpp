@@ -1,0 +1,258 @@
+#include "cdp/browser_process.h"
+
+#include "cdp/win/unique_handle.h"
+#include "cdp/win/wide_string.h"
+#include "cdp/win/win_error.h"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <sddl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace tavelin::cdp {
+
+namespace {
+
+using win::UniqueHandle;
+
+constexpr wchar_t marker_name[] = L"tavelin-owner.txt";
+
+std::wstring local_app_data(std::string &error)
+{
+    wchar_t *path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path);
+    std::wstring folder;
+    if (SUCCEEDED(result) && path != nullptr)
+        folder = path;
+    else
+        error = win::describe_error("SHGetKnownFolderPath(LocalAppData)", static_cast<unsigned long>(result));
+    CoTaskMemFree(path);
+    return folder;
+}
+
+std::wstring current_user_sid(std::string &error)
+{
+    HANDLE raw_token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw_token)) {
+        error = win::describe_last_error("OpenProcessToken");
+        return {};
+    }
+    UniqueHandle token(raw_token);
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
+        error = win::describe_last_error("GetTokenInformation(TokenUser)");
+        return {};
+    }
+    wchar_t *text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &text)) {
+        error = win::describe_last_error("ConvertSidToStringSidW");
+        return {};
+    }
+    std::wstring sid = text;
+    LocalFree(text);
+    return sid;
+}
+
+// Protected (nothing inherited from the parent folder) and full control for the current user only;
+// files and folders the browser creates inside inherit it.
+class PrivateSecurity final
+{
+public:
+    bool init(std::string &error)
+    {
+        const std::wstring sid = current_user_sid(error);
+        if (sid.empty())
+            return false;
+        const std::wstring sddl = L"D:P(A;OICI;FA;;;" + sid + L")";
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_,
+                                                                  nullptr)) {
+            error = win::describe_last_error("ConvertStringSecurityDescriptorToSecurityDescriptorW");
+            return false;
+        }
+        attributes_ = { sizeof(SECURITY_ATTRIBUTES), descriptor_, FALSE };
+        return true;
+    }
+    ~PrivateSecurity() { LocalFree(descriptor_); }
+    SECURITY_ATTRIBUTES *attributes() { return &attributes_; }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_ATTRIBUTES attributes_ {};
+};
+
+std::uint64_t creation_time(HANDLE process)
+{
+    FILETIME created {}, exited {}, kernel {}, user {};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// Absolute paths get the \\?\ prefix so that deep browser cache paths beyond MAX_PATH still go.
+std::wstring extended_path(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return L"\\\\?\\" + path;
+    if (path.rfind(L"\\\\", 0) == 0 && path.rfind(L"\\\\?\\", 0) != 0)
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    return path;
+}
+
+bool exists(const std::wstring &path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Removes as much as it can; true when the directory itself is gone. Links are removed, never followed.
+bool delete_tree(const std::wstring &directory)
+{
+    WIN32_FIND_DATAW entry {};
+    HANDLE find = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                   nullptr, 0);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring child = directory + L"\\" + name;
+            const DWORD attributes = entry.dwFileAttributes;
+            if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+                SetFileAttributesW(child.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                DeleteFileW(child.c_str());
+            else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                RemoveDirectoryW(child.c_str());
+            else
+                delete_tree(child);
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    return RemoveDirectoryW(directory.c_str()) || !exists(directory);
+}
+
+bool owner_is_gone(const std::wstring &directory)
+{
+    FILE *file = _wfopen((directory + L"\\" + marker_name).c_str(), L"rb");
+    if (file == nullptr)
+        return false; // no marker yet (a launch in progress) or not ours: leave it
+    unsigned long pid = 0;
+    unsigned long long created = 0;
+    const int fields = std::fscanf(file, "%lu %llu", &pid, &created);
+    std::fclose(file);
+    if (fields != 2)
+        return false;
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER; // no such process; access denied means alive
+    if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0)
+        return true;
+    return creation_time(process.get()) != created; // the pid was reused by a newer process
+}
+
+} // namespace
+
+std::string create_profile_dir(const std::string &app_name, std::string &error)
+{
+    const std::wstring base = local_app_data(error);
+    if (base.empty())
+        return {};
+    PrivateSecurity security;
+    if (!security.init(error))
+        return {};
+    const std::wstring app = win::to_wide(app_name);
+    const std::wstring parent = base + L"\\" + app;
+    if (!CreateDirectoryW(parent.c_str(), security.attributes()) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = win::describe_last_error("Creating the profile folder " + win::to_utf8(parent));
+        return {};
+    }
+
+    std::random_device random;
+    std::wstring directory;
+    for (int attempt = 0; attempt < 100 && directory.empty(); ++attempt) {
+        wchar_t suffix[16];
+        swprintf(suffix, 16, L"%08x", static_cast<unsigned>(random()));
+        const std::wstring candidate = parent + L"\\" + app + L"-profile-" + suffix;
+        if (CreateDirectoryW(candidate.c_str(), security.attributes()))
+            directory = candidate;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            error = win::describe_last_error("Creating the profile directory " + win::to_utf8(candidate));
+            return {};
+        }
+    }
+    if (directory.empty()) {
+        error = "Cannot find a free profile directory name under " + win::to_utf8(parent);
+        return {};
+    }
+
+    FILE *marker = _wfopen((directory + L"\\" + marker_name).c_str(), L"wb");
+    const bool written = marker != nullptr
+        && std::fprintf(marker, "%lu %llu\n", GetCurrentProcessId(),
+                        static_cast<unsigned long long>(creation_time(GetCurrentProcess())))
+            > 0;
+    if (marker == nullptr || std::fclose(marker) != 0 || !written) {
+        error = "Cannot write the owner marker in " + win::to_utf8(directory);
+        remove_profile_dir(win::to_utf8(directory), 0);
+        return {};
+    }
+    return win::to_utf8(directory);
+}
+
+bool remove_profile_dir(const std::string &path, int retry_ms)
+{
+    if (path.size() < 4)
+        return false; // never a drive root or an empty path
+    const std::wstring directory = extended_path(win::to_wide(path));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(retry_ms, 0));
+    auto pause = std::chrono::milliseconds(50);
+    for (;;) {
+        if (delete_tree(directory))
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        // lockfile and session logs stay locked for a while after the browser has gone
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(1000));
+    }
+}
+
+void sweep_stale_profile_dirs(const std::string &app_name)
+{
+    std::string error;
+    const std::wstring base = local_app_data(error);
+    if (base.empty())
+        return;
+    const std::wstring app = win::to_wide(app_name);
+    const std::wstring parent = base + L"\\" + app;
+    WIN32_FIND_DATAW entry {};
+    HANDLE find = FindFirstFileExW((parent + L"\\" + app + L"-profile-*").c_str(), FindExInfoBasic, &entry,
+                                   FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> stale;
+    do {
+        const bool plain_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        const std::wstring directory = parent + L"\\" + entry.cFileName;
+        if (plain_directory && owner_is_gone(directory))
+            stale.push_back(directory);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    for (const std::wstring &directory : stale)
+        remove_profile_dir(win::to_utf8(directory), 0);
+}
+
+} // namespace tavelin::cdp
