@@ -1,0 +1,195 @@
+#include "app/app.h"
+
+#include <exception>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/input_blocker.h"
+#include "ui/destination_table.h"
+#include "ui/text_width.h"
+
+namespace tavelin {
+
+const QString App::fallback_printer_ip = QStringLiteral("192.168.0.250");
+
+namespace {
+
+constexpr int printer_list_chars = 28;
+constexpr int admin_entry_chars = 12;
+constexpr int log_lines = 12;
+
+void add_padded(QHBoxLayout *layout, QWidget *widget, int left, int right)
+{
+    layout->addSpacing(left);
+    layout->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addSpacing(right);
+}
+
+QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setFixedWidth(line_edit_width_in_chars(*edit, chars));
+    return edit;
+}
+
+} // namespace
+
+App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent)
+    : QWidget(parent)
+    , m_list_printers(std::move(list_printers))
+    , m_register(std::move(register_items))
+{
+    setWindowTitle(QStringLiteral("Tavelin (다중)"));
+    resize(1200, 720);
+
+    auto *sections = new QVBoxLayout(this);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(0);
+    sections->addWidget(build_top_bar());
+    m_table = new DestinationTable(this);
+    sections->addWidget(m_table->table_bar());
+    sections->addWidget(m_table->table_area());
+    m_table->add_row();
+    sections->addWidget(build_log_frame(), 1);
+    sections->addWidget(build_bottom_bar());
+
+    refresh_ips();
+}
+
+QFrame *App::build_top_bar()
+{
+    auto *bar = new QFrame(this);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(0);
+
+    layout->addWidget(new QLabel(QStringLiteral("프린터 IP (설치된 포트에서 자동 수집)"), bar));
+    m_ip_cb = new QComboBox(bar);
+    m_ip_cb->setEditable(false);
+    m_ip_cb->setMinimumContentsLength(printer_list_chars);
+    m_ip_cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    add_padded(layout, m_ip_cb, 8, 8);
+    connect(m_ip_cb, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_ip_var = m_ip_cb->itemText(index);
+    });
+
+    m_refresh_button = new QPushButton(QStringLiteral("IP 새로고침"), bar);
+    add_padded(layout, m_refresh_button, 6, 6);
+    connect(m_refresh_button, &QPushButton::clicked, this, &App::refresh_ips);
+
+    layout->addWidget(new QLabel(QStringLiteral("관리자 ID"), bar));
+    m_admin_id = entry_in_chars(bar, QStringLiteral("admin"), admin_entry_chars);
+    add_padded(layout, m_admin_id, 6, 6);
+    layout->addWidget(new QLabel(QStringLiteral("관리자 PW"), bar));
+    m_admin_pw = entry_in_chars(bar, QString(), admin_entry_chars);
+    m_admin_pw->setEchoMode(QLineEdit::Password);
+    add_padded(layout, m_admin_pw, 6, 6);
+    layout->addStretch(1);
+    return bar;
+}
+
+QWidget *App::build_log_frame()
+{
+    auto *outer = new QWidget(this);
+    auto *outer_layout = new QVBoxLayout(outer);
+    outer_layout->setContentsMargins(10, 10, 10, 10);
+
+    auto *frame = new QGroupBox(QStringLiteral("콘솔(진행/에러 로그)"), outer);
+    outer_layout->addWidget(frame);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    // The view's own bar follows every scrolling of the view, the logger's scroll to the end included.
+    m_log_text = new QPlainTextEdit(frame);
+    m_log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_log_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int frame_height
+        = 2 * m_log_text->frameWidth() + 2 * static_cast<int>(m_log_text->document()->documentMargin());
+    m_log_text->setMinimumHeight(log_lines * m_log_text->fontMetrics().lineSpacing() + frame_height);
+    layout->addWidget(m_log_text);
+    m_log_text->setReadOnly(true);
+    m_logger.emplace(m_log_text);
+    return outer;
+}
+
+QFrame *App::build_bottom_bar()
+{
+    auto *bar = new QFrame(this);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 10, 10, 10);
+    m_headful = new QCheckBox(QStringLiteral("브라우저 표시(Headful)"), bar);
+    m_headful->setChecked(true);
+    layout->addWidget(m_headful);
+    layout->addStretch(1);
+    m_run_button = new QPushButton(QStringLiteral("실행(등록 시작)"), bar);
+    layout->addWidget(m_run_button);
+    connect(m_run_button, &QPushButton::clicked, this, &App::on_run);
+    return bar;
+}
+
+void App::refresh_ips()
+{
+    QStringList ips = m_list_printers ? m_list_printers() : QStringList();
+    if (ips.isEmpty())
+        ips = QStringList { fallback_printer_ip };
+    {
+        const QSignalBlocker quiet(m_ip_cb);
+        m_ip_cb->clear();
+        m_ip_cb->addItems(ips);
+    }
+    if (m_ip_var.isEmpty())
+        m_ip_var = ips.first();
+    show_ip_choice();
+    m_logger->log(QStringLiteral("IP 목록 로드: ") + ips.join(QStringLiteral(", ")));
+}
+
+void App::show_ip_choice()
+{
+    const QSignalBlocker quiet(m_ip_cb);
+    const int index = m_ip_cb->findText(m_ip_var, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_ip_cb->setCurrentIndex(index);
+    // A choice the new list no longer holds stays the choice and is shown as such.
+    m_ip_cb->setPlaceholderText(index < 0 ? m_ip_var : QString());
+}
+
+void App::on_run()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
+        m_headful->isChecked() };
+    RunOutcome outcome;
+    try {
+        const InputBlocker blocker;
+        outcome = run_command(request, m_register, *m_logger);
+    } catch (const std::exception &e) {
+        outcome = { RunOutcome::Kind::Failure, QStringLiteral("오류"), QString::fromUtf8(e.what()) };
+    }
+    m_running = false;
+    show_outcome(outcome);
+}
+
+void App::show_outcome(const RunOutcome &outcome)
+{
+    if (outcome.kind == RunOutcome::Kind::Success)
+        QMessageBox::information(this, outcome.title, outcome.text);
+    else
+        QMessageBox::critical(this, outcome.title, outcome.text);
+}
+
+} // namespace tavelin

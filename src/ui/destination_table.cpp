@@ -1,0 +1,222 @@
+#include "ui/destination_table.h"
+
+#include <array>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "ui/text_width.h"
+
+namespace tavelin {
+
+const QString DestinationTable::default_ftp_host = QStringLiteral("192.168.0.10");
+
+namespace {
+
+constexpr int canvas_height = 260;
+constexpr int header_pad = 3;
+constexpr int entry_pad = 3;
+constexpr int check_pad = 4;
+constexpr int number_right_pad = 6;
+constexpr int row_gap = 2;
+constexpr int header_gap_below = 6;
+
+struct Column
+{
+    const char16_t *header;
+    int chars;
+};
+
+// The header and every row are separate grids: the cells line up because both sides take their
+// widths from this one table.
+constexpr std::array<Column, 8> columns { {
+    { u"선택", 6 },
+    { u"#", 3 },
+    { u"이름", 18 },
+    { u"FTP 서버 IP", 22 },
+    { u"포트", 6 },
+    { u"계정", 14 },
+    { u"암호", 14 },
+    { u"암호확인", 14 },
+} };
+constexpr int first_entry_column = 2;
+
+// Width of a column's content: header labels match the widgets below them, so that the padding
+// around both adds up to the same cell width.
+int column_content_width(std::size_t column, const QWidget &reference)
+{
+    if (column == 0) {
+        const QCheckBox check;
+        return std::max(
+            text_width_in_chars(reference, columns[0].chars), check.sizeHint().width() + 2 * (check_pad - header_pad));
+    }
+    if (column == 1)
+        return text_width_in_chars(reference, columns[1].chars) + number_right_pad - 2 * header_pad;
+    const QLineEdit edit;
+    return line_edit_width_in_chars(edit, columns[column].chars);
+}
+
+QHBoxLayout *bare_row_layout(QWidget *owner, int top, int bottom)
+{
+    auto *layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, top, 0, bottom);
+    layout->setSpacing(0);
+    return layout;
+}
+
+void add_padded(QHBoxLayout *layout, QWidget *widget, int left, int right)
+{
+    layout->addSpacing(left);
+    layout->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addSpacing(right);
+}
+
+QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bool masked)
+{
+    auto *edit = new QLineEdit(text, frame);
+    edit->setFixedWidth(line_edit_width_in_chars(*edit, columns[column].chars));
+    if (masked)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+} // namespace
+
+DestinationTable::DestinationTable(QWidget *window)
+    : QObject(window)
+{
+    build_bar(window);
+    build_area(window);
+    build_header();
+}
+
+void DestinationTable::build_bar(QWidget *window)
+{
+    m_table_bar = new QFrame(window);
+    auto *layout = new QHBoxLayout(m_table_bar);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new QLabel(QStringLiteral("FTP 등록 목록 (번호는 GUI 표시용)"), m_table_bar));
+    layout->addStretch(1);
+    m_add_button = new QPushButton(QStringLiteral("+ 추가"), m_table_bar);
+    m_remove_button = new QPushButton(QStringLiteral("선택행 삭제"), m_table_bar);
+    add_padded(layout, m_add_button, 4, 4);
+    add_padded(layout, m_remove_button, 4, 4);
+    connect(m_add_button, &QPushButton::clicked, this, &DestinationTable::add_row);
+    connect(m_remove_button, &QPushButton::clicked, this, &DestinationTable::remove_selected_rows);
+}
+
+void DestinationTable::build_area(QWidget *window)
+{
+    m_table_area = new QFrame(window);
+    m_table_area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(m_table_area);
+    layout->setContentsMargins(10, 6, 10, 0);
+    layout->setSpacing(0);
+
+    // The scroll area keeps its bar linked to the view both ways and gives `inner` its width.
+    m_canvas = new QScrollArea(m_table_area);
+    m_canvas->setFrameShape(QFrame::NoFrame);
+    m_canvas->setFixedHeight(canvas_height);
+    m_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_canvas->setWidgetResizable(true);
+    layout->addWidget(m_canvas, 1);
+
+    m_inner = new QWidget;
+    m_inner_layout = new QVBoxLayout(m_inner);
+    m_inner_layout->setContentsMargins(0, 0, 0, 0);
+    m_inner_layout->setSpacing(0);
+    m_inner_layout->addStretch(1); // rows stay at the top while they do not fill the canvas
+    m_canvas->setWidget(m_inner);
+}
+
+void DestinationTable::build_header()
+{
+    auto *header = new QFrame(m_inner);
+    auto *layout = bare_row_layout(header, 0, header_gap_below);
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+        auto *label = new QLabel(QString::fromUtf16(columns[column].header), header);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFixedWidth(column_content_width(column, *label));
+        add_padded(layout, label, header_pad, header_pad);
+    }
+    layout->addStretch(1);
+    m_inner_layout->insertWidget(m_inner_layout->count() - 1, header);
+}
+
+void DestinationTable::add_row()
+{
+    DestinationRow row;
+    row.frame = new QFrame(m_inner);
+    auto *layout = bare_row_layout(row.frame, row_gap, row_gap);
+
+    row.sel = new QCheckBox(row.frame);
+    row.sel->setFixedWidth(column_content_width(0, *row.sel) + 2 * (header_pad - check_pad));
+    add_padded(layout, row.sel, check_pad, check_pad);
+
+    row.idx_label = new QLabel(QString::number(m_rows.size() + 1), row.frame);
+    row.idx_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row.idx_label->setFixedWidth(text_width_in_chars(*row.idx_label, columns[1].chars));
+    add_padded(layout, row.idx_label, 0, number_right_pad);
+
+    row.name = row_entry(row.frame, 2, QString(), false);
+    row.host = row_entry(row.frame, 3, default_ftp_host, false);
+    row.port = row_entry(row.frame, 4, QStringLiteral("21"), false);
+    row.user = row_entry(row.frame, 5, QStringLiteral("anonymous"), false);
+    row.pw = row_entry(row.frame, 6, QString(), true);
+    row.pw_confirm = row_entry(row.frame, 7, QString(), true);
+    for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm })
+        add_padded(layout, entry, entry_pad, entry_pad);
+    layout->addStretch(1);
+
+    m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
+    m_rows.push_back(row);
+    renumber_rows();
+}
+
+void DestinationTable::renumber_rows()
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i].idx_label->setText(QString::number(i + 1));
+}
+
+void DestinationTable::remove_selected_rows()
+{
+    std::vector<DestinationRow> kept;
+    std::size_t removed = 0;
+    for (const DestinationRow &row : m_rows) {
+        if (row.sel->isChecked() && m_rows.size() - removed > 1) {
+            delete row.frame;
+            ++removed;
+        } else {
+            kept.push_back(row);
+        }
+    }
+    m_rows = std::move(kept);
+    renumber_rows();
+}
+
+std::vector<RowValues> DestinationTable::row_values() const
+{
+    std::vector<RowValues> values;
+    values.reserve(m_rows.size());
+    for (const DestinationRow &row : m_rows)
+        values.push_back({ row.name->text(), row.host->text(), row.port->text(), row.user->text(), row.pw->text(),
+            row.pw_confirm->text() });
+    return values;
+}
+
+std::vector<RegistrationItem> DestinationTable::collect_items() const
+{
+    return tavelin::collect_items(row_values());
+}
+
+} // namespace tavelin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include <QObject>
+
+#include "console/item_collection.h"
+#include "console/registration_item.h"
+#include "ui/destination_row.h"
+
+class QFrame;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace tavelin {
+
+// The editable table of FTP destinations: a bar with the add and remove buttons, and below it a
+// scrolling area of fixed height holding the header row and one row per destination.
+class DestinationTable final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the bar and the area as children of `window`; the window lays them out.
+    explicit DestinationTable(QWidget *window);
+
+    QFrame *table_bar() const { return m_table_bar; }
+    QFrame *table_area() const { return m_table_area; }
+    QScrollArea *canvas() const { return m_canvas; }
+    QWidget *inner() const { return m_inner; }
+    QPushButton *add_button() const { return m_add_button; }
+    QPushButton *remove_button() const { return m_remove_button; }
+    const std::vector<DestinationRow> &rows() const { return m_rows; }
+
+    void add_row();
+    void renumber_rows();
+    // Removes the checked rows but never the last one left.
+    void remove_selected_rows();
+
+    std::vector<RowValues> row_values() const;
+    std::vector<RegistrationItem> collect_items() const;
+
+    // The site's FTP server, pre-filled in every new row.
+    static const QString default_ftp_host;
+
+private:
+    void build_bar(QWidget *window);
+    void build_area(QWidget *window);
+    void build_header();
+
+    QFrame *m_table_bar = nullptr;
+    QFrame *m_table_area = nullptr;
+    QScrollArea *m_canvas = nullptr;
+    QWidget *m_inner = nullptr;
+    QVBoxLayout *m_inner_layout = nullptr;
+    QPushButton *m_add_button = nullptr;
+    QPushButton *m_remove_button = nullptr;
+    std::vector<DestinationRow> m_rows;
+};
+
+} // namespace tavelin

@@ -1,0 +1,302 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "box_watcher.h"
+#include "console/automation.h"
+#include "console/console_failure.h"
+#include "ui/destination_table.h"
+#include "window_fixture.h"
+
+namespace tavelin {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QStringList run_header { u"========== 실행 시작(FTP) =========="_s, u"대상 프린터: 10.0.0.9"_s,
+    u"등록 인원: 2명"_s };
+
+// Two complete destinations in the window, the start-up row and one added.
+void fill_two_rows(App &app)
+{
+    DestinationTable &table = *app.table();
+    table.add_button()->click();
+    table.rows()[0].name->setText(u"스캔 1층"_s);
+    table.rows()[0].pw->setText(u"ftp pw"_s);
+    table.rows()[0].pw_confirm->setText(u"ftp pw"_s);
+    table.rows()[1].name->setText(u"스캔 2층"_s);
+    table.rows()[1].host->setText(u"192.0.2.30"_s);
+    table.rows()[1].port->setText(u"２１"_s);
+}
+
+// Sends a click the way the platform queues one: delivered whenever events are next processed.
+void queue_click(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(at);
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+void queue_space_key(QWidget *widget)
+{
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s));
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s));
+}
+
+TEST(App, StartsWithTheFallbackPrinterWhenNoPortIsInstalled)
+{
+    test::WindowFixture window;
+    App &app = window.app();
+    EXPECT_EQ(app.windowTitle(), u"Tavelin (다중)"_s);
+    EXPECT_EQ(app.size(), QSize(1200, 720));
+    EXPECT_LT(app.minimumHeight(), 720);
+    EXPECT_GT(app.maximumSize().width(), 1200);
+
+    EXPECT_EQ(app.ip_cb()->count(), 1);
+    EXPECT_EQ(app.ip_cb()->currentText(), App::fallback_printer_ip);
+    EXPECT_EQ(app.ip_var(), App::fallback_printer_ip);
+    EXPECT_FALSE(app.ip_cb()->isEditable());
+    EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: "_s + App::fallback_printer_ip });
+    EXPECT_TRUE(app.log_text()->isReadOnly());
+
+    EXPECT_EQ(app.admin_id_entry()->text(), u"admin"_s);
+    app.admin_pw_entry()->setText(u"관리자"_s);
+    EXPECT_EQ(app.admin_pw_entry()->displayText(), u"***"_s);
+    EXPECT_TRUE(app.headful_check()->isChecked());
+}
+
+TEST(App, RefreshKeepsTheChoiceMade)
+{
+    test::WindowFixture window({ u"10.0.0.10"_s, u"10.0.0.9"_s });
+    App &app = window.app();
+    EXPECT_EQ(app.ip_var(), u"10.0.0.10"_s);
+    EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.10, 10.0.0.9"_s });
+
+    app.ip_cb()->setCurrentIndex(1);
+    window.printer_ips = { u"10.0.0.1"_s, u"10.0.0.10"_s, u"10.0.0.9"_s };
+    app.refresh_button()->click();
+    EXPECT_EQ(app.ip_cb()->count(), 3);
+    EXPECT_EQ(app.ip_var(), u"10.0.0.9"_s);
+    EXPECT_EQ(app.ip_cb()->currentText(), u"10.0.0.9"_s);
+    EXPECT_EQ(window.pane_messages().last(), u"IP 목록 로드: 10.0.0.1, 10.0.0.10, 10.0.0.9"_s);
+
+    // A choice the new list no longer holds stays the choice; the empty list gives the fallback.
+    window.printer_ips = {};
+    app.refresh_button()->click();
+    EXPECT_EQ(app.ip_var(), u"10.0.0.9"_s);
+    EXPECT_EQ(app.ip_cb()->currentText(), QString());
+    EXPECT_EQ(app.ip_cb()->placeholderText(), u"10.0.0.9"_s);
+    EXPECT_EQ(app.ip_cb()->itemText(0), App::fallback_printer_ip);
+    EXPECT_EQ(window.pane_messages().last(), u"IP 목록 로드: "_s + App::fallback_printer_ip);
+}
+
+struct InputCase
+{
+    const char *what;
+    std::function<void(App &)> edit;
+    QString message;
+};
+
+class InputChecks : public testing::TestWithParam<InputCase>
+{
+};
+
+TEST_P(InputChecks, ShowOnlyTheFirstProblemAndRunNothing)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    GetParam().edit(app);
+    const QStringList before = window.pane_messages();
+
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    ASSERT_EQ(watcher.boxes.size(), 1u) << GetParam().what;
+    EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+    EXPECT_EQ(watcher.boxes[0].text, GetParam().message) << GetParam().what;
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.boxes[0].buttons, QStringList { u"확인"_s }); // Qt's own Korean button text
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(window.pane_messages(), before); // input problems are not logged
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputChecks,
+    testing::Values(InputCase { "blank administrator ID",
+                        [](App &app) { app.admin_id_entry()->setText(u"  \u3000"_s); }, u"관리자 ID를 입력하세요."_s },
+        InputCase { "no row collected",
+            [](App &app) {
+                app.table()->rows()[0].host->clear();
+                app.table()->rows()[0].user->clear();
+            },
+            u"등록할 항목을 1개 이상 입력하세요."_s },
+        InputCase { "the pre-filled row unchanged", [](App &) {}, u"이름(필수)이 비어있는 항목이 있습니다."_s },
+        InputCase { "no server",
+            [](App &app) {
+                fill_two_rows(app);
+                app.table()->rows()[1].host->setText(u" "_s);
+            },
+            u"FTP 서버(필수)가 비어있는 항목이 있습니다."_s },
+        InputCase { "port 2l",
+            [](App &app) {
+                fill_two_rows(app);
+                app.table()->rows()[1].port->setText(u"2l"_s);
+            },
+            u"포트 번호가 숫자가 아닙니다: 2l"_s },
+        InputCase { "port emptied",
+            [](App &app) {
+                fill_two_rows(app);
+                app.table()->rows()[0].port->clear();
+            },
+            u"포트 번호가 숫자가 아닙니다: "_s },
+        InputCase { "no account",
+            [](App &app) {
+                fill_two_rows(app);
+                app.table()->rows()[1].user->clear();
+            },
+            u"계정(로그인 사용자 이름)이 비어있는 항목이 있습니다."_s },
+        InputCase { "confirmation differs by a trailing blank",
+            [](App &app) {
+                fill_two_rows(app);
+                app.table()->rows()[1].port->setText(u"-21"_s);
+                app.table()->rows()[1].pw->setText(u"x"_s);
+                app.table()->rows()[1].pw_confirm->setText(u"x "_s);
+            },
+            u"암호/암호확인이 다릅니다: 스캔 2층"_s }));
+
+TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_two_rows(app);
+    app.admin_id_entry()->setText(u" admin2 "_s);
+    app.admin_pw_entry()->setText(u" 비밀 "_s);
+    app.headful_check()->setChecked(false);
+    bool box_during_run = false;
+    window.run_behaviour = [&](ProgressLog &log) {
+        log.log(u"단계"_s);
+        box_during_run = box_during_run || QApplication::activeModalWidget() != nullptr;
+    };
+
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    ASSERT_EQ(window.calls.size(), 1u);
+    const test::RegisterCall call = window.calls[0];
+    EXPECT_EQ(call.ip, u"10.0.0.9"_s);
+    EXPECT_EQ(call.admin_id, u"admin2"_s);
+    EXPECT_EQ(call.admin_pw, u" 비밀 "_s);
+    EXPECT_FALSE(call.headful);
+    ASSERT_EQ(call.items.size(), 2u);
+    EXPECT_EQ(call.items[1].port, PortValue(PortNumber { u"21"_s }));
+    EXPECT_FALSE(box_during_run);
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"완료"_s);
+    EXPECT_EQ(watcher.boxes[0].text, u"FTP 등록 완료!\n프린터: 10.0.0.9\n인원: 2명\n로그아웃까지 완료"_s);
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
+    QStringList one_run = run_header;
+    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s;
+    EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run);
+
+    app.run_button()->click();
+    ASSERT_EQ(window.calls.size(), 2u);
+    EXPECT_EQ(window.calls[1].items, call.items);
+    EXPECT_EQ(watcher.boxes.size(), 2u);
+    EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run + one_run);
+}
+
+struct FailureCase
+{
+    const char *what;
+    std::function<void()> raise;
+    QString title;
+    QString box_text;
+    QString last_line;
+};
+
+class RunFailures : public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_two_rows(app);
+    window.run_behaviour = [&](ProgressLog &log) {
+        log.log(u"로그인 중"_s);
+        GetParam().raise();
+    };
+
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, GetParam().title);
+    EXPECT_EQ(watcher.boxes[0].text, GetParam().box_text);
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    QStringList expected { u"IP 목록 로드: 10.0.0.9"_s };
+    expected << run_header << u"로그인 중"_s << GetParam().last_line;
+    EXPECT_EQ(window.pane_messages(), expected);
+
+    // The window is usable again: input reaches it once more.
+    queue_click(app.table()->add_button());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.table()->rows().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunFailures,
+    testing::Values(
+        FailureCase { "time-out",
+            [] { throw automation::AutomationTimeout(u"Timeout 25000ms exceeded waiting for 사용자 추가"_s); },
+            u"타임아웃"_s,
+            u"화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout 25000ms exceeded waiting for 사용자 추가"_s,
+            u"❌ 타임아웃: Timeout 25000ms exceeded waiting for 사용자 추가"_s },
+        FailureCase { "the program's own failure",
+            [] { throw ConsoleFailure(u"주소록 화면으로 이동하지 못했습니다."_s); }, u"오류"_s,
+            u"주소록 화면으로 이동하지 못했습니다."_s, u"❌ 오류: 주소록 화면으로 이동하지 못했습니다."_s },
+        FailureCase { "the facility's failure", [] { throw automation::AutomationError(u"Target page closed"_s); },
+            u"오류"_s, u"Target page closed"_s, u"❌ 오류: Target page closed"_s }));
+
+TEST(App, InputMadeDuringARunIsDroppedNotReplayed)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_two_rows(app);
+    window.run_behaviour = [&](ProgressLog &log) {
+        // Clicks and keys while the run is under way, some handled during it, some still queued at its end.
+        queue_click(app.run_button());
+        queue_space_key(app.run_button());
+        queue_click(app.table()->add_button());
+        log.log(u"등록 중"_s);
+        queue_click(app.run_button());
+        queue_click(app.table()->add_button());
+        app.run_button()->setFocus();
+        queue_space_key(app.run_button());
+    };
+
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(app.table()->rows().size(), 2u);
+
+    // Afterwards the same button works again, once per press.
+    window.run_behaviour = nullptr;
+    queue_click(app.run_button());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls.size(), 2u);
+    EXPECT_EQ(watcher.boxes.size(), 2u);
+}
+
+} // namespace
+} // namespace tavelin

@@ -1,0 +1,52 @@
+#include "window_fixture.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+namespace tavelin {
+
+void PrintTo(const RegistrationItem &item, std::ostream *os)
+{
+    const QString port = std::holds_alternative<PortNumber>(item.port)
+        ? QStringLiteral("number ") + std::get<PortNumber>(item.port).decimal
+        : QStringLiteral("text \"") + std::get<QString>(item.port) + QLatin1Char('"');
+    *os << QStringLiteral("{%1 | %2 | %3 | %4 | pw %5 | confirm %6}")
+               .arg(item.name, item.host, port, item.user, QString::number(item.pw.size()),
+                   QString::number(item.pw_confirm.size()))
+               .toStdString();
+}
+
+} // namespace tavelin
+
+namespace tavelin::test {
+
+void settle_layout()
+{
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+WindowFixture::WindowFixture(QStringList ips)
+    : printer_ips(std::move(ips))
+{
+    m_app = std::make_unique<App>([this] { return printer_ips; },
+        [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
+            const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log) {
+            calls.push_back({ ip, admin_id, admin_pw, items, headful });
+            if (run_behaviour)
+                run_behaviour(log);
+        });
+    m_app->show();
+}
+
+QStringList WindowFixture::pane_messages() const
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] "));
+    QStringList messages;
+    for (const QString &line : m_app->log_text()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        messages << QString(line).remove(stamp);
+    return messages;
+}
+
+} // namespace tavelin::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <QStringList>
+
+#include "app/app.h"
+#include "console/registration_item.h"
+
+namespace tavelin {
+// Readable failure messages for collected items.
+void PrintTo(const RegistrationItem &item, std::ostream *os);
+} // namespace tavelin
+
+namespace tavelin::test {
+
+// One call of the injected registration run, as the window made it.
+struct RegisterCall
+{
+    QString ip;
+    QString admin_id;
+    QString admin_pw;
+    std::vector<RegistrationItem> items;
+    bool headful = true;
+};
+
+// A shown window over a fixed printer list and a scripted registration run.
+// Lets nested layouts (scrolled frame, canvas, window) finish the passes a change started.
+void settle_layout();
+
+class WindowFixture
+{
+public:
+    explicit WindowFixture(QStringList printer_ips = {});
+
+    App &app() { return *m_app; }
+    QStringList pane_messages() const; // the log pane's entries without their stamps
+
+    // What the scripted run does after it has recorded its call.
+    std::function<void(ProgressLog &)> run_behaviour;
+    QStringList printer_ips;
+    std::vector<RegisterCall> calls;
+
+private:
+    std::unique_ptr<App> m_app;
+};
+
+} // namespace tavelin::test
