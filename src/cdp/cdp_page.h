@@ -37,8 +37,9 @@ public:
     void mark_closed(const QString &reason);
 
     void on_dialog(automation::DialogHandler handler) override;
-    void navigate(const QString &url, automation::LoadState state, automation::TimeoutMs timeout_ms) override;
-    void press(const QString &key, automation::TimeoutMs timeout_ms) override;
+    void navigate(const QString &url, automation::LoadState state = automation::LoadState::DomContentLoaded,
+                  automation::TimeoutMs timeout_ms = {}) override;
+    void press(const QString &key, automation::TimeoutMs timeout_ms = {}) override;
     void click(const automation::FramePath &frame, const automation::ElementQuery &query,
                automation::TimeoutMs timeout_ms) override;
     void fill(const automation::FramePath &frame, const automation::ElementQuery &query, const QString &value,

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "cdp/cdp_automation.h"
+#include "cdp/cdp_page.h"
+#include "local_http_server.h"
+
+namespace tavelin::test {
+
+inline cdp::LaunchOptions test_launch_options()
+{
+    cdp::LaunchOptions options;
+    options.test_network_isolation = true;
+    return options;
+}
+
+// A headless browser with one page, and a loopback server for its documents.
+class BrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (chromium_executable().empty())
+            GTEST_SKIP() << "chromium is not installed";
+        automation = std::make_unique<cdp::CdpAutomation>(test_launch_options());
+        browser = &automation->launch(chromium_qpath(), true);
+        context = &browser->new_context();
+        page = dynamic_cast<cdp::CdpPage *>(&context->new_page());
+    }
+    void TearDown() override
+    {
+        if (automation)
+            automation->stop();
+    }
+
+    void open(const std::string &path, const std::string &html)
+    {
+        server.add_page(path, html);
+        page->navigate(server.qurl(path));
+    }
+    QJsonValue eval(const QString &expression) { return page->evaluate(expression); }
+
+    LocalHttpServer server;
+    std::unique_ptr<cdp::CdpAutomation> automation;
+    automation::Browser *browser = nullptr;
+    automation::BrowserContext *context = nullptr;
+    cdp::CdpPage *page = nullptr;
+};
+
+} // namespace tavelin::test
