@@ -33,15 +33,14 @@ std::wstring handle_value(HANDLE handle)
 class WindowsBrowserProcess final : public BrowserProcess
 {
 public:
-    WindowsBrowserProcess(win::JobObject job, UniqueHandle process, UniqueHandle command_write,
-                          UniqueHandle reply_read, UniqueHandle stderr_read)
+    WindowsBrowserProcess(win::JobObject job, UniqueHandle process, UniqueHandle command_write, UniqueHandle reply_read,
+        UniqueHandle stderr_read)
         : job_(std::move(job))
         , process_(std::move(process))
         , command_write_(std::move(command_write))
         , reply_read_(std::move(reply_read))
         , stderr_read_(std::move(stderr_read))
-    {
-    }
+    { }
 
     // The engine joins its reader threads (after kill_tree) before this runs: closing a pipe end
     // that another thread is blocked on is not a way to wake it on Windows.
@@ -139,7 +138,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     AnonymousPipe errors = AnonymousPipe::create(AnonymousPipe::ChildEnd::Write, detail);
     SECURITY_ATTRIBUTES inheritable { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
     UniqueHandle null_device(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!null_device && detail.empty())
         detail = win::describe_last_error("CreateFileW(NUL)");
     if (!detail.empty() || !job.valid() || !commands.valid() || !replies.valid() || !errors.valid()) {
@@ -179,8 +178,8 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     // CreateProcess without a handle list could take them in that window; ours never do.
     PROCESS_INFORMATION info {};
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
-                        &startup.StartupInfo, &info)) {
+            EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
+            &startup.StartupInfo, &info)) {
         error = win::describe_last_error("Starting " + request.executable + ": CreateProcessW");
         return nullptr;
     }
@@ -201,9 +200,8 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     }
     // The child ends close here with `commands`, `replies`, `errors` and `null_device`: only then
     // does the browser's exit give us end-of-pipe.
-    return std::make_unique<WindowsBrowserProcess>(std::move(job), std::move(process),
-                                                   std::move(commands.write_end()), std::move(replies.read_end()),
-                                                   std::move(errors.read_end()));
+    return std::make_unique<WindowsBrowserProcess>(std::move(job), std::move(process), std::move(commands.write_end()),
+        std::move(replies.read_end()), std::move(errors.read_end()));
 }
 
 } // namespace tavelin::cdp

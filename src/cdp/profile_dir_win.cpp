@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
+#include <exception>
 #include <random>
 #include <thread>
 
@@ -74,8 +74,8 @@ public:
         if (sid.empty())
             return false;
         const std::wstring sddl = L"D:P(A;OICI;FA;;;" + sid + L")";
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_,
-                                                                  nullptr)) {
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                sddl.c_str(), SDDL_REVISION_1, &descriptor_, nullptr)) {
             error = win::describe_last_error("ConvertStringSecurityDescriptorToSecurityDescriptorW");
             return false;
         }
@@ -120,8 +120,8 @@ bool exists(const std::wstring &path)
 bool delete_tree(const std::wstring &directory)
 {
     WIN32_FIND_DATAW entry {};
-    HANDLE find = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                   nullptr, 0);
+    HANDLE find
+        = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring name = entry.cFileName;
@@ -143,17 +143,43 @@ bool delete_tree(const std::wstring &directory)
     return RemoveDirectoryW(directory.c_str()) || !exists(directory);
 }
 
+bool read_marker(const std::wstring &path, std::string &text)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    char buffer[64];
+    DWORD got = 0;
+    if (!file || !ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
+        return false;
+    text.assign(buffer, got);
+    return true;
+}
+
+bool write_marker(const std::wstring &path)
+{
+    UniqueHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::string text
+        = std::to_string(GetCurrentProcessId()) + " " + std::to_string(creation_time(GetCurrentProcess())) + "\n";
+    DWORD written = 0;
+    return file && WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)
+        && written == text.size();
+}
+
 bool owner_is_gone(const std::wstring &directory)
 {
-    FILE *file = _wfopen((directory + L"\\" + marker_name).c_str(), L"rb");
-    if (file == nullptr)
+    std::string text;
+    if (!read_marker(directory + L"\\" + marker_name, text))
         return false; // no marker yet (a launch in progress) or not ours: leave it
     unsigned long pid = 0;
     unsigned long long created = 0;
-    const int fields = std::fscanf(file, "%lu %llu", &pid, &created);
-    std::fclose(file);
-    if (fields != 2)
+    try {
+        std::size_t used = 0;
+        pid = std::stoul(text, &used);
+        created = std::stoull(text.substr(used));
+    } catch (const std::exception &) {
         return false;
+    }
     UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
     if (!process)
         return GetLastError() == ERROR_INVALID_PARAMETER; // no such process; access denied means alive
@@ -182,8 +208,9 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
     std::random_device random;
     std::wstring directory;
     for (int attempt = 0; attempt < 100 && directory.empty(); ++attempt) {
-        wchar_t suffix[16];
-        swprintf(suffix, 16, L"%08x", static_cast<unsigned>(random()));
+        std::wstring suffix(8, L'0');
+        for (unsigned value = random(), i = 8; i-- > 0; value >>= 4)
+            suffix[i] = L"0123456789abcdef"[value & 15];
         const std::wstring candidate = parent + L"\\" + app + L"-profile-" + suffix;
         if (CreateDirectoryW(candidate.c_str(), security.attributes()))
             directory = candidate;
@@ -197,13 +224,8 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
         return {};
     }
 
-    FILE *marker = _wfopen((directory + L"\\" + marker_name).c_str(), L"wb");
-    const bool written = marker != nullptr
-        && std::fprintf(marker, "%lu %llu\n", GetCurrentProcessId(),
-                        static_cast<unsigned long long>(creation_time(GetCurrentProcess())))
-            > 0;
-    if (marker == nullptr || std::fclose(marker) != 0 || !written) {
-        error = "Cannot write the owner marker in " + win::to_utf8(directory);
+    if (!write_marker(directory + L"\\" + marker_name)) {
+        error = win::describe_last_error("Writing the owner marker in " + win::to_utf8(directory));
         remove_profile_dir(win::to_utf8(directory), 0);
         return {};
     }
@@ -215,7 +237,7 @@ bool remove_profile_dir(const std::string &path, int retry_ms)
     if (path.size() < 4)
         return false; // never a drive root or an empty path
     const std::wstring directory = extended_path(win::to_wide(path));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(retry_ms, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms > 0 ? retry_ms : 0);
     auto pause = std::chrono::milliseconds(50);
     for (;;) {
         if (delete_tree(directory))
@@ -224,8 +246,8 @@ bool remove_profile_dir(const std::string &path, int retry_ms)
         if (now >= deadline)
             return false;
         // lockfile and session logs stay locked for a while after the browser has gone
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(1000));
+        std::this_thread::sleep_for((std::min<std::chrono::steady_clock::duration>)(pause, deadline - now));
+        pause = (std::min)(pause * 2, std::chrono::milliseconds(1000));
     }
 }
 
@@ -238,8 +260,8 @@ void sweep_stale_profile_dirs(const std::string &app_name)
     const std::wstring app = win::to_wide(app_name);
     const std::wstring parent = base + L"\\" + app;
     WIN32_FIND_DATAW entry {};
-    HANDLE find = FindFirstFileExW((parent + L"\\" + app + L"-profile-*").c_str(), FindExInfoBasic, &entry,
-                                   FindExSearchNameMatch, nullptr, 0);
+    HANDLE find = FindFirstFileExW(
+        (parent + L"\\" + app + L"-profile-*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
         return;
     std::vector<std::wstring> stale;

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows-only code (mingw-w64) with its tests and runs them under Wine, in a
+# throw-away prefix. Called by scripts/test.sh; needs g++-mingw-w64-x86-64 and wine64.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAVELIN_WIN_BUILD_DIR:-$root/build-win}
+
+wine=
+for candidate in wine64 /usr/lib/wine/wine64 wine; do
+    if command -v "$candidate" >/dev/null 2>&1; then wine=$(command -v "$candidate"); break; fi
+done
+if [ -z "$wine" ]; then
+    echo "test-windows: wine64 is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 1
+fi
+
+cmake -S "$root/cross/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$build" --parallel
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-wine-XXXXXX")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+# The first start in a new prefix sets it up (about 10 s); a hung test ends at the time-out.
+# Under a virtual display Wine can open a real console, so the console code page test runs too.
+run=(timeout --kill-after=10 300 "$wine" "$build/windows_tests.exe" --gtest_color=no "$@")
+status=0
+if command -v xvfb-run >/dev/null 2>&1; then
+    # Wine's programs complain when the display goes away at the end; that line is noise.
+    xvfb-run -a bash -c '"$@"; status=$?; wineserver -k; exit $status' run "${run[@]}" \
+        > >(grep -v --line-buffered '^X connection to .* broken') 2>&1 || status=$?
+else
+    "${run[@]}" || status=$?
+fi
+[ "$status" -eq 0 ] || echo "test-windows: the Windows tests failed under Wine (status $status)" >&2
+exit "$status"
