@@ -1,0 +1,70 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "cdp/key_definitions.h"
+#include "cdp/launch_flags.h"
+
+using namespace tavelin::cdp;
+
+namespace {
+
+bool has(const std::vector<std::string> &args, const std::string &flag)
+{
+    return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+TEST(LaunchFlags, ProductLineHasNoPortAndTestExtrasOnlyWhenAsked)
+{
+    const auto product = launch_arguments("/tmp/p", true, LaunchOptions{});
+    EXPECT_TRUE(has(product, "--user-data-dir=/tmp/p"));
+    EXPECT_TRUE(has(product, "--headless=new"));
+    EXPECT_TRUE(has(product, "--no-startup-window"));
+    EXPECT_EQ(has(product, "--no-sandbox"), ::geteuid() == 0);
+    for (const std::string &arg : product) {
+        EXPECT_EQ(arg.find("--remote-debugging-port"), std::string::npos);
+        EXPECT_EQ(arg.find("--remote-allow-origins"), std::string::npos);
+        EXPECT_EQ(arg.find("--host-resolver-rules"), std::string::npos);
+    }
+    EXPECT_FALSE(has(launch_arguments("/tmp/p", false, LaunchOptions{}), "--headless=new"));
+    LaunchOptions test;
+    test.test_network_isolation = true;
+    const auto isolated = launch_arguments("/tmp/p", true, test);
+    EXPECT_TRUE(has(isolated, "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE localhost , EXCLUDE 127.0.0.1"));
+    EXPECT_TRUE(has(isolated, "--no-proxy-server"));
+}
+
+TEST(LaunchFlags, KnownStderrLinesGetPlainMessages)
+{
+    EXPECT_TRUE(classify_browser_stderr("[1:1] DevTools remote debugging is disallowed by the system admin.\n")
+                    .startsWith(QStringLiteral("Remote debugging of this browser is disabled by an administrator policy")));
+    EXPECT_EQ(classify_browser_stderr("x Failed to create a ProcessSingleton for your profile directory y"),
+              QStringLiteral("The browser profile directory is already in use by another browser process."));
+    EXPECT_EQ(classify_browser_stderr("Remote debugging pipe file descriptors are not open."),
+              QStringLiteral("Internal error: the debugging pipe was not passed to the browser."));
+    EXPECT_TRUE(classify_browser_stderr("/usr/bin/chromium: 9: [: unexpected operator").isEmpty());
+}
+
+TEST(KeyEvents, TabAndShiftTabAsTheBrowserExpectsThem)
+{
+    const auto tab = key_press_events(QStringLiteral("Tab"));
+    ASSERT_EQ(tab.size(), 2u);
+    EXPECT_EQ(tab[0].value(QStringLiteral("type")).toString(), QStringLiteral("rawKeyDown"));
+    EXPECT_EQ(tab[0].value(QStringLiteral("windowsVirtualKeyCode")).toInt(), 9);
+    EXPECT_EQ(tab[0].value(QStringLiteral("text")).toString(), QString());
+    EXPECT_EQ(tab[1].value(QStringLiteral("type")).toString(), QStringLiteral("keyUp"));
+    EXPECT_EQ(key_press_events(QStringLiteral("Enter"))[0].value(QStringLiteral("type")).toString(), QStringLiteral("keyDown"));
+
+    const auto shift_tab = key_press_events(QStringLiteral("Shift+Tab"));
+    ASSERT_EQ(shift_tab.size(), 4u);
+    EXPECT_EQ(shift_tab[0].value(QStringLiteral("code")).toString(), QStringLiteral("ShiftLeft"));
+    EXPECT_EQ(shift_tab[0].value(QStringLiteral("location")).toInt(), 1);
+    EXPECT_EQ(shift_tab[1].value(QStringLiteral("modifiers")).toInt(), 8);
+    EXPECT_EQ(shift_tab[2].value(QStringLiteral("modifiers")).toInt(), 8);
+    EXPECT_EQ(shift_tab[3].value(QStringLiteral("key")).toString(), QStringLiteral("Shift"));
+    EXPECT_EQ(shift_tab[3].value(QStringLiteral("modifiers")).toInt(), 0);
+    EXPECT_THROW(key_press_events(QStringLiteral("Hyper")), std::invalid_argument);
+}
+
+} // namespace
