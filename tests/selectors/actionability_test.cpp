@@ -68,55 +68,57 @@ TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"span inside a disabled button", [&] { page().click(FramePath{}, css("#off-label"), 800); }},
-        {"button inside an aria-disabled group", [&] { page().click(FramePath{}, css("#aria-off"), 800); }},
-        {"input inside a disabled fieldset", [&] { page().fill(FramePath{}, css("#fieldset-input"), QStringLiteral("x"), 800); }},
+        { "span inside a disabled button", [&] { page().click(FramePath {}, css("#off-label"), 800); } },
+        { "button inside an aria-disabled group", [&] { page().click(FramePath {}, css("#aria-off"), 800); } },
+        { "input inside a disabled fieldset",
+            [&] { page().fill(FramePath {}, css("#fieldset-input"), QStringLiteral("x"), 800); } },
     };
     for (const Case &c : cases) {
         const QString message = timeout_message(c.call);
-        EXPECT_TRUE(message.contains(QStringLiteral("element is not enabled"))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("element is not enabled")))
+            << c.what << ": " << message.toStdString();
     }
     EXPECT_EQ(page_clicks(), 0);
 
     // The first legend of a disabled fieldset stays enabled.
-    page().fill(FramePath{}, css("#legend-input"), QStringLiteral("범례 안"), 3000);
-    EXPECT_EQ(page().input_value(FramePath{}, css("#legend-input"), 3000), QStringLiteral("범례 안"));
+    page().fill(FramePath {}, css("#legend-input"), QStringLiteral("범례 안"), 3000);
+    EXPECT_EQ(page().input_value(FramePath {}, css("#legend-input"), 3000), QStringLiteral("범례 안"));
 }
 
 TEST_F(SelectorActionability, CoveredElementNamesItsCoverAndIsNeverClicked)
 {
-    const QString message = timeout_message([&] { page().click(FramePath{}, css("#covered"), 1500); });
-    EXPECT_TRUE(message.contains(
-        QStringLiteral("<span id=\"cover-text\">덮개</span> from <div id=\"cover\">…</div> subtree intercepts pointer events")))
+    const QString message = timeout_message([&] { page().click(FramePath {}, css("#covered"), 1500); });
+    EXPECT_TRUE(message.contains(QStringLiteral(
+        "<span id=\"cover-text\">덮개</span> from <div id=\"cover\">…</div> subtree intercepts pointer events")))
         << message.toStdString();
     EXPECT_EQ(page_clicks(), 0);
 }
 
 TEST_F(SelectorActionability, MovingElementIsNotStable)
 {
-    const QString message = timeout_message([&] { page().click(FramePath{}, css("#mover"), 1000); });
+    const QString message = timeout_message([&] { page().click(FramePath {}, css("#mover"), 1000); });
     EXPECT_TRUE(message.contains(QStringLiteral("element is not stable"))) << message.toStdString();
     EXPECT_EQ(page_clicks(), 0);
 }
 
 TEST_F(SelectorActionability, VisibilityFollowsTheBoxNotTheOpacityOrViewport)
 {
-    for (const char *visible : {"#v-opacity", "#v-far", "#v-contents"})
-        EXPECT_NO_THROW(page().wait_for(FramePath{}, css(visible), 3000)) << visible;
-    for (const char *hidden : {"#v-zero", "#v-empty", "#v-vis", "#v-none", "#v-contents-empty"}) {
-        const QString message = timeout_message([&] { page().wait_for(FramePath{}, css(hidden), 500); });
+    for (const char *visible : { "#v-opacity", "#v-far", "#v-contents" })
+        EXPECT_NO_THROW(page().wait_for(FramePath {}, css(visible), 3000)) << visible;
+    for (const char *hidden : { "#v-zero", "#v-empty", "#v-vis", "#v-none", "#v-contents-empty" }) {
+        const QString message = timeout_message([&] { page().wait_for(FramePath {}, css(hidden), 500); });
         EXPECT_FALSE(message.isEmpty()) << hidden;
     }
 }
 
 TEST_F(SelectorActionability, FillRetargetsFromTheLabelAndRefusesWhatCannotBeTyped)
 {
-    page().fill(FramePath{}, css("#host-label"), QStringLiteral("새 호스트"), 3000);
-    EXPECT_EQ(page().input_value(FramePath{}, css("#host-input"), 3000), QStringLiteral("새 호스트"));
-    EXPECT_EQ(page().input_value(FramePath{}, css("#host-label"), 3000), QStringLiteral("새 호스트"));
+    page().fill(FramePath {}, css("#host-label"), QStringLiteral("새 호스트"), 3000);
+    EXPECT_EQ(page().input_value(FramePath {}, css("#host-input"), 3000), QStringLiteral("새 호스트"));
+    EXPECT_EQ(page().input_value(FramePath {}, css("#host-label"), 3000), QStringLiteral("새 호스트"));
 
-    page().fill(FramePath{}, css("#date"), QStringLiteral(" 2024-05-06 "), 3000);
-    EXPECT_EQ(page().input_value(FramePath{}, css("#date"), 3000), QStringLiteral("2024-05-06"));
+    page().fill(FramePath {}, css("#date"), QStringLiteral(" 2024-05-06 "), 3000);
+    EXPECT_EQ(page().input_value(FramePath {}, css("#date"), 3000), QStringLiteral("2024-05-06"));
 
     struct Case
     {
@@ -125,32 +127,32 @@ TEST_F(SelectorActionability, FillRetargetsFromTheLabelAndRefusesWhatCannotBeTyp
         const char *error;
     };
     const Case cases[] = {
-        {"#file", "a.txt", "Input of type \"file\" cannot be filled"},
-        {"#number", "열둘", "Cannot type text into input[type=number]"},
-        {"#date", "내일", "Malformed value"},
-        {"#plain", "x", "Element is not an <input>, <textarea> or [contenteditable] element"},
+        { "#file", "a.txt", "Input of type \"file\" cannot be filled" },
+        { "#number", "열둘", "Cannot type text into input[type=number]" },
+        { "#date", "내일", "Malformed value" },
+        { "#plain", "x", "Element is not an <input>, <textarea> or [contenteditable] element" },
     };
     for (const Case &c : cases) {
-        const QString message = failure_message(
-            [&] { page().fill(FramePath{}, css(c.selector), QString::fromUtf8(c.value), 5000); });
+        const QString message
+            = failure_message([&] { page().fill(FramePath {}, css(c.selector), QString::fromUtf8(c.value), 5000); });
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.error))) << c.selector << ": " << message.toStdString();
     }
 }
 
 TEST_F(SelectorActionability, CheckReadsTheStateThroughLabelsAndRoles)
 {
-    page().check(FramePath{}, css("#aria-check"), 3000);
+    page().check(FramePath {}, css("#aria-check"), 3000);
     EXPECT_EQ(page_clicks(), 0) << "an element that is already checked is not clicked";
 
-    page().check(FramePath{}, ElementQuery::text(QStringLiteral("약관 동의")), 3000);
+    page().check(FramePath {}, ElementQuery::text(QStringLiteral("약관 동의")), 3000);
     EXPECT_TRUE(browser->evaluate(QStringLiteral("document.getElementById('agree').checked")).toBool());
     const int clicks = page_clicks();
-    page().check(FramePath{}, css("#agree-label"), 3000);
+    page().check(FramePath {}, css("#agree-label"), 3000);
     EXPECT_EQ(page_clicks(), clicks);
 
-    const QString not_checkbox = failure_message([&] { page().check(FramePath{}, css("#plain"), 3000); });
+    const QString not_checkbox = failure_message([&] { page().check(FramePath {}, css("#plain"), 3000); });
     EXPECT_TRUE(not_checkbox.contains(QStringLiteral("Not a checkbox or radio button"))) << not_checkbox.toStdString();
-    const QString not_field = failure_message([&] { page().input_value(FramePath{}, css("#plain"), 3000); });
+    const QString not_field = failure_message([&] { page().input_value(FramePath {}, css("#plain"), 3000); });
     EXPECT_TRUE(not_field.contains(QStringLiteral("Node is not an <input>, <textarea> or <select> element")))
         << not_field.toStdString();
 }

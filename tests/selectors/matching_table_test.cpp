@@ -96,7 +96,7 @@ TEST(SelectorMatching, CasesFromTheTable)
         for (const QJsonValue &id : c.value(u"expect").toArray())
             expected << id.toString();
         const ElementQuery query = chain_query(c.value(u"query").toArray());
-        const auto summary = browser.page().query_summary(FramePath{}, query, 5000);
+        const auto summary = browser.page().query_summary(FramePath {}, query, 5000);
         const int expected_count = static_cast<int>(expected.size());
         EXPECT_TRUE(summary.count == expected_count && previews_match(summary.previews, expected))
             << c.value(u"case").toString().toStdString() << "\n  query: " << query.description().toStdString()

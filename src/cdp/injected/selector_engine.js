@@ -206,8 +206,9 @@
         return labelledByTargets(el).length > 0;
     }
 
+    // The type as the browser reads it back: lower-cased, unknown and missing types are "text".
     function inputType(el) {
-        return (el.getAttribute('type') || '').toLowerCase();
+        return typeof el.type === 'string' ? el.type.toLowerCase() : (el.getAttribute('type') || 'text').toLowerCase();
     }
 
     function hasDatalist(el) {
@@ -292,7 +293,7 @@
             case 'range': return 'slider';
             case 'hidden': return null;
             case 'search': return hasDatalist(el) ? 'combobox' : 'searchbox';
-            case '': case 'text': case 'email': case 'tel': case 'url': return hasDatalist(el) ? 'combobox' : 'textbox';
+            case 'text': case 'email': case 'tel': case 'url': return hasDatalist(el) ? 'combobox' : 'textbox';
             default: return 'textbox';
             }
         },
@@ -596,7 +597,7 @@
             .join(' ');
     }
 
-    const PLACEHOLDER_TYPES = new Set(['text', 'password', 'number', 'search', 'tel', 'email', 'url', '']);
+    const PLACEHOLDER_TYPES = new Set(['text', 'password', 'number', 'search', 'tel', 'email', 'url']);
 
     // null means "no native source applies, go on".
     function nativeName(node, tag, ctx, opts) {
@@ -957,8 +958,7 @@
         'columnheader', 'rowheader', 'searchbox', 'switch', 'treegrid',
     ]);
 
-    const NOT_EDITABLE_ERROR =
-        'Element is not an <input>, <textarea>, <select> or [contenteditable] and does not have a role allowing [aria-readonly]';
+    const NOT_EDITABLE_ERROR = 'Element is not an <input>, <textarea> or [contenteditable] element';
 
     function isReadOnly(el) {
         if (['INPUT', 'TEXTAREA', 'SELECT'].includes(tagOf(el)))
@@ -998,7 +998,7 @@
     ]);
 
     function checkedState(el) {
-        if (tagOf(el) === 'INPUT' && ['checkbox', 'radio'].includes(el.type))
+        if (tagOf(el) === 'INPUT' && ['checkbox', 'radio'].includes(inputType(el)))
             return el.checked;
         if (ARIA_CHECKED_ROLES.has(roleOf(el) || ''))
             return el.getAttribute('aria-checked') === 'true';
@@ -1092,11 +1092,11 @@
             return {missing: 'enabled'};
         const tag = tagOf(target);
         if (tag !== 'INPUT' && tag !== 'TEXTAREA' && !target.isContentEditable)
-            throw new Error('Element is not an <input>, <textarea> or [contenteditable] element');
+            throw new Error(NOT_EDITABLE_ERROR);
         if (!isEditable(target))
             return {missing: 'editable'};
         if (tag === 'INPUT') {
-            const type = target.type.toLowerCase();
+            const type = inputType(target);
             if (SET_VALUE_TYPES.has(type)) {
                 let v = value.trim();
                 if (type === 'color')
