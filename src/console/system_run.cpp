@@ -9,8 +9,7 @@ namespace tavelin {
 void run_register(const QString &ip, const QString &admin_id, const QString &admin_pw,
     const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log)
 {
-    run_register(
-        [] { return cdp::start_automation(); }, find_system_browser, ip, admin_id, admin_pw, rows, headful, log);
+    run_register([] { return start_automation(); }, find_system_browser, ip, admin_id, admin_pw, rows, headful, log);
 }
 
 } // namespace tavelin

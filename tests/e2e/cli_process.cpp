@@ -1,0 +1,42 @@
+#include "cli_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace tavelin::test {
+
+CliResult run_cli(const QStringList &arguments, const QString *admin_pw, int timeout_ms)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TAVELIN_ADMIN_PASSWORD"));
+    if (admin_pw)
+        environment.insert(QStringLiteral("TAVELIN_ADMIN_PASSWORD"), *admin_pw);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TAVELIN_CLI_PATH), arguments);
+    CliResult result;
+    if (!process.waitForStarted(10000))
+        return result;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeout_ms)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return result;
+    }
+    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString write_file(const QString &directory, const QString &name, const QByteArray &content)
+{
+    const QString path = QDir(directory).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return path;
+}
+
+} // namespace tavelin::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace tavelin::test {
+
+struct CliResult
+{
+    int exit_code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs tavelin-cli with `arguments`, standard input a pipe (never a terminal), and
+// TAVELIN_ADMIN_PASSWORD set to `admin_pw` when given.
+CliResult run_cli(const QStringList &arguments, const QString *admin_pw = nullptr, int timeout_ms = 180000);
+
+// Writes `content` to a file of the given directory and returns its path.
+QString write_file(const QString &directory, const QString &name, const QByteArray &content);
+
+} // namespace tavelin::test

@@ -1,0 +1,58 @@
+#include "sim_process.h"
+
+#include <httplib.h>
+
+#include <QJsonDocument>
+
+namespace tavelin::test {
+
+SimProcess::SimProcess(const QStringList &variations)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProgram(QStringLiteral(TAVELIN_SIM_PATH));
+    m_process->setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + variations);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start();
+    if (!m_process->waitForStarted(10000)) {
+        m_error = m_process->errorString();
+        return;
+    }
+    QByteArray first_line;
+    while (!first_line.contains('\n') && m_process->waitForReadyRead(10000))
+        first_line += m_process->readAllStandardOutput();
+    bool ok = false;
+    const int port = QString::fromUtf8(first_line.left(first_line.indexOf('\n'))).trimmed().toInt(&ok);
+    if (ok && port > 0)
+        m_port = port;
+    else
+        m_error = QString::fromUtf8(first_line + m_process->readAllStandardError());
+}
+
+SimProcess::~SimProcess()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+    }
+}
+
+QString SimProcess::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QJsonObject SimProcess::state() const
+{
+    httplib::Client client("127.0.0.1", m_port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(10);
+    const auto response = client.Get("/__sim/state");
+    if (!response || response->status != 200)
+        return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(response->body)).object();
+}
+
+} // namespace tavelin::test
