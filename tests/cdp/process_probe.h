@@ -1,0 +1,107 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+
+namespace tavelin::test {
+
+inline std::string read_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Pids whose process group is `pgid` (the browser is its group's leader).
+inline std::vector<long> process_group_members(long pgid)
+{
+    std::vector<long> members;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = read_text(entry.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0, group = 0;
+        fields >> state >> ppid >> group;
+        if (group == pgid && state != "Z")
+            members.push_back(std::stol(name));
+    }
+    return members;
+}
+
+// Live processes whose command line mentions `text` (e.g. a profile directory).
+inline std::vector<long> processes_mentioning(const std::string &text)
+{
+    std::vector<long> found;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = read_text(entry.path().string() + "/stat");
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z')
+            continue;
+        if (read_text(entry.path().string() + "/cmdline").find(text) != std::string::npos)
+            found.push_back(std::stol(name));
+    }
+    return found;
+}
+
+// Socket inodes of TCP sockets in LISTEN state (IPv4 and IPv6).
+inline std::set<std::string> listening_tcp_inodes()
+{
+    std::set<std::string> inodes;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream lines(read_text(table));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state == "0A")
+                inodes.insert(inode);
+        }
+    }
+    return inodes;
+}
+
+inline std::set<std::string> socket_inodes_of(long pid)
+{
+    std::set<std::string> inodes;
+    std::error_code code;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", code)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), code).string();
+        if (target.rfind("socket:[", 0) == 0)
+            inodes.insert(target.substr(8, target.size() - 9));
+    }
+    return inodes;
+}
+
+template<typename Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+} // namespace tavelin::test

@@ -1,0 +1,148 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "browser_fixture.h"
+#include "cdp/browser_process.h"
+#include "cdp/cdp_browser.h"
+#include "cdp/launch_flags.h"
+#include "process_probe.h"
+
+using namespace tavelin;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ProcessTest : public test::BrowserTest
+{
+protected:
+    cdp::CdpBrowser &cdp_browser() { return dynamic_cast<cdp::CdpBrowser &>(*browser); }
+};
+
+TEST_F(ProcessTest, HandshakeOverThePipeAndNoListeningSocket)
+{
+    EXPECT_FALSE(cdp_browser().product().isEmpty());
+    const long pid = cdp_browser().pid();
+    const std::vector<long> members = test::process_group_members(pid);
+    ASSERT_FALSE(members.empty());
+    const std::set<std::string> listening = test::listening_tcp_inodes();
+    for (long member : members) {
+        for (const std::string &inode : test::socket_inodes_of(member))
+            EXPECT_EQ(listening.count(inode), 0u) << "browser process " << member << " listens on TCP";
+        EXPECT_EQ(test::read_text("/proc/" + std::to_string(member) + "/cmdline").find("--remote-debugging-port"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ProcessTest, StopLeavesNoProcessAndNoProfile)
+{
+    const long pid = cdp_browser().pid();
+    const std::string profile = cdp_browser().profile_dir().toStdString();
+    ASSERT_TRUE(std::filesystem::exists(profile));
+    EXPECT_EQ(std::filesystem::status(profile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    automation->stop();
+    EXPECT_TRUE(test::process_group_members(pid).empty());
+    EXPECT_TRUE(test::processes_mentioning(profile).empty());
+    EXPECT_FALSE(std::filesystem::exists(profile));
+    // Calls after the stop fail at once, they do not hang.
+    EXPECT_THROW(page->navigate(QStringLiteral("about:blank")), automation::AutomationError);
+}
+
+TEST(PipeEnd, ClosingOurCommandEndMakesTheBrowserExitByItself)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP();
+    std::string error;
+    const std::string profile = cdp::create_profile_dir("tavelin", error);
+    ASSERT_FALSE(profile.empty()) << error;
+    auto process = cdp::BrowserProcess::spawn(
+        {test::chromium_executable(), cdp::launch_arguments(profile, true, test::test_launch_options())}, error);
+    ASSERT_TRUE(process) << error;
+    const char handshake[] = "{\"id\":1,\"method\":\"Browser.getVersion\"}";
+    ASSERT_TRUE(process->write_all(handshake, sizeof handshake));  // includes the NUL terminator
+    char reply[4096];
+    EXPECT_GT(process->read_replies(reply, sizeof reply), 0);
+    process->close_command_pipe();
+    int exit_code = -1;
+    EXPECT_TRUE(process->wait_for_exit(10000, exit_code)) << "the browser ignored the end of its pipe";
+    process->kill_tree();
+    EXPECT_TRUE(cdp::remove_profile_dir(profile));
+}
+
+TEST(LaunchFailure, BadExecutableAndEarlyExitAreGeneralFailuresWithTheBrowserOutput)
+{
+    cdp::CdpAutomation automation(test::test_launch_options());
+    try {
+        automation.launch(QStringLiteral("/nonexistent/chromium"), true);
+        FAIL();
+    } catch (const automation::AutomationTimeout &) {
+        FAIL() << "a launch failure is never a time-out";
+    } catch (const automation::AutomationError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("/nonexistent/chromium"))) << error.message().toStdString();
+    }
+
+    const std::string script = testing::TempDir() + "fake-browser-" + std::to_string(::getpid()) + ".sh";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\necho 'Failed to create a ProcessSingleton for your profile directory' >&2\n"
+               "echo 'last words' >&2\nexit 21\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    try {
+        automation.launch(QString::fromStdString(script), true);
+        FAIL();
+    } catch (const automation::AutomationTimeout &) {
+        FAIL() << "a launch failure is never a time-out";
+    } catch (const automation::AutomationError &error) {
+        const QString message = error.message();
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("The browser profile directory is already in use by another browser process.")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("exit code 21"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("last words"))) << message.toStdString();
+    }
+    std::filesystem::remove(script);
+}
+
+TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP();
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl(TAVELIN_CDP_LAUNCH_HELPER, TAVELIN_CDP_LAUNCH_HELPER, static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE *lines = ::fdopen(out[0], "r");
+    long browser_pid = 0;
+    char profile_buffer[4096] = {};
+    ASSERT_EQ(std::fscanf(lines, "%ld %4095s", &browser_pid, profile_buffer), 2);
+    std::fclose(lines);
+    const std::string profile = profile_buffer;
+    ASSERT_TRUE(std::filesystem::exists(profile));
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(test::eventually([&] { return test::processes_mentioning(profile).empty(); }, 10s))
+        << "a browser of the killed driver survived";
+    EXPECT_TRUE(std::filesystem::exists(profile));
+
+    cdp::CdpAutomation next(test::test_launch_options());
+    next.launch(test::chromium_qpath(), true);
+    EXPECT_FALSE(std::filesystem::exists(profile)) << "the stale profile was not swept";
+}
+
+} // namespace
