@@ -14,6 +14,8 @@ struct SimEntry
     std::string account;
     std::string password;
     std::string confirmation;
+
+    friend bool operator==(const SimEntry &, const SimEntry &) = default;
 };
 
 } // namespace tavelin::sim
