@@ -13,16 +13,19 @@ void prepare_application(QApplication &app)
 {
     QApplication::setStyle(new MaskCharacterStyle);
 
-    // Looked for beside the program first (a deployed Windows folder), then in Qt's own folder.
+    // A deployed folder holds Qt's translations beside the program or where its qt.conf points (the
+    // module catalog or the combined "qt" one); a development machine has them in Qt's own folder.
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    const QStringList folders { QApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) };
     auto *translator = new QTranslator(&app);
-    const QString name = QStringLiteral("qtbase");
-    const QString separator = QStringLiteral("_");
-    if (translator->load(korean, name, separator, QApplication::applicationDirPath() + QStringLiteral("/translations"))
-        || translator->load(korean, name, separator, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-    else
-        delete translator;
+    for (const QString &folder : folders)
+        for (const QString &name : { QStringLiteral("qtbase"), QStringLiteral("qt") })
+            if (translator->load(korean, name, QStringLiteral("_"), folder)) {
+                QApplication::installTranslator(translator);
+                return;
+            }
+    delete translator;
 }
 
 } // namespace tavelin

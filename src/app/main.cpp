@@ -1,0 +1,25 @@
+#include <QApplication>
+
+#include "app/app.h"
+#include "app/application_setup.h"
+#include "console/system_run.h"
+#include "host/installed_printer_ips.h"
+#ifdef TAVELIN_HAS_UTF8_CONSOLE
+#include "platform/utf8_console.h"
+#endif
+
+int main(int argc, char *argv[])
+{
+#ifdef TAVELIN_HAS_UTF8_CONSOLE
+    tavelin::platform::enable_utf8_console();
+#endif
+    QApplication application(argc, argv);
+    tavelin::prepare_application(application);
+
+    tavelin::App window([] { return tavelin::get_installed_printer_ips(); },
+        [](const QString &ip, const QString &admin_id, const QString &admin_pw,
+            const std::vector<tavelin::RegistrationItem> &items, bool headful,
+            tavelin::ProgressLog &log) { tavelin::run_register(ip, admin_id, admin_pw, items, headful, log); });
+    window.show();
+    return application.exec();
+}

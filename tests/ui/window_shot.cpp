@@ -1,0 +1,71 @@
+// Renders the window into a PNG for the documentation: three destinations registered on the
+// printer-console simulator (127.0.0.1) through the product's run, with headless Chromium.
+//   tavelin-window-shot OUT.png
+#include <cstdio>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/app.h"
+#include "app/application_setup.h"
+#include "box_watcher.h"
+#include "console-sim/console_sim_server.h"
+#include "console/system_run.h"
+#include "ui/destination_table.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    tavelin::prepare_application(application);
+    if (argc != 2) {
+        std::fputs("usage: tavelin-window-shot OUT.png\n", stderr);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+
+    tavelin::sim::SimOptions options;
+    options.admin_password = "admin-pass";
+    tavelin::sim::ConsoleSimServer simulator(options);
+    const int port = simulator.start();
+    if (port <= 0)
+        return 1;
+    const QString printer = u"127.0.0.1:%1"_s.arg(port);
+
+    tavelin::App window([&] { return QStringList { printer }; },
+        [](const QString &ip, const QString &admin_id, const QString &admin_pw,
+            const std::vector<tavelin::RegistrationItem> &items, bool headful,
+            tavelin::ProgressLog &log) { tavelin::run_register(ip, admin_id, admin_pw, items, headful, log); });
+    window.admin_pw_entry()->setText(u"admin-pass"_s);
+    window.headful_check()->setChecked(false);
+    tavelin::DestinationTable &table = *window.table();
+    table.add_row();
+    table.add_row();
+    const QString names[] = { u"스캔-총무팀"_s, u"스캔-영업팀"_s, u"스캔-개발팀"_s };
+    for (int i = 0; i < 3; ++i) {
+        const tavelin::DestinationRow &row = table.rows()[std::size_t(i)];
+        row.name->setText(names[i]);
+        row.host->setText(u"192.168.0.%1"_s.arg(10 + i));
+        row.user->setText(u"scan%1"_s.arg(i + 1));
+        row.pw->setText(u"secret"_s);
+        row.pw_confirm->setText(u"secret"_s);
+    }
+    window.show();
+
+    tavelin::test::BoxWatcher boxes;
+    int status = 1;
+    QTimer::singleShot(300, &window, [&] {
+        window.run_button()->click();
+        QTimer::singleShot(300, &window, [&] {
+            status = window.grab().save(out) && boxes.boxes.size() == 1 ? 0 : 1;
+            QApplication::quit();
+        });
+    });
+    application.exec();
+    simulator.stop();
+    return status;
+}
