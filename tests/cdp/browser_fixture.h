@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QJsonValue>
+
 #include <gtest/gtest.h>
 
 #include "cdp/cdp_automation.h"
@@ -42,6 +44,27 @@ protected:
         page->navigate(server.qurl(path));
     }
     QJsonValue eval(const QString &expression) { return page->evaluate(expression); }
+
+    struct Failure
+    {
+        bool thrown = false;
+        bool timeout = false;
+        QString message;
+    };
+    // Runs `action` and reports how it failed, if it did.
+    template<typename Action>
+    static Failure failure_of(Action action)
+    {
+        Failure failure;
+        try {
+            action();
+        } catch (const automation::AutomationTimeout &error) {
+            failure = {true, true, error.message()};
+        } catch (const automation::AutomationError &error) {
+            failure = {true, false, error.message()};
+        }
+        return failure;
+    }
 
     LocalHttpServer server;
     std::unique_ptr<cdp::CdpAutomation> automation;

@@ -1,0 +1,78 @@
+#include <chrono>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "browser_fixture.h"
+
+using namespace tavelin;
+using namespace std::chrono;
+
+namespace {
+
+class NavigationTest : public test::BrowserTest
+{
+};
+
+int freed_loopback_port()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(NavigationTest, RefusedConnectionFailsAtOnceWithTheBrowserErrorText)
+{
+    const QString url = QStringLiteral("http://127.0.0.1:%1/x").arg(freed_loopback_port());
+    const auto start = steady_clock::now();
+    const Failure failure = failure_of([&] { page->navigate(url, automation::LoadState::DomContentLoaded, 10000); });
+    EXPECT_LT(steady_clock::now() - start, seconds(5));
+    EXPECT_TRUE(failure.thrown);
+    EXPECT_FALSE(failure.timeout);
+    EXPECT_EQ(failure.message, QStringLiteral("navigate: net::ERR_CONNECTION_REFUSED at %1\nCall log:\n"
+                                              "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
+                                   .arg(url));
+}
+
+TEST_F(NavigationTest, ReturnsAtDomContentLoadedWhileASubresourceHoldsLoadBack)
+{
+    server.add_page("/slow.png", "x", "image/png", 3000);
+    server.add_page("/page.html", "<html><body><p id=p>hi</p><img src='/slow.png'></body></html>");
+    const auto start = steady_clock::now();
+    page->navigate(server.qurl("/page.html"));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(2500));
+    EXPECT_EQ(eval(QStringLiteral("document.readyState")).toString(), QStringLiteral("interactive"));
+}
+
+TEST_F(NavigationTest, SlowDocumentTimesOutWithTheNavigationInTheCallLog)
+{
+    server.add_page("/late.html", "<html><body>late</body></html>", "text/html", 3000);
+    const QString url = server.qurl("/late.html");
+    const Failure failure = failure_of([&] { page->navigate(url, automation::LoadState::DomContentLoaded, 300); });
+    EXPECT_TRUE(failure.timeout);
+    EXPECT_EQ(failure.message, QStringLiteral("navigate: Timeout 300ms exceeded.\nCall log:\n"
+                                              "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
+                                   .arg(url));
+}
+
+TEST_F(NavigationTest, FramesetReturnsAtTopDomContentLoadedAndFrameReferencesFindTheLateFrames)
+{
+    server.add_page("/work.html", "<html><body><a href='#'>사용자 추가</a></body></html>", "text/html; charset=utf-8",
+                    800);
+    const auto start = steady_clock::now();
+    open("/index.html", "<html><frameset rows='50,*'><frame name='header' src='about:blank'>"
+                        "<frame name='work' src='/work.html'></frameset></html>");
+    EXPECT_LT(steady_clock::now() - start, milliseconds(700));
+    page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
+        .get_by_role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
+        .wait_for(5000);
+}
+
+} // namespace
