@@ -1,0 +1,189 @@
+#include <QJsonArray>
+
+#include "browser_fixture.h"
+
+using namespace tavelin;
+
+namespace {
+
+// Each listed event is recorded on the element as "type:target" in window.events.
+const char *event_recorder = R"(<script>
+window.events = [];
+for (const type of ['focus', 'blur', 'select', 'beforeinput', 'input', 'change', 'keydown', 'keyup', 'keypress'])
+  document.addEventListener(type, e => events.push(type + ':' + (e.target.id || e.target.nodeName) +
+      (e.inputType ? ':' + e.inputType : '')), true);
+</script>)";
+
+class ActionsTest : public test::BrowserTest
+{
+protected:
+    QStringList events()
+    {
+        QStringList list;
+        for (const QJsonValue value : eval(QStringLiteral("events")).toArray())
+            list << value.toString();
+        return list;
+    }
+};
+
+TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
+{
+    open("/form.html", std::string("<html><body><input id=name value=old><input id=next>") + event_recorder
+                           + "</body></html>");
+    automation::Locator name = page->locator(QStringLiteral("#name"));
+    name.click(5000);
+    eval(QStringLiteral("events.length = 0"));
+    name.fill(QStringLiteral("새 이름"), 5000);
+    EXPECT_EQ(name.input_value(), QStringLiteral("새 이름"));
+    QStringList filled = events();
+    filled.removeAll(QStringLiteral("select:name"));  // select() queues its event, so it may come late
+    EXPECT_EQ(filled, (QStringList{QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText")}));
+
+    eval(QStringLiteral("events.length = 0"));
+    page->press(QStringLiteral("Tab"));
+    EXPECT_EQ(events(), (QStringList{QStringLiteral("keydown:name"), QStringLiteral("change:name"),
+                                     QStringLiteral("blur:name"), QStringLiteral("focus:next"),
+                                     QStringLiteral("keyup:next")}));
+
+    eval(QStringLiteral("events.length = 0"));
+    page->locator(QStringLiteral("#next")).fill(QString(), 5000);
+    name.fill(QString(), 5000);
+    EXPECT_EQ(name.input_value(), QString());
+    QStringList emptied = events();
+    emptied.removeAll(QStringLiteral("select:name"));
+    EXPECT_EQ(emptied.mid(emptied.indexOf(QStringLiteral("focus:name")) + 1),
+              (QStringList{QStringLiteral("keydown:name"), QStringLiteral("beforeinput:name:deleteContentForward"),
+                           QStringLiteral("input:name:deleteContentForward"), QStringLiteral("keyup:name")}));
+}
+
+TEST_F(ActionsTest, FillAndInputValueRefuseWhatIsNotAField)
+{
+    open("/bad.html", "<html><body><input id=file type=file><div id=d>text</div></body></html>");
+    const Failure file = failure_of([&] { page->locator(QStringLiteral("#file")).fill(QStringLiteral("x"), 2000); });
+    EXPECT_FALSE(file.timeout);
+    EXPECT_TRUE(file.message.startsWith(QStringLiteral("fill: Input of type \"file\" cannot be filled"))) << file.message.toStdString();
+    const Failure div = failure_of([&] { page->locator(QStringLiteral("#d")).input_value(2000); });
+    EXPECT_FALSE(div.timeout);
+    EXPECT_TRUE(div.message.startsWith(QStringLiteral("input_value: Node is not an <input>, <textarea> or <select> element")))
+        << div.message.toStdString();
+}
+
+TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
+{
+    open("/ro.html", "<html><body><input id=pw type=password readonly></body></html>");
+    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 400); });
+    EXPECT_TRUE(failure.timeout);
+    EXPECT_FALSE(failure.message.contains(QStringLiteral("s3cr3t-pw")));
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("element is not editable"))) << failure.message.toStdString();
+}
+
+TEST_F(ActionsTest, CheckClicksOnlyWhenUncheckedAndVerifiesTheState)
+{
+    open("/radio.html", "<html><body>"
+                        "<label><input type=radio name=p id=ftp onclick='window.n=(window.n||0)+1'>FTP</label>"
+                        "<label><input type=radio name=p id=smb>SMB</label>"
+                        "<input type=checkbox id=stuck onclick='return false'></body></html>");
+    const automation::Locator ftp = page->get_by_role(QStringLiteral("radio"), QStringLiteral("FTP"));
+    ftp.check(5000);
+    ftp.check(5000);
+    EXPECT_EQ(eval(QStringLiteral("window.n")).toInt(), 1);
+    EXPECT_TRUE(eval(QStringLiteral("document.querySelector('#ftp').checked")).toBool());
+    const Failure stuck = failure_of([&] { page->locator(QStringLiteral("#stuck")).check(3000); });
+    EXPECT_FALSE(stuck.timeout);
+    EXPECT_TRUE(stuck.message.startsWith(QStringLiteral("check: Clicking the checkbox did not change its state")))
+        << stuck.message.toStdString();
+}
+
+TEST_F(ActionsTest, ClickWaitsForALateElementThenClicksIt)
+{
+    open("/late.html", "<html><body><script>setTimeout(() => { const b = document.createElement('button');"
+                       "b.textContent = '늦게'; b.onclick = () => window.done = 1; document.body.append(b); }, 300)"
+                       "</script></body></html>");
+    page->get_by_role(QStringLiteral("button"), QStringLiteral("늦게")).click(5000);
+    EXPECT_EQ(eval(QStringLiteral("window.done")).toInt(), 1);
+}
+
+struct NotActionable
+{
+    const char *name;
+    const char *body;
+    const char *last_reason;
+};
+
+class NotActionableTest : public ActionsTest, public ::testing::WithParamInterface<NotActionable>
+{
+};
+
+TEST_P(NotActionableTest, ClickTimesOutNamingTheLastReasonAndNeverClicks)
+{
+    open("/t.html", std::string("<html><body>") + GetParam().body + "</body></html>");
+    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#t")).click(700); });
+    EXPECT_TRUE(failure.timeout);
+    const QStringList lines = failure.message.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("click: Timeout 700ms exceeded."));
+    EXPECT_EQ(lines.value(2), QStringLiteral("  - waiting for locator('#t')"));
+    // The latest reason is named, even when the limit ran out in the pause before the next attempt.
+    QString last_reason;
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1String("element is")) || line.contains(QLatin1String("intercepts")))
+            last_reason = line.trimmed();
+    }
+    EXPECT_TRUE(last_reason.endsWith(QString::fromUtf8(GetParam().last_reason))) << failure.message.toStdString();
+    EXPECT_FALSE(eval(QStringLiteral("!!window.clicked")).toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, NotActionableTest,
+    ::testing::Values(
+        NotActionable{"hidden", "<button id=t style='display:none' onclick='window.clicked=1'>x</button>",
+                      "element is not visible"},
+        NotActionable{"disabled", "<button id=t disabled onclick='window.clicked=1'>x</button>", "element is not enabled"},
+        NotActionable{"disabled_through_label",
+                      "<button disabled onclick='window.clicked=1'><span id=t>inner</span></button>",
+                      "element is not enabled"},
+        NotActionable{"covered",
+                      "<button id=t onclick='window.clicked=1'>x</button><div id=cover style='position:fixed;"
+                      "inset:0;background:#fff'></div>",
+                      "<div id=\"cover\"></div> intercepts pointer events"},
+        NotActionable{"moving",
+                      "<button id=t style='position:relative' onclick='window.clicked=1'>x</button><script>"
+                      "let x=0; (function move(){ t.style.left = (x = (x + 5) % 300) + 'px'; "
+                      "requestAnimationFrame(move); })()</script>",
+                      "element is not stable"},
+        NotActionable{"zero_size", "<span id=t onclick='window.clicked=1'></span>", "element is not visible"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
+{
+    open("/w.html", "<html><body><div id=x style='display:none'>숨김</div><p class=a>1</p><p class=a>2</p>"
+                    "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 400)</script></body></html>");
+    const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(150); });
+    EXPECT_TRUE(hidden.timeout);
+    EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 150ms exceeded.\nCall log:\n"
+                                                         "  - waiting for locator('#x') to be visible\n")))
+        << hidden.message.toStdString();
+    EXPECT_TRUE(hidden.message.contains(QStringLiteral("locator resolved to hidden <div id=\"x\">숨김</div>")))
+        << hidden.message.toStdString();
+    page->locator(QStringLiteral("#x")).wait_until_visible(3000);
+
+    const auto start = std::chrono::steady_clock::now();
+    const Failure strict = failure_of([&] { page->locator(QStringLiteral(".a")).wait_for(5000); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(strict.timeout);
+    EXPECT_TRUE(strict.message.startsWith(QStringLiteral("wait_for: strict mode violation: locator('.a') resolved to 2 elements:\n"
+                                                         "    1) <p class=\"a\">1</p>\n    2) <p class=\"a\">2</p>")))
+        << strict.message.toStdString();
+}
+
+TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentCommitted)
+{
+    server.add_page("/next.html", "<html><body><p id=arrived>다음</p></body></html>", "text/html; charset=utf-8", 500);
+    server.add_page("/work.html", "<html><body><a href='/next.html'>다음으로 이동</a></body></html>");
+    open("/index.html", "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
+                        "<frame name='work' src='/work.html'></frameset></html>");
+    automation::FrameLocator work = page->frame_locator(QStringLiteral("frame[name=\"work\"]"));
+    work.get_by_role(QStringLiteral("link"), QStringLiteral("다음으로 이동")).click(5000);
+    EXPECT_TRUE(eval(QStringLiteral("frames['work'].location.pathname")).toString() == QStringLiteral("/next.html"));
+}
+
+} // namespace

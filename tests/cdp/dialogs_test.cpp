@@ -1,0 +1,49 @@
+#include "browser_fixture.h"
+
+using namespace tavelin;
+
+namespace {
+
+class DialogsTest : public test::BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        if (page)
+            page->on_dialog([this](automation::Dialog &dialog) {
+                seen << dialog.type() + QLatin1Char(':') + dialog.message();
+                dialog.dismiss();
+            });
+    }
+    QStringList seen;
+};
+
+TEST_F(DialogsTest, DialogsFromTheTopAndFromAFrameAreDismissedWhileTheClickIsPending)
+{
+    server.add_page("/work.html",
+                    "<html><body><button onclick=\"alert('경고'); top.answer = prompt('이름?', 'x'); top.after = 1\">"
+                    "열기</button></body></html>");
+    open("/index.html", "<html><frameset rows='80,*'><frame name='header' src='/head.html'>"
+                        "<frame name='work' src='/work.html'></frameset></html>");
+    server.add_page("/head.html", "");
+    page->frame_locator(QStringLiteral("frame[name=\"work\"]")).get_by_role(QStringLiteral("button"), QStringLiteral("열기")).click(5000);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("alert:경고"), QStringLiteral("prompt:이름?")}));
+    EXPECT_TRUE(eval(QStringLiteral("top.answer === null && top.after === 1")).toBool());
+
+    open("/top.html", "<html><body><button onclick=\"window.answer = confirm('삭제?')\">삭제</button></body></html>");
+    page->get_by_role(QStringLiteral("button"), QStringLiteral("삭제")).click(5000);
+    EXPECT_EQ(seen.last(), QStringLiteral("confirm:삭제?"));
+    EXPECT_EQ(eval(QStringLiteral("window.answer")).toBool(), false);
+}
+
+TEST_F(DialogsTest, DialogDuringAnEvaluationAndWithoutAHandler)
+{
+    open("/p.html", "<html><body></body></html>");
+    EXPECT_EQ(eval(QStringLiteral("confirm('계속?')")).toBool(), false);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("confirm:계속?")});
+    page->on_dialog({});
+    EXPECT_TRUE(eval(QStringLiteral("prompt('p') === null")).toBool());
+}
+
+} // namespace
