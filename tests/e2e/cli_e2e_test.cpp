@@ -17,15 +17,13 @@ const QByteArray three_items_csv = "\xEF\xBB\xBF"
 
 class CliE2e : public RegistrationE2e
 {
-protected:
-    QTemporaryDir files;
 };
 
 TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
 {
     SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), QStringLiteral("관리자-암호") });
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
-    const QString csv = write_file(files.path(), QStringLiteral("items.csv"), three_items_csv);
+    const QString csv = write_file(hygiene.scratch_path(), QStringLiteral("items.csv"), three_items_csv);
     const QString password = QStringLiteral("관리자-암호");
 
     const CliResult result = run_cli({ QStringLiteral("--printer"), sim.address(), QStringLiteral("--admin-id"),
@@ -80,7 +78,7 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QString() },
     };
     for (const ExitCase &c : cases) {
-        const QString csv = write_file(files.path(), QStringLiteral("items.csv"), c.csv);
+        const QString csv = write_file(hygiene.scratch_path(), QStringLiteral("items.csv"), c.csv);
         const CliResult result = run_cli(c.options + QStringList { QStringLiteral("--items"), csv });
         EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.err.isEmpty()) << c.what;

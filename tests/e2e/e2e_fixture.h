@@ -40,7 +40,13 @@ struct VariationCase
     QStringList lines; // must appear
     QStringList absent_lines; // must not appear
     int entries; // registered afterwards
+    bool console_trims = false; // the console stored its fields trimmed
 };
+
+inline void PrintTo(const VariationCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class Variation : public RegistrationE2e, public testing::WithParamInterface<VariationCase>
 {

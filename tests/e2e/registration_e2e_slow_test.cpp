@@ -28,15 +28,13 @@ INSTANTIATE_TEST_SUITE_P(Slow, Variation,
 
 class CliE2eSlow : public RegistrationE2e
 {
-protected:
-    QTemporaryDir files;
 };
 
 TEST_F(CliE2eSlow, AddressBookNeverReadyAgainTimesOutWithExitThreeAndKeepsTheFirstItem)
 {
     SimProcess sim(quick + QStringList { QStringLiteral("--stall-after-registration") });
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
-    const QString csv = write_file(files.path(), QStringLiteral("items.csv"),
+    const QString csv = write_file(hygiene.scratch_path(), QStringLiteral("items.csv"),
         "name,host,port,user,pw,pw_confirm\n"
         "하나,192.0.2.10,21,scanner,s3cret!,s3cret!\n"
         "둘,192.0.2.11,21,scanner,s3cret!,s3cret!\n");

@@ -44,7 +44,7 @@ const QString type_fallback = QStringLiteral("선택: 폴더 수신처(fallback)
 
 INSTANTIATE_TEST_SUITE_P(Quick, Variation,
     testing::Values(VariationCase { "TrimmingConsole", quick + QStringList { QStringLiteral("--trim-fields") }, 3,
-                        RunOutcome::Kind::Success, ok, {}, {}, 3 },
+                        RunOutcome::Kind::Success, ok, {}, {}, 3, true },
         VariationCase { "ServerEmptiedOnBlur",
             quick + QStringList { QStringLiteral("--empty-on-blur"), QStringLiteral("folderServerNameIn") }, 2,
             RunOutcome::Kind::Failure, QStringLiteral("서버 이름(필수) 입력 실패. 현재값='' 기대='192.0.2.10'"),

@@ -7,6 +7,7 @@ namespace tavelin::test {
 
 RunHygiene::RunHygiene()
     : m_dir(QDir::tempPath() + QStringLiteral("/tavelin-e2e-XXXXXX"))
+    , m_scratch(QDir::tempPath() + QStringLiteral("/tavelin-e2e-files-XXXXXX"))
 {
     m_had_saved = qEnvironmentVariableIsSet("TMPDIR");
     m_saved = qgetenv("TMPDIR");

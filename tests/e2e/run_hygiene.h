@@ -16,6 +16,8 @@ public:
     RunHygiene &operator=(const RunHygiene &) = delete;
 
     QString temp_path() const { return m_dir.path(); }
+    // A directory for the test's own files, outside the watched one.
+    QString scratch_path() const { return m_scratch.path(); }
     // Entries left in the private temporary directory.
     QStringList leftovers() const;
     // Processes whose command line names the private temporary directory (browsers and helpers).
@@ -23,6 +25,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_scratch;
     QByteArray m_saved;
     bool m_had_saved = false;
 };

@@ -24,8 +24,14 @@ TEST_P(Variation, GivesThePredictedOutcome)
     const QJsonObject state = sim.state();
     const QJsonArray entries = state.value(QStringLiteral("entries")).toArray();
     QJsonArray expected;
-    for (int i = 0; i < c.entries; ++i)
-        expected.append(three_entries()[i]);
+    for (int i = 0; i < c.entries; ++i) {
+        QJsonObject entry = three_entries()[i].toObject();
+        if (c.console_trims) {
+            for (const QString &key : entry.keys())
+                entry[key] = entry[key].toString().trimmed();
+        }
+        expected.append(entry);
+    }
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(state.value(QStringLiteral("sign_outs")).toInt(), c.kind == RunOutcome::Kind::Success ? 1 : 0);
     EXPECT_EQ(
