@@ -382,6 +382,10 @@
 
     // ---------------------------------------------------------------- hidden (for role queries)
 
+    function checkVisibility(el) {
+        return typeof el.checkVisibility === 'function' ? el.checkVisibility() : true;
+    }
+
     function hasVisibleTextBox(textNode) {
         const range = textNode.ownerDocument.createRange();
         range.selectNode(textNode);
@@ -415,7 +419,7 @@
         }
         const optionInSelect = tag === 'OPTION' && !!el.closest('select');
         if (!optionInSelect && style && style.display !== 'contents') {
-            if (!el.checkVisibility() || style.visibility !== 'visible')
+            if (!checkVisibility(el) || style.visibility !== 'visible')
                 return true;
         }
         if (ancestorHidesForAria(el))
@@ -987,7 +991,7 @@
             }
             return false;
         }
-        if (!el.checkVisibility() || style.visibility !== 'visible')
+        if (!checkVisibility(el) || style.visibility !== 'visible')
             return false;
         const rect = el.getBoundingClientRect();
         return rect.width > 0 && rect.height > 0;
@@ -1160,19 +1164,31 @@
             const view = element.ownerDocument.defaultView;
             if (!element.isConnected || !view)
                 return resolve('notconnected');
+            // A document that is not rendered (e.g. in a hidden frame) gets no animation frames; let the
+            // visibility check that follows give the reason instead of hanging until the deadline.
+            const fallback = view.setTimeout(() => {
+                if (!element.isConnected)
+                    resolve('notconnected');
+                else
+                    resolve(engine.isVisible(element) ? 'notstable' : 'done');
+            }, 1000);
+            const finish = (result) => {
+                view.clearTimeout(fallback);
+                resolve(result);
+            };
             const sample = () => {
                 const r = element.getBoundingClientRect();
                 return [r.left, r.top, r.width, r.height];
             };
             view.requestAnimationFrame(() => {
                 if (!element.isConnected)
-                    return resolve('notconnected');
+                    return finish('notconnected');
                 const first = sample();
                 view.requestAnimationFrame(() => {
                     if (!element.isConnected)
-                        return resolve('notconnected');
+                        return finish('notconnected');
                     const second = sample();
-                    resolve(first.every((v, i) => v === second[i]) ? 'done' : 'notstable');
+                    finish(first.every((v, i) => v === second[i]) ? 'done' : 'notstable');
                 });
             });
         }),
