@@ -16,8 +16,9 @@ void prepare_application(QApplication &app)
     // A deployed folder holds Qt's translations beside the program or where its qt.conf points (the
     // module catalog or the combined "qt" one); a development machine has them in Qt's own folder.
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    const QStringList folders { QApplication::applicationDirPath() + QStringLiteral("/translations"),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath) };
+    const QString program_folder = QApplication::applicationDirPath();
+    const QStringList folders { program_folder + QStringLiteral("/translations"),
+        program_folder + QStringLiteral("/../translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath) };
     auto *translator = new QTranslator(&app);
     for (const QString &folder : folders)
         for (const QString &name : { QStringLiteral("qtbase"), QStringLiteral("qt") })
