@@ -1,6 +1,7 @@
 #include "console-sim/console_sim_server.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include <QString>

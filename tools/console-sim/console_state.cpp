@@ -1,5 +1,6 @@
 #include "console-sim/console_state.h"
 
+#include <cstdint>
 #include <random>
 
 #include <QJsonArray>
