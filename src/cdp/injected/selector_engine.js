@@ -1164,7 +1164,7 @@
             const view = element.ownerDocument.defaultView;
             if (!element.isConnected || !view)
                 return resolve('notconnected');
-            // A document that is not rendered (e.g. in a hidden frame) gets no animation frames; let the
+            // Should animation frames stop coming (a document the browser does not render), let the
             // visibility check that follows give the reason instead of hanging until the deadline.
             const fallback = view.setTimeout(() => {
                 if (!element.isConnected)
