@@ -193,20 +193,25 @@ QJsonObject CdpPage::call(Operation &op, const QString &session, const QString &
     }
 }
 
-QJsonObject CdpPage::engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
-                                 bool by_value, bool await_promise)
+ProtocolCommand CdpPage::engine_command(Operation &op, const EngineCall &call)
 {
-    args.prepend(value_arg(method));
-    op.sessions.insert(frame.session);
-    const QJsonObject reply = call(op, frame.session, QStringLiteral("Runtime.callFunctionOn"),
-                                   {
-                                       {QStringLiteral("objectId"), frame.engine},
-                                       {QStringLiteral("functionDeclaration"), engine_function},
-                                       {QStringLiteral("arguments"), args},
-                                       {QStringLiteral("returnByValue"), by_value},
-                                       {QStringLiteral("awaitPromise"), await_promise},
-                                       {QStringLiteral("objectGroup"), op.group},
-                                   });
+    QJsonArray args = call.args;
+    args.prepend(value_arg(call.method));
+    op.sessions.insert(call.frame->session);
+    return ProtocolCommand{QStringLiteral("Runtime.callFunctionOn"),
+                           {
+                               {QStringLiteral("objectId"), call.frame->engine},
+                               {QStringLiteral("functionDeclaration"), engine_function},
+                               {QStringLiteral("arguments"), args},
+                               {QStringLiteral("returnByValue"), call.by_value},
+                               {QStringLiteral("awaitPromise"), call.await_promise},
+                               {QStringLiteral("objectGroup"), op.group},
+                           },
+                           call.frame->session};
+}
+
+QJsonObject CdpPage::engine_result(const QJsonObject &reply)
+{
     if (reply.contains(QStringLiteral("exceptionDetails"))) {
         const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
         if (is_context_lost_message(text))
@@ -214,6 +219,32 @@ QJsonObject CdpPage::engine_call(Operation &op, const FrameHandle &frame, const 
         throw OperationFailure(text);
     }
     return reply.value(QStringLiteral("result")).toObject();
+}
+
+QJsonObject CdpPage::engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
+                                 bool by_value, bool await_promise)
+{
+    const ProtocolCommand command = engine_command(op, {&frame, method, std::move(args), by_value, await_promise});
+    return engine_result(call(op, command.session, command.method, command.params));
+}
+
+std::vector<QJsonObject> CdpPage::engine_batch(Operation &op, const std::vector<EngineCall> &calls)
+{
+    std::vector<ProtocolCommand> commands;
+    for (const EngineCall &engine_call : calls)
+        commands.push_back(engine_command(op, engine_call));
+    std::vector<QJsonObject> replies;
+    try {
+        replies = m_connection.call_batch(commands.front().session, commands, op.deadline);
+    } catch (const ProtocolError &error) {
+        if (is_context_lost_message(error.message()))
+            throw ContextLost(error.message());
+        throw;
+    }
+    std::vector<QJsonObject> results;
+    for (const QJsonObject &reply : replies)
+        results.push_back(engine_result(reply));
+    return results;
 }
 
 CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_id)
@@ -283,8 +314,10 @@ std::optional<CdpPage::ElementHandle> CdpPage::query_one(Operation &op, const Fr
 {
     const QJsonObject list = engine_call(op, frame, QStringLiteral("query"), {value_arg(query_chain(query))}, false);
     const QString list_id = list.value(QStringLiteral("objectId")).toString();
-    const QJsonObject summary =
-        engine_call(op, frame, QStringLiteral("summary"), {object_arg(list_id)}, true).value(QStringLiteral("value")).toObject();
+    const std::vector<QJsonObject> both =
+        engine_batch(op, {{&frame, QStringLiteral("summary"), {object_arg(list_id)}, true},
+                          {&frame, QStringLiteral("elementAt"), {object_arg(list_id), value_arg(0)}, false}});
+    const QJsonObject summary = both[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
     if (count == 0)
@@ -297,9 +330,7 @@ std::optional<CdpPage::ElementHandle> CdpPage::query_one(Operation &op, const Fr
             text += QStringLiteral("\n    ...");
         throw OperationFailure(text);
     }
-    const QJsonObject element =
-        engine_call(op, frame, QStringLiteral("elementAt"), {object_arg(list_id), value_arg(0)}, false);
-    return ElementHandle{frame, element.value(QStringLiteral("objectId")).toString(), previews.at(0).toString()};
+    return ElementHandle{frame, both[1].value(QStringLiteral("objectId")).toString(), previews.at(0).toString()};
 }
 
 std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(Operation &op, const FramePath &path,
@@ -314,17 +345,22 @@ std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(Operation &op, const 
         const std::optional<ElementHandle> owner = query_one(op, current, owner_query, describe(prefix, owner_query));
         if (!owner)
             return std::nullopt;
-        const bool is_frame =
-            engine_call(op, current, QStringLiteral("isFrameOwner"), {object_arg(owner->object_id)}, true)
-                .value(QStringLiteral("value"))
-                .toBool();
-        if (!is_frame)
+        std::vector<QJsonObject> replies;
+        try {
+            replies = m_connection.call_batch(
+                current.session,
+                {engine_command(op, {&current, QStringLiteral("isFrameOwner"), {object_arg(owner->object_id)}, true}),
+                 {QStringLiteral("DOM.describeNode"), {{QStringLiteral("objectId"), owner->object_id}}, {}}},
+                op.deadline);
+        } catch (const ProtocolError &error) {
+            if (is_context_lost_message(error.message()))
+                throw ContextLost(error.message());
+            throw;
+        }
+        if (!engine_result(replies[0]).value(QStringLiteral("value")).toBool())
             throw OperationFailure(QStringLiteral("%1 resolved to %2, <iframe> was expected")
                                        .arg(describe(prefix, owner_query), owner->preview));
-        const QJsonObject node = call(op, current.session, QStringLiteral("DOM.describeNode"),
-                                      {{QStringLiteral("objectId"), owner->object_id}})
-                                     .value(QStringLiteral("node"))
-                                     .toObject();
+        const QJsonObject node = replies[1].value(QStringLiteral("node")).toObject();
         const QString frame_id = node.value(QStringLiteral("frameId")).toString();
         if (frame_id.isEmpty() || !m_tracker.frame(frame_id))
             return std::nullopt;
@@ -637,72 +673,71 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
                                         quint64 &mark)
 {
     const ElementHandle &element = target.element;
+    const QJsonArray element_arg{object_arg(element.object_id)};
     op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
-    const QString stable = engine_call(op, element.frame, QStringLiteral("waitForStable"),
-                                       {object_arg(element.object_id)}, true, true)
-                               .value(QStringLiteral("value"))
-                               .toString();
-    if (stable == QLatin1String("notconnected"))
+    // Stability first, then the other states; both go out in one round trip.
+    const std::vector<QJsonObject> states = engine_batch(
+        op, {{&element.frame, QStringLiteral("waitForStable"), element_arg, true, true},
+             {&element.frame, QStringLiteral("checkStates"),
+              {object_arg(element.object_id),
+               value_arg(QJsonArray{QStringLiteral("visible"), QStringLiteral("enabled")})},
+              true}});
+    const QString stable = states[0].value(QStringLiteral("value")).toString();
+    const QJsonValue checked = states[1].value(QStringLiteral("value"));
+    if (stable == QLatin1String("notconnected") || checked.toString() == QLatin1String("notconnected"))
         return Attempt::Detached;
     if (stable != QLatin1String("done")) {
         op.log.add(QStringLiteral("element is not stable"), 1);
         return Attempt::Retry;
     }
-    bool detached = false;
-    if (const std::optional<QString> missing =
-            check_states(op, element, {QStringLiteral("visible"), QStringLiteral("enabled")}, detached)) {
-        op.log.add(QStringLiteral("element is not ") + *missing, 1);
+    if (checked.isObject()) {
+        op.log.add(QStringLiteral("element is not ") + checked.toObject().value(QStringLiteral("missing")).toString(), 1);
         return Attempt::Retry;
     }
-    if (detached)
-        return Attempt::Detached;
     op.log.add(QStringLiteral("element is visible, enabled and stable"), 1);
 
+    // Scroll, then measure: the quads, the top viewport and each frame owner's content offset, in one round trip.
     op.log.add(QStringLiteral("scrolling into view if needed"), 1);
-    if (attempt % 4 == 0) {
-        try {
-            m_connection.call(element.frame.session, QStringLiteral("DOM.scrollIntoViewIfNeeded"),
-                              {{QStringLiteral("objectId"), element.object_id}}, op.deadline);
-        } catch (const ProtocolError &error) {
-            if (error.message().contains(QLatin1String("Node does not have a layout object"))) {
-                op.log.add(QStringLiteral("element is not visible"), 1);
-                return Attempt::Retry;
-            }
-            if (error.message().contains(QLatin1String("Node is detached from document")))
-                return Attempt::Detached;
-            if (is_context_lost_message(error.message()))
-                throw ContextLost(error.message());
-            throw;
+    std::vector<ProtocolCommand> commands;
+    if (attempt % 4 == 0)
+        commands.emplace_back(QStringLiteral("DOM.scrollIntoViewIfNeeded"),
+                              QJsonObject{{QStringLiteral("objectId"), element.object_id}}, element.frame.session);
+    else
+        commands.push_back(engine_command(
+            op, {&element.frame, QStringLiteral("scrollIntoViewVariant"), {object_arg(element.object_id), value_arg(attempt)}, true}));
+    commands.emplace_back(QStringLiteral("DOM.getContentQuads"), QJsonObject{{QStringLiteral("objectId"), element.object_id}},
+                          element.frame.session);
+    commands.push_back(engine_command(op, {&target.frames.front(), QStringLiteral("viewportSize"), {}, true}));
+    for (std::size_t level = 0; level < target.owners.size(); ++level)
+        commands.push_back(engine_command(op, {&target.frames[level], QStringLiteral("frameOwnerContentOffset"),
+                                               {object_arg(target.owners[level].object_id)}, true}));
+    std::vector<QJsonObject> measured;
+    try {
+        measured = m_connection.call_batch(element.frame.session, commands, op.deadline);
+    } catch (const ProtocolError &error) {
+        const QString &text = error.message();
+        if (text.contains(QLatin1String("Node does not have a layout object"))
+            || text.contains(QLatin1String("Could not compute content quads"))) {
+            op.log.add(QStringLiteral("element is not visible"), 1);
+            return Attempt::Retry;
         }
-    } else {
-        const QString scrolled = engine_call(op, element.frame, QStringLiteral("scrollIntoViewVariant"),
-                                             {object_arg(element.object_id), value_arg(attempt)}, true)
-                                     .value(QStringLiteral("value"))
-                                     .toString();
-        if (scrolled == QLatin1String("notconnected"))
+        if (text.contains(QLatin1String("Node is detached from document")))
             return Attempt::Detached;
+        if (is_context_lost_message(text))
+            throw ContextLost(text);
+        throw;
     }
+    if (attempt % 4 != 0
+        && engine_result(measured[0]).value(QStringLiteral("value")).toString() == QLatin1String("notconnected"))
+        return Attempt::Detached;
     op.log.add(QStringLiteral("done scrolling"), 1);
 
-    QJsonArray quads;
-    try {
-        quads = m_connection
-                    .call(element.frame.session, QStringLiteral("DOM.getContentQuads"),
-                          {{QStringLiteral("objectId"), element.object_id}}, op.deadline)
-                    .value(QStringLiteral("quads"))
-                    .toArray();
-    } catch (const ProtocolError &error) {
-        if (is_context_lost_message(error.message()))
-            throw ContextLost(error.message());
-        if (!error.message().contains(QLatin1String("Could not compute content quads")))
-            throw;
-    }
+    const QJsonArray quads = measured[1].value(QStringLiteral("quads")).toArray();
     if (quads.isEmpty()) {
         op.log.add(QStringLiteral("element is not visible"), 1);
         return Attempt::Retry;
     }
-    const QJsonObject viewport =
-        engine_call(op, target.frames.front(), QStringLiteral("viewportSize"), {}, true).value(QStringLiteral("value")).toObject();
+    const QJsonObject viewport = engine_result(measured[2]).value(QStringLiteral("value")).toObject();
     const double width = viewport.value(QStringLiteral("width")).toDouble();
     const double height = viewport.value(QStringLiteral("height")).toDouble();
     std::optional<std::pair<double, double>> point;
@@ -731,28 +766,29 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
         return Attempt::Retry;
     }
 
+    // Hit-target check at every frame level, the point translated into each document.
+    std::vector<EngineCall> hits;
     double x = point->first, y = point->second;
     for (std::size_t level = 0; level < target.frames.size(); ++level) {
         const bool last = level + 1 == target.frames.size();
         const ElementHandle &next = last ? element : target.owners[level];
-        const QJsonValue hit = engine_call(op, target.frames[level], QStringLiteral("expectHitTarget"),
-                                           {value_arg(QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}),
-                                            object_arg(next.object_id), value_arg(last)},
-                                           true)
-                                   .value(QStringLiteral("value"));
-        if (hit.toString() == QLatin1String("notconnected"))
-            return Attempt::Detached;
-        if (hit.toString() != QLatin1String("done")) {
-            op.log.add(hit.toString(), 1);
-            return Attempt::Retry;
-        }
+        hits.push_back({&target.frames[level], QStringLiteral("expectHitTarget"),
+                        {value_arg(QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}),
+                         object_arg(next.object_id), value_arg(last)},
+                        true});
         if (!last) {
-            const QJsonObject offset = engine_call(op, target.frames[level], QStringLiteral("frameOwnerContentOffset"),
-                                                   {object_arg(next.object_id)}, true)
-                                           .value(QStringLiteral("value"))
-                                           .toObject();
+            const QJsonObject offset = engine_result(measured[3 + level]).value(QStringLiteral("value")).toObject();
             x -= offset.value(QStringLiteral("x")).toDouble();
             y -= offset.value(QStringLiteral("y")).toDouble();
+        }
+    }
+    for (const QJsonObject &result : engine_batch(op, hits)) {
+        const QString hit = result.value(QStringLiteral("value")).toString();
+        if (hit == QLatin1String("notconnected"))
+            return Attempt::Detached;
+        if (hit != QLatin1String("done")) {
+            op.log.add(hit, 1);
+            return Attempt::Retry;
         }
     }
 

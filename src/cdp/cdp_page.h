@@ -88,6 +88,18 @@ private:
     QJsonObject call(Operation &op, const QString &session, const QString &method, const QJsonObject &params = {});
     QJsonObject engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
                             bool by_value, bool await_promise = false);
+    struct EngineCall
+    {
+        const FrameHandle *frame;
+        QString method;
+        QJsonArray args;
+        bool by_value = true;
+        bool await_promise = false;
+    };
+    // Sends the calls back to back (one round trip) and returns each result object.
+    std::vector<QJsonObject> engine_batch(Operation &op, const std::vector<EngineCall> &calls);
+    ProtocolCommand engine_command(Operation &op, const EngineCall &call);
+    QJsonObject engine_result(const QJsonObject &reply);
     FrameHandle frame_handle(Operation &op, const QString &frame_id);
     std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame,
                                            const automation::ElementQuery &query, const QString &description);

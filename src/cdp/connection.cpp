@@ -162,7 +162,9 @@ std::vector<QJsonObject> Connection::call_batch(const QString &session, const st
     check_session(session);
     std::vector<int> ids;
     for (const ProtocolCommand &command : commands) {
-        ids.push_back(send_command(session, command.method, command.params));
+        const QString &target = command.session.isEmpty() ? session : command.session;
+        check_session(target);
+        ids.push_back(send_command(target, command.method, command.params));
         m_awaited.insert(ids.back());
     }
     auto forget = [&] {

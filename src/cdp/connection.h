@@ -22,8 +22,16 @@ struct ProtocolEvent
 
 struct ProtocolCommand
 {
+    ProtocolCommand(QString method_name, QJsonObject command_params = {}, QString target_session = {})
+        : method(std::move(method_name))
+        , params(std::move(command_params))
+        , session(std::move(target_session))
+    {
+    }
+
     QString method;
     QJsonObject params;
+    QString session;  // empty: the batch's session
 };
 
 // The synchronous pump over one transport. The caller's thread does every write and all
