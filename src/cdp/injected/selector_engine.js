@@ -350,12 +350,14 @@
     };
 
     function implicitRole(el) {
-        const compute = IMPLICIT_ROLE_BY_TAG[tagOf(el)];
+        const tag = tagOf(el);
+        const compute = Object.prototype.hasOwnProperty.call(IMPLICIT_ROLE_BY_TAG, tag) ? IMPLICIT_ROLE_BY_TAG[tag] : null;
         const role = compute ? compute(el) : null;
         if (!role)
             return null;
         for (let child = el; ;) {
-            const allowed = PRESENTATION_PARENTS[tagOf(child)];
+            const allowed = Object.prototype.hasOwnProperty.call(PRESENTATION_PARENTS, tagOf(child))
+                                ? PRESENTATION_PARENTS[tagOf(child)] : null;
             const parent = child.parentElement;
             if (!allowed || !parent || !allowed.includes(tagOf(parent)))
                 break;
@@ -838,7 +840,7 @@
             const part = Object.assign({}, raw);
             if (part.kind === 'first')
                 return part;
-            if (!ENGINES[part.kind])
+            if (!Object.prototype.hasOwnProperty.call(ENGINES, part.kind))
                 throw new Error(`Unknown query part "${part.kind}"`);
             if (part.kind === 'css') {
                 try {
