@@ -81,6 +81,8 @@ std::string read_message(cdp::BrowserProcess &process)
         if (end != std::string::npos) {
             std::string message = pending.substr(0, end);
             pending.erase(0, end + 1);
+            if (pending.empty())
+                pending_replies.erase(&process); // a later process may get the same address
             return message;
         }
         char buffer[4096];
