@@ -654,21 +654,6 @@ void CdpPage::wait_for_click_navigations(Operation &op, quint64 mark)
 
 // Actions -------------------------------------------------------------------------------------
 
-std::optional<QString> CdpPage::check_states(Operation &op, const ElementHandle &element, const QStringList &states,
-                                             bool &detached)
-{
-    const QJsonValue result = engine_call(op, element.frame, QStringLiteral("checkStates"),
-                                          {object_arg(element.object_id), value_arg(QJsonArray::fromStringList(states))},
-                                          true)
-                                  .value(QStringLiteral("value"));
-    if (result.isString()) {
-        if (result.toString() == QLatin1String("notconnected"))
-            detached = true;
-        return std::nullopt;
-    }
-    return result.toObject().value(QStringLiteral("missing")).toString();
-}
-
 CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent,
                                         quint64 &mark)
 {
@@ -923,14 +908,8 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
             bool input_sent = false;
             bool detached = false;
             try {
+                // prepareFill checks visible, enabled and editable itself before it selects the content.
                 op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
-                const std::optional<QString> missing = check_states(
-                    op, target->element, {QStringLiteral("visible"), QStringLiteral("enabled"), QStringLiteral("editable")},
-                    detached);
-                if (missing) {
-                    op.log.add(QStringLiteral("element is not ") + *missing, 1);
-                    continue;
-                }
                 if (!detached) {
                     const QJsonValue prepared = engine_call(op, target->element.frame, QStringLiteral("prepareFill"),
                                                             {object_arg(target->element.object_id), value_arg(value)}, true)

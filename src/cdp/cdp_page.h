@@ -116,8 +116,6 @@ private:
     void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
                         Target target, bool wait_navigations);
     Attempt click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent, quint64 &mark);
-    std::optional<QString> check_states(Operation &op, const ElementHandle &element, const QStringList &states,
-                                        bool &detached);
     void wait_for_click_navigations(Operation &op, quint64 mark);
     void wait_for_pending_main_navigation(Operation &op);
     void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -52,6 +53,50 @@ TEST_F(ProcessTest, StopLeavesNoProcessAndNoProfile)
     EXPECT_FALSE(std::filesystem::exists(profile));
     // Calls after the stop fail at once, they do not hang.
     EXPECT_THROW(page->navigate(QStringLiteral("about:blank")), automation::AutomationError);
+}
+
+TEST_F(ProcessTest, BrowserDeathFailsAPendingWaitAtOnce)
+{
+    open("/p.html", "<html><body><p id=never style='display:none'>x</p></body></html>");
+    const long pid = cdp_browser().pid();
+    std::thread killer([pid] {
+        std::this_thread::sleep_for(300ms);
+        ::kill(-pid, SIGKILL);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#never")).wait_for(20000); });
+    killer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_FALSE(failure.timeout);
+    EXPECT_TRUE(failure.message.startsWith(QStringLiteral("wait_for: Browser closed unexpectedly.")))
+        << failure.message.toStdString();
+    const std::string profile = cdp_browser().profile_dir().toStdString();
+    automation->stop();
+    EXPECT_FALSE(std::filesystem::exists(profile));
+}
+
+TEST(SideBySide, TwoEnginesUseSeparateProfilesAndAStderrFloodDoesNotStall)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP();
+    test::LocalHttpServer server;
+    server.add_page("/a.html", "<html><body><input id=f></body></html>");
+    cdp::LaunchOptions noisy = test::test_launch_options();
+    noisy.test_extra_arguments = {QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=1")};
+    cdp::CdpAutomation first(noisy), second(test::test_launch_options());
+    auto &browser_a = dynamic_cast<cdp::CdpBrowser &>(first.launch(test::chromium_qpath(), true));
+    auto &browser_b = dynamic_cast<cdp::CdpBrowser &>(second.launch(test::chromium_qpath(), true));
+    EXPECT_NE(browser_a.profile_dir(), browser_b.profile_dir());
+    automation::Page &a = browser_a.new_context().new_page();
+    automation::Page &b = browser_b.new_context().new_page();
+    for (int i = 0; i < 20; ++i) {
+        a.navigate(server.qurl("/a.html"));
+        b.navigate(server.qurl("/a.html"));
+        a.locator(QStringLiteral("#f")).fill(QStringLiteral("a%1").arg(i), 5000);
+        b.locator(QStringLiteral("#f")).fill(QStringLiteral("b%1").arg(i), 5000);
+        ASSERT_EQ(a.locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("a%1").arg(i));
+        ASSERT_EQ(b.locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("b%1").arg(i));
+    }
 }
 
 TEST(PipeEnd, ClosingOurCommandEndMakesTheBrowserExitByItself)
