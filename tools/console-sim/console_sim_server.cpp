@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "console-sim/console_paths.h"
+#include "console-sim/listen_socket_options.h"
 
 namespace tavelin::sim {
 
@@ -135,6 +136,11 @@ std::string ConsoleSimServer::field(const Request &request, const char *name) co
 
 void ConsoleSimServer::install_routes()
 {
+    // A browser keeps several keep-alive connections open, each holding a worker; leave room for the
+    // test's own requests and for --delay-ms sleeping workers.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http_->set_socket_options(
+        [](socket_t socket) { set_exclusive_listen_options(static_cast<std::uintptr_t>(socket)); });
     http_->set_default_headers({ { "Cache-Control", "no-store" } });
 
     http_->set_pre_routing_handler([this](const Request &request, Response &) {
