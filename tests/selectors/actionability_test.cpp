@@ -70,6 +70,7 @@ TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
     const Case cases[] = {
         { "span inside a disabled button", [&] { page().click(FramePath {}, css("#off-label"), 800); } },
         { "button inside an aria-disabled group", [&] { page().click(FramePath {}, css("#aria-off"), 800); } },
+        { "button inside a plain aria-disabled box", [&] { page().click(FramePath {}, css("#aria-div-off"), 800); } },
         { "input inside a disabled fieldset",
             [&] { page().fill(FramePath {}, css("#fieldset-input"), QStringLiteral("x"), 800); } },
     };
@@ -79,6 +80,11 @@ TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
             << c.what << ": " << message.toStdString();
     }
     EXPECT_EQ(page_clicks(), 0);
+
+    // The nearest explicit value decides, and it means nothing to a role that does not support it.
+    page().click(FramePath {}, css("#aria-reenabled"), 3000);
+    page().click(FramePath {}, css("#aria-div-on"), 3000);
+    EXPECT_EQ(page_clicks(), 2);
 
     // The first legend of a disabled fieldset stays enabled.
     page().fill(FramePath {}, css("#legend-input"), QStringLiteral("범례 안"), 3000);

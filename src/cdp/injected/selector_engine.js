@@ -946,10 +946,14 @@
         'tab', 'tablist', 'textbox', 'toolbar', 'tree', 'treegrid', 'treeitem',
     ]);
 
+    // Only an element whose role supports aria-disabled can be disabled by it; the value then comes
+    // from the element or its nearest ancestor that says true or false.
     function isAriaDisabled(el) {
+        if (!ARIA_DISABLED_ROLES.has(roleOf(el) || ''))
+            return false;
         for (let e = el; e; e = parentElementOrHost(e)) {
             const value = (e.getAttribute('aria-disabled') || '').toLowerCase();
-            if ((value === 'true' || value === 'false') && ARIA_DISABLED_ROLES.has(roleOf(e) || ''))
+            if (value === 'true' || value === 'false')
                 return value === 'true';
         }
         return false;
