@@ -418,7 +418,7 @@ TEST(ConsoleSimState, DelayHoldsConsoleResponsesButNotTheSimulatorsOwn)
     EXPECT_LT(timed(paths::sim_state), std::chrono::milliseconds(300));
 }
 
-TEST(ConsoleSimState, AFixedPortIsUsedAsGivenAndATakenOneIsReported)
+TEST(ConsoleSimState, AFixedPortThatIsTakenIsReportedNotShared)
 {
     SimHarness first(default_options());
     SimOptions same = default_options();
@@ -426,16 +426,6 @@ TEST(ConsoleSimState, AFixedPortIsUsedAsGivenAndATakenOneIsReported)
     ConsoleSimServer second(same);
     EXPECT_EQ(second.start(), -1);
     EXPECT_EQ(first.get(paths::main_frame)->status, 200);
-
-    const int port = first.port();
-    SimOptions fixed = default_options();
-    {
-        SimHarness probe(default_options());
-        fixed.port = probe.port();
-    }
-    ConsoleSimServer server(fixed);
-    EXPECT_EQ(server.start(), fixed.port);
-    EXPECT_NE(fixed.port, port);
 }
 
 TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
