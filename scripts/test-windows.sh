@@ -13,6 +13,11 @@ if [ -z "$wine" ]; then
     echo "test-windows: wine64 is not installed (scripts/install-deps.sh installs it)" >&2
     exit 1
 fi
+# Without Debian's "wine" package there is no wineserver on the PATH; wine64 brings its own.
+wineserver=
+for candidate in wineserver /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver; do
+    if command -v "$candidate" >/dev/null 2>&1; then wineserver=$(command -v "$candidate"); break; fi
+done
 
 cmake -S "$root/cross/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
@@ -20,8 +25,10 @@ cmake --build "$build" --parallel
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-wine-XXXXXX")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+[ -z "$wineserver" ] || export WINESERVER=$wineserver
+stop_wine() { [ -z "${WINESERVER:-}" ] || "$WINESERVER" -k >/dev/null 2>&1 || true; }
 cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
+    stop_wine
     rm -rf "$prefix"
 }
 trap cleanup EXIT
@@ -32,7 +39,7 @@ run=(timeout --kill-after=10 300 "$wine" "$build/windows_tests.exe" --gtest_colo
 status=0
 if command -v xvfb-run >/dev/null 2>&1; then
     # Wine's programs complain when the display goes away at the end; that line is noise.
-    xvfb-run -a bash -c '"$@"; status=$?; wineserver -k; exit $status' run "${run[@]}" \
+    xvfb-run -a bash -c '"$@"; status=$?; [ -z "${WINESERVER:-}" ] || "$WINESERVER" -k; exit $status' run "${run[@]}" \
         > >(grep -v --line-buffered '^X connection to .* broken') 2>&1 || status=$?
 else
     "${run[@]}" || status=$?
