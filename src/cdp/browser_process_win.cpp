@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdint>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tavelin::cdp {
 
@@ -24,6 +26,10 @@ using win::UniqueHandle;
 constexpr std::size_t max_command_line = 32767;
 constexpr unsigned killed_exit_code = 1;
 constexpr DWORD reap_timeout_ms = 10000;
+// The browser writes replies in chunks of up to 64 KiB; a larger pipe buffer keeps big replies
+// (documents, screenshots) from being handed over 4 KiB at a time.
+constexpr unsigned long reply_buffer_size = 1u << 20;
+constexpr unsigned long other_buffer_size = 64u << 10;
 
 std::wstring handle_value(HANDLE handle)
 {
@@ -133,9 +139,9 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
 
     std::string detail;
     win::JobObject job = win::JobObject::create(detail);
-    AnonymousPipe commands = AnonymousPipe::create(AnonymousPipe::ChildEnd::Read, detail);
-    AnonymousPipe replies = AnonymousPipe::create(AnonymousPipe::ChildEnd::Write, detail);
-    AnonymousPipe errors = AnonymousPipe::create(AnonymousPipe::ChildEnd::Write, detail);
+    AnonymousPipe commands = AnonymousPipe::create(AnonymousPipe::ChildEnd::Read, other_buffer_size, detail);
+    AnonymousPipe replies = AnonymousPipe::create(AnonymousPipe::ChildEnd::Write, reply_buffer_size, detail);
+    AnonymousPipe errors = AnonymousPipe::create(AnonymousPipe::ChildEnd::Write, other_buffer_size, detail);
     SECURITY_ATTRIBUTES inheritable { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
     UniqueHandle null_device(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -16,6 +16,7 @@
 #include <exception>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace tavelin::cdp {
 

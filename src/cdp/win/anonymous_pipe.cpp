@@ -4,13 +4,13 @@
 
 namespace tavelin::cdp::win {
 
-AnonymousPipe AnonymousPipe::create(ChildEnd child_end, std::string &error)
+AnonymousPipe AnonymousPipe::create(ChildEnd child_end, unsigned long buffer_size, std::string &error)
 {
     AnonymousPipe pipe;
     HANDLE read = nullptr;
     HANDLE write = nullptr;
     // Created non-inheritable; only the child's end is opened up, so that our end never leaks.
-    if (!CreatePipe(&read, &write, nullptr, 0)) {
+    if (!CreatePipe(&read, &write, nullptr, buffer_size)) {
         error = describe_last_error("CreatePipe");
         return pipe;
     }

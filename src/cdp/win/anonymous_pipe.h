@@ -13,8 +13,8 @@ class AnonymousPipe final
 public:
     enum class ChildEnd { Read, Write };
 
-    // Empty pipe on failure, with `error` set.
-    static AnonymousPipe create(ChildEnd child_end, std::string &error);
+    // Empty pipe on failure, with `error` set. `buffer_size` is a hint to the system.
+    static AnonymousPipe create(ChildEnd child_end, unsigned long buffer_size, std::string &error);
 
     bool valid() const { return read_.valid() && write_.valid(); }
     UniqueHandle &read_end() { return read_; }
