@@ -112,7 +112,7 @@ void sweep_stale_profile_dirs(const std::string &app_name)
         if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid() || S_ISLNK(info.st_mode))
             continue;
         if (!owner_alive(entry.path()))
-            remove_profile_dir(entry.path().string(), 0);
+            remove_profile_dir(entry.path().string(), 1000);
     }
 }
 

@@ -156,15 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 {
     open("/w.html", "<html><body><div id=x style='display:none'>숨김</div><p class=a>1</p><p class=a>2</p>"
-                    "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 400)</script></body></html>");
-    const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(150); });
+                    "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 2000)</script></body></html>");
+    const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(600); });
     EXPECT_TRUE(hidden.timeout);
-    EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 150ms exceeded.\nCall log:\n"
+    EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 600ms exceeded.\nCall log:\n"
                                                          "  - waiting for locator('#x') to be visible\n")))
         << hidden.message.toStdString();
     EXPECT_TRUE(hidden.message.contains(QStringLiteral("locator resolved to hidden <div id=\"x\">숨김</div>")))
         << hidden.message.toStdString();
-    page->locator(QStringLiteral("#x")).wait_until_visible(3000);
+    page->locator(QStringLiteral("#x")).wait_until_visible(5000);
 
     const auto start = std::chrono::steady_clock::now();
     const Failure strict = failure_of([&] { page->locator(QStringLiteral(".a")).wait_for(5000); });

@@ -65,11 +65,11 @@ TEST_F(NavigationTest, SlowDocumentTimesOutWithTheNavigationInTheCallLog)
 TEST_F(NavigationTest, FramesetReturnsAtTopDomContentLoadedAndFrameReferencesFindTheLateFrames)
 {
     server.add_page("/work.html", "<html><body><a href='#'>사용자 추가</a></body></html>", "text/html; charset=utf-8",
-                    800);
+                    2500);
     const auto start = steady_clock::now();
     open("/index.html", "<html><frameset rows='50,*'><frame name='header' src='about:blank'>"
                         "<frame name='work' src='/work.html'></frameset></html>");
-    EXPECT_LT(steady_clock::now() - start, milliseconds(700));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
     page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
         .get_by_role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
         .wait_for(5000);

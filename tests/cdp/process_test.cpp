@@ -48,7 +48,8 @@ TEST_F(ProcessTest, StopLeavesNoProcessAndNoProfile)
     EXPECT_EQ(std::filesystem::status(profile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     automation->stop();
-    EXPECT_TRUE(test::process_group_members(pid).empty());
+    // SIGKILL is delivered at once but the processes take a moment to go.
+    EXPECT_TRUE(test::eventually([&] { return test::process_group_members(pid).empty(); }, 3s));
     EXPECT_TRUE(test::processes_mentioning(profile).empty());
     EXPECT_FALSE(std::filesystem::exists(profile));
     // Calls after the stop fail at once, they do not hang.
@@ -181,9 +182,11 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(test::eventually([&] { return test::processes_mentioning(profile).empty(); }, 10s))
+    EXPECT_TRUE(test::eventually(
+        [&] { return test::processes_mentioning(profile).empty() && test::process_group_members(browser_pid).empty(); },
+        10s))
         << "a browser of the killed driver survived";
-    EXPECT_TRUE(std::filesystem::exists(profile));
+    // The profile stays behind until a launch sweeps it (an engine of a parallel test may be first).
 
     cdp::CdpAutomation next(test::test_launch_options());
     next.launch(test::chromium_qpath(), true);
