@@ -18,8 +18,7 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-template<typename Action>
-double median_ms(int runs, Action action)
+template <typename Action> double median_ms(int runs, Action action)
 {
     std::vector<double> samples;
     for (int i = 0; i < runs; ++i) {
@@ -42,11 +41,13 @@ int main()
     }
     test::LocalHttpServer server;
     server.add_page("/header.html", "<html><body><a href='#'>로그아웃</a></body></html>");
-    server.add_page("/work.html", "<html><body><h1>주소록</h1>"
-                                  "<button id=b onclick='window.n=(window.n||0)+1'>새로 고침</button>"
-                                  "<label>이름(필수) <input id=name></label><p id=ready>준비</p></body></html>");
-    server.add_page("/index.html", "<html><frameset rows='80,*'><frame title='머리글 영역' src='/header.html'>"
-                                   "<frame name='work' src='/work.html'></frameset></html>");
+    server.add_page("/work.html",
+        "<html><body><h1>주소록</h1>"
+        "<button id=b onclick='window.n=(window.n||0)+1'>새로 고침</button>"
+        "<label>이름(필수) <input id=name></label><p id=ready>준비</p></body></html>");
+    server.add_page("/index.html",
+        "<html><frameset rows='80,*'><frame title='머리글 영역' src='/header.html'>"
+        "<frame name='work' src='/work.html'></frameset></html>");
 
     cdp::LaunchOptions options;
     options.test_network_isolation = true;
@@ -60,7 +61,7 @@ int main()
     const automation::Locator button = work.get_by_role(QStringLiteral("button"), QStringLiteral("새로 고침"));
     const automation::Locator field = work.locator(QStringLiteral("#name"));
     const automation::Locator ready = work.locator(QStringLiteral("#ready"));
-    ready.wait_for();  // the frames are loaded from here on
+    ready.wait_for(); // the frames are loaded from here on
 
     constexpr int runs = 41;
     const double click_ms = median_ms(runs, [&](int) { button.click(); });
@@ -74,7 +75,8 @@ int main()
 
     auto &cdp_page = dynamic_cast<cdp::CdpPage &>(page);
     const double eval_ms = median_ms(runs, [&](int) { cdp_page.evaluate(QStringLiteral("1")); });
-    const double summary_ms = median_ms(runs, [&](int) { cdp_page.query_summary({}, automation::ElementQuery::css(QStringLiteral("frame")), {}); });
+    const double summary_ms = median_ms(
+        runs, [&](int) { cdp_page.query_summary({}, automation::ElementQuery::css(QStringLiteral("frame")), {}); });
     std::printf("evaluate round trip: %.2f ms, top query summary %.2f ms\n", eval_ms, summary_ms);
     std::printf("launch to first navigation: %.0f ms (target <= 400)\n", launch_ms);
     std::printf("click in frame, median:     %.1f ms (target <= 35)\n", click_ms);

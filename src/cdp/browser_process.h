@@ -12,14 +12,14 @@ namespace tavelin::cdp {
 
 struct SpawnRequest
 {
-    std::string executable;         // UTF-8 path
-    std::vector<std::string> args;  // UTF-8, without argv[0]; the platform adds its pipe flags
+    std::string executable; // UTF-8 path
+    std::vector<std::string> args; // UTF-8, without argv[0]; the platform adds its pipe flags
 };
 
 class BrowserProcess
 {
 public:
-    virtual ~BrowserProcess() = default;  // kills the tree if still running, closes every handle
+    virtual ~BrowserProcess() = default; // kills the tree if still running, closes every handle
 
     // Starts the browser. On failure returns null and sets `error` to a one-line English reason.
     static std::unique_ptr<BrowserProcess> spawn(const SpawnRequest &request, std::string &error);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -10,7 +11,6 @@
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,8 +50,7 @@ public:
         , m_reply_fd(reply_fd)
         , m_stderr_fd(stderr_fd)
         , m_wake_fd(::eventfd(0, EFD_CLOEXEC))
-    {
-    }
+    { }
 
     ~PosixBrowserProcess() override
     {
@@ -104,12 +103,12 @@ public:
                     ::close(pidfd);
                 return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
-                                                                                    - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
             if (pidfd >= 0) {
-                pollfd entry{pidfd, POLLIN, 0};
+                pollfd entry { pidfd, POLLIN, 0 };
                 ::poll(&entry, 1, static_cast<int>(left.count()));
             } else {
                 std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
@@ -141,7 +140,7 @@ private:
     long read_fd(int fd, char *buffer, std::size_t size)
     {
         for (;;) {
-            pollfd entries[2] = {{fd, POLLIN, 0}, {m_wake_fd, POLLIN, 0}};
+            pollfd entries[2] = { { fd, POLLIN, 0 }, { m_wake_fd, POLLIN, 0 } };
             const int ready = ::poll(entries, m_wake_fd >= 0 ? 2 : 1, -1);
             if (ready < 0 && errno == EINTR)
                 continue;
@@ -168,7 +167,7 @@ private:
             m_reaped = true;
             m_exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         } else if (result < 0) {
-            m_reaped = true;  // not our child any more (ECHILD)
+            m_reaped = true; // not our child any more (ECHILD)
             m_exit_code = -1;
         }
         return m_reaped;
@@ -193,14 +192,14 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
         return nullptr;
     }
 
-    int command[2] = {-1, -1};  // [0] ours (we write), [1] the browser's fd 3
-    int reply[2] = {-1, -1};    // [0] ours (we read), [1] the browser's fd 4
-    int err[2] = {-1, -1};
-    int exec_status[2] = {-1, -1};
+    int command[2] = { -1, -1 }; // [0] ours (we write), [1] the browser's fd 3
+    int reply[2] = { -1, -1 }; // [0] ours (we read), [1] the browser's fd 4
+    int err[2] = { -1, -1 };
+    int exec_status[2] = { -1, -1 };
     int dev_null = -1;
     auto close_all = [&] {
-        for (int *fd : {&command[0], &command[1], &reply[0], &reply[1], &err[0], &err[1], &exec_status[0],
-                        &exec_status[1], &dev_null})
+        for (int *fd : { &command[0], &command[1], &reply[0], &reply[1], &err[0], &err[1], &exec_status[0],
+                 &exec_status[1], &dev_null })
             close_fd(*fd);
     };
 
@@ -247,7 +246,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
         ::_exit(127);
     }
 
-    ::setpgid(pid, pid);  // also from this side, so that kill(-pid) works at once; EACCES after exec is fine
+    ::setpgid(pid, pid); // also from this side, so that kill(-pid) works at once; EACCES after exec is fine
     close_fd(command[1]);
     close_fd(reply[1]);
     close_fd(err[1]);
@@ -263,7 +262,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     auto process = std::make_unique<PosixBrowserProcess>(pid, command[0], reply[0], err[0]);
     if (got == static_cast<ssize_t>(sizeof exec_errno)) {
         error = "Cannot start the browser " + request.executable + ": " + std::strerror(exec_errno);
-        return nullptr;  // the destructor reaps the failed child
+        return nullptr; // the destructor reaps the failed child
     }
     return process;
 }

@@ -11,12 +11,12 @@ struct Block
     bool operator==(const Block &) const = default;
 };
 
-template<typename Entry>
+template <typename Entry>
 std::vector<Block> build_blocks(const std::vector<Entry> &entries, std::size_t &index, int depth)
 {
     std::vector<Block> blocks;
     while (index < entries.size() && entries[index].depth >= depth) {
-        Block block{entries[index].text, {}};
+        Block block { entries[index].text, {} };
         ++index;
         block.children = build_blocks(entries, index, depth + 1);
         blocks.push_back(std::move(block));
@@ -45,7 +45,7 @@ void render(const std::vector<Block> &blocks, const QString &indent, QStringList
 
 void CallLog::add(const QString &text, int depth)
 {
-    m_entries.push_back({text, depth});
+    m_entries.push_back({ text, depth });
 }
 
 QStringList CallLog::lines() const
@@ -60,7 +60,7 @@ QStringList CallLog::lines() const
     QStringList out;
     render(roots, QStringLiteral("  "), out);
     if (out.size() > max_lines) {
-        QStringList kept{out.first()};
+        QStringList kept { out.first() };
         kept << out.mid(out.size() - (max_lines - 1));
         return kept;
     }

@@ -6,8 +6,7 @@ namespace tavelin::cdp {
 
 CdpAutomation::CdpAutomation(LaunchOptions options)
     : m_options(std::move(options))
-{
-}
+{ }
 
 CdpAutomation::~CdpAutomation()
 {
@@ -16,8 +15,8 @@ CdpAutomation::~CdpAutomation()
 
 automation::Browser &CdpAutomation::launch(const QString &executable_path, bool headless)
 {
-    const QString source =
-        m_options.selector_engine_source.isEmpty() ? builtin_selector_engine_source() : m_options.selector_engine_source;
+    const QString source = m_options.selector_engine_source.isEmpty() ? builtin_selector_engine_source()
+                                                                      : m_options.selector_engine_source;
     m_browsers.push_back(CdpBrowser::launch(executable_path, headless, m_options, source));
     return *m_browsers.back();
 }
@@ -27,8 +26,7 @@ void CdpAutomation::stop() noexcept
     for (const auto &browser : m_browsers) {
         try {
             browser->close();
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 

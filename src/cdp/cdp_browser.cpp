@@ -16,7 +16,7 @@ constexpr int close_wait_ms = 5000;
 } // namespace
 
 CdpBrowser::CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string profile_dir, LaunchOptions options,
-                       QString selector_engine_source)
+    QString selector_engine_source)
     : m_transport(std::move(transport))
     , m_connection(std::make_unique<Connection>(*m_transport))
     , m_profile_dir(std::move(profile_dir))
@@ -32,15 +32,15 @@ CdpBrowser::~CdpBrowser()
     close();
 }
 
-std::unique_ptr<CdpBrowser> CdpBrowser::launch(const QString &executable, bool headless, const LaunchOptions &options,
-                                               const QString &selector_engine_source)
+std::unique_ptr<CdpBrowser> CdpBrowser::launch(
+    const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source)
 {
     sweep_stale_profile_dirs(CdpAutomation::app_name());
     std::string error;
     std::string profile = create_profile_dir(CdpAutomation::app_name(), error);
     if (profile.empty())
         throw automation::AutomationError(QString::fromStdString(error));
-    SpawnRequest request{executable.toStdString(), launch_arguments(profile, headless, options)};
+    SpawnRequest request { executable.toStdString(), launch_arguments(profile, headless, options) };
     std::unique_ptr<BrowserProcess> process = BrowserProcess::spawn(request, error);
     if (!process) {
         remove_profile_dir(profile);
@@ -48,7 +48,7 @@ std::unique_ptr<CdpBrowser> CdpBrowser::launch(const QString &executable, bool h
     }
     std::unique_ptr<CdpBrowser> browser(
         new CdpBrowser(std::make_unique<PipeTransport>(std::move(process)), profile, options, selector_engine_source));
-    browser->handshake();  // on failure the unique_ptr's destructor runs the shutdown sequence
+    browser->handshake(); // on failure the unique_ptr's destructor runs the shutdown sequence
     return browser;
 }
 
@@ -70,8 +70,8 @@ void CdpBrowser::handshake()
     // The reply races the process exit, the end of the pipe and a decisive stderr line.
     for (;;) {
         try {
-            const QJsonObject version =
-                m_connection->call(QString(), QStringLiteral("Browser.getVersion"), {}, deadline.capped_ms(100));
+            const QJsonObject version
+                = m_connection->call(QString(), QStringLiteral("Browser.getVersion"), {}, deadline.capped_ms(100));
             m_product = version.value(QStringLiteral("product")).toString();
             return;
         } catch (const DeadlineExceeded &) {
@@ -81,9 +81,11 @@ void CdpBrowser::handshake()
             if (process.wait_for_exit(2000, exit_code))
                 throw automation::AutomationError(
                     launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code)));
-            throw automation::AutomationError(launch_failure(QStringLiteral("Browser closed its debugging pipe during start-up.")));
+            throw automation::AutomationError(
+                launch_failure(QStringLiteral("Browser closed its debugging pipe during start-up.")));
         } catch (const ProtocolError &error) {
-            throw automation::AutomationError(launch_failure(QStringLiteral("Browser refused the handshake: ") + error.message()));
+            throw automation::AutomationError(
+                launch_failure(QStringLiteral("Browser refused the handshake: ") + error.message()));
         }
         int exit_code = 0;
         if (process.wait_for_exit(0, exit_code))
@@ -135,11 +137,12 @@ void CdpBrowser::route(const ProtocolEvent &event)
 automation::BrowserContext &CdpBrowser::new_context()
 {
     if (m_closed)
-        throw automation::AutomationError(QStringLiteral("new_context: Target page, context or browser has been closed"));
+        throw automation::AutomationError(
+            QStringLiteral("new_context: Target page, context or browser has been closed"));
     try {
         const QString id = m_connection
                                ->call(QString(), QStringLiteral("Target.createBrowserContext"),
-                                      {{QStringLiteral("disposeOnDetach"), true}}, Deadline::after_ms(30000))
+                                   { { QStringLiteral("disposeOnDetach"), true } }, Deadline::after_ms(30000))
                                .value(QStringLiteral("browserContextId"))
                                .toString();
         m_contexts.push_back(std::make_unique<CdpBrowserContext>(*this, id));
@@ -161,8 +164,7 @@ void CdpBrowser::close()
     try {
         for (const auto &context : m_contexts)
             context->close();
-    } catch (...) {
-    }
+    } catch (...) { }
     m_connection->send_browser_close();
     BrowserProcess &process = m_transport->process();
     process.close_command_pipe();

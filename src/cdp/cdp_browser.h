@@ -18,8 +18,8 @@ class CdpBrowser final : public automation::Browser
 {
 public:
     // Spawns the browser and completes the handshake; throws AutomationError (never a time-out).
-    static std::unique_ptr<CdpBrowser> launch(const QString &executable, bool headless, const LaunchOptions &options,
-                                              const QString &selector_engine_source);
+    static std::unique_ptr<CdpBrowser> launch(
+        const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source);
     ~CdpBrowser() override;
 
     automation::BrowserContext &new_context() override;
@@ -36,7 +36,7 @@ public:
 
 private:
     CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string profile_dir, LaunchOptions options,
-               QString selector_engine_source);
+        QString selector_engine_source);
     void handshake();
     void route(const ProtocolEvent &event);
     QString launch_failure(const QString &what);

@@ -8,8 +8,7 @@ namespace tavelin::cdp {
 CdpBrowserContext::CdpBrowserContext(CdpBrowser &browser, QString context_id)
     : m_browser(browser)
     , m_context_id(std::move(context_id))
-{
-}
+{ }
 
 automation::Page &CdpBrowserContext::new_page()
 {
@@ -21,16 +20,17 @@ automation::Page &CdpBrowserContext::new_page()
     try {
         target_id = connection
                         .call(QString(), QStringLiteral("Target.createTarget"),
-                              {{QStringLiteral("url"), QStringLiteral("about:blank")},
-                               {QStringLiteral("browserContextId"), m_context_id}},
-                              deadline)
+                            { { QStringLiteral("url"), QStringLiteral("about:blank") },
+                                { QStringLiteral("browserContextId"), m_context_id } },
+                            deadline)
                         .value(QStringLiteral("targetId"))
                         .toString();
-        session_id = connection
-                         .call(QString(), QStringLiteral("Target.attachToTarget"),
-                               {{QStringLiteral("targetId"), target_id}, {QStringLiteral("flatten"), true}}, deadline)
-                         .value(QStringLiteral("sessionId"))
-                         .toString();
+        session_id
+            = connection
+                  .call(QString(), QStringLiteral("Target.attachToTarget"),
+                      { { QStringLiteral("targetId"), target_id }, { QStringLiteral("flatten"), true } }, deadline)
+                  .value(QStringLiteral("sessionId"))
+                  .toString();
     } catch (const ProtocolError &error) {
         QString text = error.message();
         if (text.contains(QLatin1String("policy"), Qt::CaseInsensitive) || text.contains(QLatin1String("not allowed")))
@@ -41,8 +41,8 @@ automation::Page &CdpBrowserContext::new_page()
     } catch (const DeadlineExceeded &) {
         throw automation::AutomationError(QStringLiteral("new_page: the browser did not open a page in time."));
     }
-    m_pages.push_back(std::make_unique<CdpPage>(connection, target_id, session_id, m_browser.selector_engine_source(),
-                                                m_browser.options().default_timeout_ms));
+    m_pages.push_back(std::make_unique<CdpPage>(
+        connection, target_id, session_id, m_browser.selector_engine_source(), m_browser.options().default_timeout_ms));
     CdpPage &page = *m_pages.back();
     page.initialize();
     return page;
@@ -63,9 +63,8 @@ void CdpBrowserContext::close()
     if (!connection.is_closed()) {
         try {
             connection.call(QString(), QStringLiteral("Target.disposeBrowserContext"),
-                            {{QStringLiteral("browserContextId"), m_context_id}}, Deadline::after_ms(5000));
-        } catch (...) {
-        }
+                { { QStringLiteral("browserContextId"), m_context_id } }, Deadline::after_ms(5000));
+        } catch (...) { }
     }
     mark_closed(QStringLiteral("Target page, context or browser has been closed"));
 }

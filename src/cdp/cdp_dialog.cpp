@@ -7,8 +7,7 @@ CdpDialog::CdpDialog(QString type, QString message, QString default_value, QStri
     , m_message(std::move(message))
     , m_default_value(std::move(default_value))
     , m_frame_id(std::move(frame_id))
-{
-}
+{ }
 
 void CdpDialog::dismiss()
 {

@@ -18,8 +18,7 @@ public:
         : m_code(code)
         , m_message(std::move(message))
         , m_utf8(m_message.toStdString())
-    {
-    }
+    { }
     int code() const { return m_code; }
     QString message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
@@ -43,8 +42,7 @@ class ContextLost : public std::exception
 public:
     explicit ContextLost(QString reason)
         : m_reason(std::move(reason))
-    {
-    }
+    { }
     QString reason() const { return m_reason; }
     const char *what() const noexcept override { return "context lost"; }
 
@@ -59,8 +57,7 @@ public:
     explicit OperationFailure(QString text)
         : m_text(std::move(text))
         , m_utf8(m_text.toStdString())
-    {
-    }
+    { }
     QString text() const { return m_text; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 

@@ -24,12 +24,12 @@ const QString engine_function = QStringLiteral("function(method, ...args) { retu
 
 QJsonObject value_arg(const QJsonValue &value)
 {
-    return QJsonObject{{QStringLiteral("value"), value}};
+    return QJsonObject { { QStringLiteral("value"), value } };
 }
 
 QJsonObject object_arg(const QString &object_id)
 {
-    return QJsonObject{{QStringLiteral("objectId"), object_id}};
+    return QJsonObject { { QStringLiteral("objectId"), object_id } };
 }
 
 QString kind_name(QueryPart::Kind kind)
@@ -57,14 +57,14 @@ QJsonArray query_chain(const ElementQuery &query)
 {
     QJsonArray chain;
     for (const QueryPart &part : query.parts()) {
-        chain.append(QJsonObject{
-            {QStringLiteral("kind"), kind_name(part.kind)},
-            {QStringLiteral("value"), part.value},
-            {QStringLiteral("name"), part.name},
-            {QStringLiteral("flags"), part.flags},
-            {QStringLiteral("exact"), part.exact},
-            {QStringLiteral("hasName"), part.has_name},
-            {QStringLiteral("nameIsRegex"), part.name_is_regex},
+        chain.append(QJsonObject {
+            { QStringLiteral("kind"), kind_name(part.kind) },
+            { QStringLiteral("value"), part.value },
+            { QStringLiteral("name"), part.name },
+            { QStringLiteral("flags"), part.flags },
+            { QStringLiteral("exact"), part.exact },
+            { QStringLiteral("hasName"), part.has_name },
+            { QStringLiteral("nameIsRegex"), part.name_is_regex },
         });
     }
     return chain;
@@ -94,7 +94,7 @@ QString exception_text(const QJsonObject &details)
 
 std::vector<int> resolution_delays(int timeout_ms)
 {
-    std::vector<int> delays{0, 20, 50, 100, 100, 500};
+    std::vector<int> delays { 0, 20, 50, 100, 100, 500 };
     if (timeout_ms > 0) {
         while (delays.size() > 1 && delays.back() > timeout_ms / 5)
             delays.pop_back();
@@ -102,7 +102,7 @@ std::vector<int> resolution_delays(int timeout_ms)
     return delays;
 }
 
-constexpr int action_delays[] = {0, 20, 100, 100, 500};
+constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
 
 double truncate2(double value)
 {
@@ -122,7 +122,7 @@ struct CdpPage::Operation
 };
 
 CdpPage::CdpPage(Connection &connection, QString target_id, QString session_id, QString selector_engine_source,
-                 int default_timeout_ms)
+    int default_timeout_ms)
     : m_connection(connection)
     , m_target_id(std::move(target_id))
     , m_session_id(std::move(session_id))
@@ -139,8 +139,7 @@ void CdpPage::mark_closed(const QString &reason)
         m_closed_reason = reason;
 }
 
-template<typename Body>
-auto CdpPage::run_operation(const QString &name, TimeoutMs timeout_ms, Body body)
+template <typename Body> auto CdpPage::run_operation(const QString &name, TimeoutMs timeout_ms, Body body)
 {
     Operation op;
     op.name = name;
@@ -153,7 +152,7 @@ auto CdpPage::run_operation(const QString &name, TimeoutMs timeout_ms, Body body
         for (const QString &session : op.sessions) {
             if (!m_connection.session_failed(session))
                 m_connection.send_oneway(session, QStringLiteral("Runtime.releaseObjectGroup"),
-                                         {{QStringLiteral("objectGroup"), op.group}});
+                    { { QStringLiteral("objectGroup"), op.group } });
         }
     };
     try {
@@ -198,16 +197,16 @@ ProtocolCommand CdpPage::engine_command(Operation &op, const EngineCall &call)
     QJsonArray args = call.args;
     args.prepend(value_arg(call.method));
     op.sessions.insert(call.frame->session);
-    return ProtocolCommand{QStringLiteral("Runtime.callFunctionOn"),
-                           {
-                               {QStringLiteral("objectId"), call.frame->engine},
-                               {QStringLiteral("functionDeclaration"), engine_function},
-                               {QStringLiteral("arguments"), args},
-                               {QStringLiteral("returnByValue"), call.by_value},
-                               {QStringLiteral("awaitPromise"), call.await_promise},
-                               {QStringLiteral("objectGroup"), op.group},
-                           },
-                           call.frame->session};
+    return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"),
+        {
+            { QStringLiteral("objectId"), call.frame->engine },
+            { QStringLiteral("functionDeclaration"), engine_function },
+            { QStringLiteral("arguments"), args },
+            { QStringLiteral("returnByValue"), call.by_value },
+            { QStringLiteral("awaitPromise"), call.await_promise },
+            { QStringLiteral("objectGroup"), op.group },
+        },
+        call.frame->session };
 }
 
 QJsonObject CdpPage::engine_result(const QJsonObject &reply)
@@ -221,10 +220,10 @@ QJsonObject CdpPage::engine_result(const QJsonObject &reply)
     return reply.value(QStringLiteral("result")).toObject();
 }
 
-QJsonObject CdpPage::engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
-                                 bool by_value, bool await_promise)
+QJsonObject CdpPage::engine_call(
+    Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value, bool await_promise)
 {
-    const ProtocolCommand command = engine_command(op, {&frame, method, std::move(args), by_value, await_promise});
+    const ProtocolCommand command = engine_command(op, { &frame, method, std::move(args), by_value, await_promise });
     return engine_result(call(op, command.session, command.method, command.params));
 }
 
@@ -273,9 +272,8 @@ CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_i
         // creation event; asking for it again returns the existing one.
         const QString session = frame->session;
         const QJsonObject world = call(op, session, QStringLiteral("Page.createIsolatedWorld"),
-                                       {{QStringLiteral("frameId"), frame_id},
-                                        {QStringLiteral("worldName"), utility_world_name},
-                                        {QStringLiteral("grantUniveralAccess"), true}});
+            { { QStringLiteral("frameId"), frame_id }, { QStringLiteral("worldName"), utility_world_name },
+                { QStringLiteral("grantUniveralAccess"), true } });
         if (!m_tracker.frame(frame_id))
             throw ContextLost(QStringLiteral("frame was detached"));
         m_tracker.add_context(session, world.value(QStringLiteral("executionContextId")).toInt(), frame_id, true);
@@ -291,9 +289,8 @@ CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_i
         const QString session = context->session;
         const int id = context->id;
         const QJsonObject reply = call(op, session, QStringLiteral("Runtime.evaluate"),
-                                       {{QStringLiteral("expression"), m_engine_source},
-                                        {QStringLiteral("contextId"), id},
-                                        {QStringLiteral("returnByValue"), false}});
+            { { QStringLiteral("expression"), m_engine_source }, { QStringLiteral("contextId"), id },
+                { QStringLiteral("returnByValue"), false } });
         if (reply.contains(QStringLiteral("exceptionDetails"))) {
             const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
             if (is_context_lost_message(text))
@@ -303,20 +300,20 @@ CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_i
         context = m_tracker.context(key);
         if (!context)
             throw ContextLost(QStringLiteral("Execution context was destroyed"));
-        context->engine_object_id =
-            reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("objectId")).toString();
+        context->engine_object_id
+            = reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("objectId")).toString();
     }
-    return FrameHandle{frame_id, context->session, context->id, context->engine_object_id};
+    return FrameHandle { frame_id, context->session, context->id, context->engine_object_id };
 }
 
-std::optional<CdpPage::ElementHandle> CdpPage::query_one(Operation &op, const FrameHandle &frame,
-                                                         const ElementQuery &query, const QString &description)
+std::optional<CdpPage::ElementHandle> CdpPage::query_one(
+    Operation &op, const FrameHandle &frame, const ElementQuery &query, const QString &description)
 {
-    const QJsonObject list = engine_call(op, frame, QStringLiteral("query"), {value_arg(query_chain(query))}, false);
+    const QJsonObject list = engine_call(op, frame, QStringLiteral("query"), { value_arg(query_chain(query)) }, false);
     const QString list_id = list.value(QStringLiteral("objectId")).toString();
-    const std::vector<QJsonObject> both =
-        engine_batch(op, {{&frame, QStringLiteral("summary"), {object_arg(list_id)}, true},
-                          {&frame, QStringLiteral("elementAt"), {object_arg(list_id), value_arg(0)}, false}});
+    const std::vector<QJsonObject> both = engine_batch(op,
+        { { &frame, QStringLiteral("summary"), { object_arg(list_id) }, true },
+            { &frame, QStringLiteral("elementAt"), { object_arg(list_id), value_arg(0) }, false } });
     const QJsonObject summary = both[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
@@ -330,12 +327,11 @@ std::optional<CdpPage::ElementHandle> CdpPage::query_one(Operation &op, const Fr
             text += QStringLiteral("\n    ...");
         throw OperationFailure(text);
     }
-    return ElementHandle{frame, both[1].value(QStringLiteral("objectId")).toString(), previews.at(0).toString()};
+    return ElementHandle { frame, both[1].value(QStringLiteral("objectId")).toString(), previews.at(0).toString() };
 }
 
-std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(Operation &op, const FramePath &path,
-                                                           std::vector<FrameHandle> *frames,
-                                                           std::vector<ElementHandle> *owners)
+std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(
+    Operation &op, const FramePath &path, std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners)
 {
     FrameHandle current = frame_handle(op, m_tracker.main_frame_id());
     if (frames)
@@ -347,10 +343,10 @@ std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(Operation &op, const 
             return std::nullopt;
         std::vector<QJsonObject> replies;
         try {
-            replies = m_connection.call_batch(
-                current.session,
-                {engine_command(op, {&current, QStringLiteral("isFrameOwner"), {object_arg(owner->object_id)}, true}),
-                 {QStringLiteral("DOM.describeNode"), {{QStringLiteral("objectId"), owner->object_id}}, {}}},
+            replies = m_connection.call_batch(current.session,
+                { engine_command(
+                      op, { &current, QStringLiteral("isFrameOwner"), { object_arg(owner->object_id) }, true }),
+                    { QStringLiteral("DOM.describeNode"), { { QStringLiteral("objectId"), owner->object_id } }, {} } },
                 op.deadline);
         } catch (const ProtocolError &error) {
             if (is_context_lost_message(error.message()))
@@ -407,8 +403,7 @@ void CdpPage::poll(Operation &op, const std::function<bool()> &attempt)
         try {
             if (attempt())
                 return;
-        } catch (const ContextLost &) {
-        }
+        } catch (const ContextLost &) { }
         if (op.deadline.passed())
             throw DeadlineExceeded();
     }
@@ -431,35 +426,35 @@ void CdpPage::initialize()
 {
     const Deadline deadline = Deadline::after_ms(30000);
     try {
-        const std::vector<QJsonObject> first = m_connection.call_batch(
-            m_session_id, {{QStringLiteral("Page.enable"), {}}, {QStringLiteral("Page.getFrameTree"), {}}}, deadline);
+        const std::vector<QJsonObject> first = m_connection.call_batch(m_session_id,
+            { { QStringLiteral("Page.enable"), {} }, { QStringLiteral("Page.getFrameTree"), {} } }, deadline);
         m_tracker.seed(m_session_id, first[1].value(QStringLiteral("frameTree")).toObject());
-        const QJsonObject world{{QStringLiteral("source"), QString()}, {QStringLiteral("worldName"), utility_world_name}};
-        std::vector<ProtocolCommand> setup{
-            {QStringLiteral("Page.setLifecycleEventsEnabled"), {{QStringLiteral("enabled"), true}}},
-            {QStringLiteral("Runtime.enable"), {}},
-            {QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), world},
+        const QJsonObject world { { QStringLiteral("source"), QString() },
+            { QStringLiteral("worldName"), utility_world_name } };
+        std::vector<ProtocolCommand> setup {
+            { QStringLiteral("Page.setLifecycleEventsEnabled"), { { QStringLiteral("enabled"), true } } },
+            { QStringLiteral("Runtime.enable"), {} },
+            { QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), world },
         };
         std::vector<QString> frame_ids;
         for (const FrameRecord *frame : m_tracker.frames()) {
             frame_ids.push_back(frame->id);
-            setup.push_back({QStringLiteral("Page.createIsolatedWorld"),
-                             {{QStringLiteral("frameId"), frame->id},
-                              {QStringLiteral("worldName"), utility_world_name},
-                              {QStringLiteral("grantUniveralAccess"), true}}});
+            setup.push_back({ QStringLiteral("Page.createIsolatedWorld"),
+                { { QStringLiteral("frameId"), frame->id }, { QStringLiteral("worldName"), utility_world_name },
+                    { QStringLiteral("grantUniveralAccess"), true } } });
         }
-        setup.push_back({QStringLiteral("Target.setAutoAttach"),
-                         {{QStringLiteral("autoAttach"), true},
-                          {QStringLiteral("waitForDebuggerOnStart"), true},
-                          {QStringLiteral("flatten"), true}}});
-        setup.push_back({QStringLiteral("Target.getTargetInfo"), {}});
-        setup.push_back({QStringLiteral("Emulation.setFocusEmulationEnabled"), {{QStringLiteral("enabled"), true}}});
-        setup.push_back({QStringLiteral("Runtime.runIfWaitingForDebugger"), {}});
+        setup.push_back({ QStringLiteral("Target.setAutoAttach"),
+            { { QStringLiteral("autoAttach"), true }, { QStringLiteral("waitForDebuggerOnStart"), true },
+                { QStringLiteral("flatten"), true } } });
+        setup.push_back({ QStringLiteral("Target.getTargetInfo"), {} });
+        setup.push_back(
+            { QStringLiteral("Emulation.setFocusEmulationEnabled"), { { QStringLiteral("enabled"), true } } });
+        setup.push_back({ QStringLiteral("Runtime.runIfWaitingForDebugger"), {} });
         const std::vector<QJsonObject> replies = m_connection.call_batch(m_session_id, setup, deadline);
         for (std::size_t i = 0; i < frame_ids.size(); ++i) {
             if (m_tracker.frame(frame_ids[i]) && m_tracker.frame(frame_ids[i])->utility_context.isEmpty())
                 m_tracker.add_context(m_session_id, replies[3 + i].value(QStringLiteral("executionContextId")).toInt(),
-                                      frame_ids[i], true);
+                    frame_ids[i], true);
         }
     } catch (const DeadlineExceeded &) {
         throw automation::AutomationError(QStringLiteral("new_page: the page did not answer its set-up in time."));
@@ -483,17 +478,16 @@ void CdpPage::attach_child(const ProtocolEvent &event)
         m_sessions.insert(child);
         m_tracker.set_session(info.value(QStringLiteral("targetId")).toString(), child);
         m_connection.send_oneway(child, QStringLiteral("Page.enable"));
-        m_connection.send_oneway(child, QStringLiteral("Page.setLifecycleEventsEnabled"),
-                                 {{QStringLiteral("enabled"), true}});
+        m_connection.send_oneway(
+            child, QStringLiteral("Page.setLifecycleEventsEnabled"), { { QStringLiteral("enabled"), true } });
         m_connection.send_oneway(child, QStringLiteral("Runtime.enable"));
         m_connection.send_oneway(child, QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
-                                 {{QStringLiteral("source"), QString()}, {QStringLiteral("worldName"), utility_world_name}});
+            { { QStringLiteral("source"), QString() }, { QStringLiteral("worldName"), utility_world_name } });
         m_connection.send_oneway(child, QStringLiteral("Target.setAutoAttach"),
-                                 {{QStringLiteral("autoAttach"), true},
-                                  {QStringLiteral("waitForDebuggerOnStart"), true},
-                                  {QStringLiteral("flatten"), true}});
-        m_connection.send_oneway(child, QStringLiteral("Emulation.setFocusEmulationEnabled"),
-                                 {{QStringLiteral("enabled"), true}});
+            { { QStringLiteral("autoAttach"), true }, { QStringLiteral("waitForDebuggerOnStart"), true },
+                { QStringLiteral("flatten"), true } });
+        m_connection.send_oneway(
+            child, QStringLiteral("Emulation.setFocusEmulationEnabled"), { { QStringLiteral("enabled"), true } });
     }
     if (waiting)
         m_connection.send_oneway(child, QStringLiteral("Runtime.runIfWaitingForDebugger"));
@@ -523,8 +517,8 @@ void CdpPage::handle_event(const ProtocolEvent &event)
         if (event.session == m_session_id)
             mark_closed(QStringLiteral("Page crashed."));
     } else if (method == QLatin1String("Inspector.detached")) {
-        const QString reason =
-            QStringLiteral("Target detached: %1.").arg(event.params.value(QStringLiteral("reason")).toString());
+        const QString reason
+            = QStringLiteral("Target detached: %1.").arg(event.params.value(QStringLiteral("reason")).toString());
         m_connection.fail_session(event.session, reason);
         if (event.session == m_session_id)
             mark_closed(reason);
@@ -534,9 +528,9 @@ void CdpPage::handle_event(const ProtocolEvent &event)
 void CdpPage::handle_dialog(const ProtocolEvent &event)
 {
     const QJsonObject &params = event.params;
-    CdpDialog dialog(params.value(QStringLiteral("type")).toString(), params.value(QStringLiteral("message")).toString(),
-                     params.value(QStringLiteral("defaultPrompt")).toString(),
-                     params.value(QStringLiteral("frameId")).toString());
+    CdpDialog dialog(params.value(QStringLiteral("type")).toString(),
+        params.value(QStringLiteral("message")).toString(), params.value(QStringLiteral("defaultPrompt")).toString(),
+        params.value(QStringLiteral("frameId")).toString());
     const bool is_beforeunload = dialog.type() == QLatin1String("beforeunload");
     if (m_dialog_handler) {
         try {
@@ -547,7 +541,7 @@ void CdpPage::handle_dialog(const ProtocolEvent &event)
     } else if (is_beforeunload) {
         dialog.accept();
     }
-    QJsonObject answer{{QStringLiteral("accept"), dialog.decided() && dialog.accepted()}};
+    QJsonObject answer { { QStringLiteral("accept"), dialog.decided() && dialog.accepted() } };
     if (dialog.accepted() && dialog.type() == QLatin1String("prompt"))
         answer.insert(QStringLiteral("promptText"), dialog.prompt_text());
     if (is_beforeunload && !dialog.accepted() && dialog.frame_id() == m_tracker.main_frame_id())
@@ -565,16 +559,18 @@ void CdpPage::on_dialog(automation::DialogHandler handler)
 void CdpPage::navigate(const QString &url, automation::LoadState state, TimeoutMs timeout_ms)
 {
     run_operation(QStringLiteral("navigate"), timeout_ms, [&](Operation &op) {
-        const QString lifecycle =
-            state == automation::LoadState::Load ? QStringLiteral("load") : QStringLiteral("DOMContentLoaded");
+        const QString lifecycle
+            = state == automation::LoadState::Load ? QStringLiteral("load") : QStringLiteral("DOMContentLoaded");
         op.log.add(QStringLiteral("navigating to \"%1\", waiting until \"%2\"")
-                       .arg(url, state == automation::LoadState::Load ? QStringLiteral("load")
-                                                                      : QStringLiteral("domcontentloaded")));
+                       .arg(url,
+                           state == automation::LoadState::Load ? QStringLiteral("load")
+                                                                : QStringLiteral("domcontentloaded")));
         const QString main = m_tracker.main_frame_id();
         m_main_commits.clear();
         m_beforeunload_dismissed = false;
         const quint64 mark = m_tracker.sequence();
-        const QJsonObject reply = call(op, m_session_id, QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}});
+        const QJsonObject reply
+            = call(op, m_session_id, QStringLiteral("Page.navigate"), { { QStringLiteral("url"), url } });
         if (m_beforeunload_dismissed)
             throw OperationFailure(QStringLiteral("navigation cancelled by beforeunload dialog"));
         const QString error_text = reply.value(QStringLiteral("errorText")).toString();
@@ -654,19 +650,19 @@ void CdpPage::wait_for_click_navigations(Operation &op, quint64 mark)
 
 // Actions -------------------------------------------------------------------------------------
 
-CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent,
-                                        quint64 &mark)
+CdpPage::Attempt CdpPage::click_attempt(
+    Operation &op, const Target &target, int attempt, bool &input_sent, quint64 &mark)
 {
     const ElementHandle &element = target.element;
-    const QJsonArray element_arg{object_arg(element.object_id)};
+    const QJsonArray element_arg { object_arg(element.object_id) };
     op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
     // Stability first, then the other states; both go out in one round trip.
-    const std::vector<QJsonObject> states = engine_batch(
-        op, {{&element.frame, QStringLiteral("waitForStable"), element_arg, true, true},
-             {&element.frame, QStringLiteral("checkStates"),
-              {object_arg(element.object_id),
-               value_arg(QJsonArray{QStringLiteral("visible"), QStringLiteral("enabled")})},
-              true}});
+    const std::vector<QJsonObject> states = engine_batch(op,
+        { { &element.frame, QStringLiteral("waitForStable"), element_arg, true, true },
+            { &element.frame, QStringLiteral("checkStates"),
+                { object_arg(element.object_id),
+                    value_arg(QJsonArray { QStringLiteral("visible"), QStringLiteral("enabled") }) },
+                true } });
     const QString stable = states[0].value(QStringLiteral("value")).toString();
     const QJsonValue checked = states[1].value(QStringLiteral("value"));
     if (stable == QLatin1String("notconnected") || checked.toString() == QLatin1String("notconnected"))
@@ -676,7 +672,8 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
         return Attempt::Retry;
     }
     if (checked.isObject()) {
-        op.log.add(QStringLiteral("element is not ") + checked.toObject().value(QStringLiteral("missing")).toString(), 1);
+        op.log.add(
+            QStringLiteral("element is not ") + checked.toObject().value(QStringLiteral("missing")).toString(), 1);
         return Attempt::Retry;
     }
     op.log.add(QStringLiteral("element is visible, enabled and stable"), 1);
@@ -686,16 +683,18 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
     std::vector<ProtocolCommand> commands;
     if (attempt % 4 == 0)
         commands.emplace_back(QStringLiteral("DOM.scrollIntoViewIfNeeded"),
-                              QJsonObject{{QStringLiteral("objectId"), element.object_id}}, element.frame.session);
+            QJsonObject { { QStringLiteral("objectId"), element.object_id } }, element.frame.session);
     else
-        commands.push_back(engine_command(
-            op, {&element.frame, QStringLiteral("scrollIntoViewVariant"), {object_arg(element.object_id), value_arg(attempt)}, true}));
-    commands.emplace_back(QStringLiteral("DOM.getContentQuads"), QJsonObject{{QStringLiteral("objectId"), element.object_id}},
-                          element.frame.session);
-    commands.push_back(engine_command(op, {&target.frames.front(), QStringLiteral("viewportSize"), {}, true}));
+        commands.push_back(engine_command(op,
+            { &element.frame, QStringLiteral("scrollIntoViewVariant"),
+                { object_arg(element.object_id), value_arg(attempt) }, true }));
+    commands.emplace_back(QStringLiteral("DOM.getContentQuads"),
+        QJsonObject { { QStringLiteral("objectId"), element.object_id } }, element.frame.session);
+    commands.push_back(engine_command(op, { &target.frames.front(), QStringLiteral("viewportSize"), {}, true }));
     for (std::size_t level = 0; level < target.owners.size(); ++level)
-        commands.push_back(engine_command(op, {&target.frames[level], QStringLiteral("frameOwnerContentOffset"),
-                                               {object_arg(target.owners[level].object_id)}, true}));
+        commands.push_back(engine_command(op,
+            { &target.frames[level], QStringLiteral("frameOwnerContentOffset"),
+                { object_arg(target.owners[level].object_id) }, true }));
     std::vector<QJsonObject> measured;
     try {
         measured = m_connection.call_batch(element.frame.session, commands, op.deadline);
@@ -742,8 +741,8 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
         }
         if (std::abs(area) <= 0.99)
             continue;
-        point = std::make_pair(truncate2((xs[0] + xs[1] + xs[2] + xs[3]) / 4),
-                               truncate2((ys[0] + ys[1] + ys[2] + ys[3]) / 4));
+        point = std::make_pair(
+            truncate2((xs[0] + xs[1] + xs[2] + xs[3]) / 4), truncate2((ys[0] + ys[1] + ys[2] + ys[3]) / 4));
         break;
     }
     if (!point) {
@@ -757,10 +756,10 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
     for (std::size_t level = 0; level < target.frames.size(); ++level) {
         const bool last = level + 1 == target.frames.size();
         const ElementHandle &next = last ? element : target.owners[level];
-        hits.push_back({&target.frames[level], QStringLiteral("expectHitTarget"),
-                        {value_arg(QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}),
-                         object_arg(next.object_id), value_arg(last)},
-                        true});
+        hits.push_back({ &target.frames[level], QStringLiteral("expectHitTarget"),
+            { value_arg(QJsonObject { { QStringLiteral("x"), x }, { QStringLiteral("y"), y } }),
+                object_arg(next.object_id), value_arg(last) },
+            true });
         if (!last) {
             const QJsonObject offset = engine_result(measured[3 + level]).value(QStringLiteral("value")).toObject();
             x -= offset.value(QStringLiteral("x")).toDouble();
@@ -778,8 +777,8 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
     }
 
     op.log.add(QStringLiteral("performing click action"), 1);
-    const QJsonObject base{{QStringLiteral("x"), point->first}, {QStringLiteral("y"), point->second},
-                           {QStringLiteral("modifiers"), 0}};
+    const QJsonObject base { { QStringLiteral("x"), point->first }, { QStringLiteral("y"), point->second },
+        { QStringLiteral("modifiers"), 0 } };
     QJsonObject moved = base, pressed = base, released = base;
     moved.insert(QStringLiteral("type"), QStringLiteral("mouseMoved"));
     moved.insert(QStringLiteral("button"), QStringLiteral("none"));
@@ -795,16 +794,16 @@ CdpPage::Attempt CdpPage::click_attempt(Operation &op, const Target &target, int
     mark = m_tracker.sequence();
     input_sent = true;
     m_connection.call_batch(m_session_id,
-                            {{QStringLiteral("Input.dispatchMouseEvent"), moved},
-                             {QStringLiteral("Input.dispatchMouseEvent"), pressed},
-                             {QStringLiteral("Input.dispatchMouseEvent"), released}},
-                            op.deadline);
+        { { QStringLiteral("Input.dispatchMouseEvent"), moved },
+            { QStringLiteral("Input.dispatchMouseEvent"), pressed },
+            { QStringLiteral("Input.dispatchMouseEvent"), released } },
+        op.deadline);
     op.log.add(QStringLiteral("click action done"), 1);
     return Attempt::Done;
 }
 
-void CdpPage::pointer_action(Operation &op, const FramePath &path, const ElementQuery &query, Target target,
-                             bool wait_navigations)
+void CdpPage::pointer_action(
+    Operation &op, const FramePath &path, const ElementQuery &query, Target target, bool wait_navigations)
 {
     std::optional<Target> current = std::move(target);
     for (int attempt = 0;; ++attempt) {
@@ -828,7 +827,7 @@ void CdpPage::pointer_action(Operation &op, const FramePath &path, const Element
             result = click_attempt(op, *current, attempt, input_sent, mark);
         } catch (const ContextLost &) {
             if (input_sent)
-                return;  // our input made the document go away: the click happened
+                return; // our input made the document go away: the click happened
             result = Attempt::Detached;
         }
         if (result == Attempt::Done) {
@@ -862,7 +861,7 @@ void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs
             if (!target)
                 return false;
             checked = engine_call(op, target->element.frame, QStringLiteral("readChecked"),
-                                  {object_arg(target->element.object_id)}, true)
+                { object_arg(target->element.object_id) }, true)
                           .value(QStringLiteral("value"))
                           .toBool();
             return true;
@@ -875,8 +874,8 @@ void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs
             const std::optional<Target> after = resolve(op, frame, query);
             if (!after)
                 return false;
-            checked = engine_call(op, after->element.frame, QStringLiteral("readChecked"),
-                                  {object_arg(after->element.object_id)}, true)
+            checked = engine_call(
+                op, after->element.frame, QStringLiteral("readChecked"), { object_arg(after->element.object_id) }, true)
                           .value(QStringLiteral("value"))
                           .toBool();
             return true;
@@ -892,7 +891,8 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
         op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
         std::optional<Target> target = poll_resolve(op, frame, query);
         for (int attempt = 0;; ++attempt) {
-            op.log.add(attempt == 0 ? QStringLiteral("attempting fill action") : QStringLiteral("retrying fill action"));
+            op.log.add(
+                attempt == 0 ? QStringLiteral("attempting fill action") : QStringLiteral("retrying fill action"));
             if (attempt > 0) {
                 const int delay = action_delays[std::min(attempt, 4)];
                 if (delay > 0) {
@@ -912,12 +912,12 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
                 op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
                 if (!detached) {
                     const QJsonValue prepared = engine_call(op, target->element.frame, QStringLiteral("prepareFill"),
-                                                            {object_arg(target->element.object_id), value_arg(value)}, true)
+                        { object_arg(target->element.object_id), value_arg(value) }, true)
                                                     .value(QStringLiteral("value"));
                     if (prepared.isObject()) {
-                        op.log.add(QStringLiteral("element is not ") +
-                                       prepared.toObject().value(QStringLiteral("missing")).toString(),
-                                   1);
+                        op.log.add(QStringLiteral("element is not ")
+                                + prepared.toObject().value(QStringLiteral("missing")).toString(),
+                            1);
                         continue;
                     }
                     if (prepared.toString() == QLatin1String("notconnected")) {
@@ -931,7 +931,7 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
                             dispatch_keys(op, key_press_events(QStringLiteral("Delete")));
                         } else {
                             m_connection.call(m_session_id, QStringLiteral("Input.insertText"),
-                                              {{QStringLiteral("text"), value}}, op.deadline);
+                                { { QStringLiteral("text"), value } }, op.deadline);
                         }
                         return;
                     }
@@ -953,7 +953,7 @@ void CdpPage::dispatch_keys(Operation &op, const std::vector<QJsonObject> &event
 {
     std::vector<ProtocolCommand> commands;
     for (const QJsonObject &event : events)
-        commands.push_back({QStringLiteral("Input.dispatchKeyEvent"), event});
+        commands.push_back({ QStringLiteral("Input.dispatchKeyEvent"), event });
     m_connection.call_batch(m_session_id, commands, op.deadline);
 }
 
@@ -973,8 +973,8 @@ void CdpPage::press(const QString &key, TimeoutMs timeout_ms)
 
 // Reads and waits -----------------------------------------------------------------------------
 
-void CdpPage::wait_for_visibility(const QString &name, const FramePath &frame, const ElementQuery &query,
-                                  TimeoutMs timeout_ms)
+void CdpPage::wait_for_visibility(
+    const QString &name, const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
 {
     run_operation(name, timeout_ms, [&](Operation &op) {
         op.log.add(QStringLiteral("waiting for %1 to be visible").arg(describe(frame, query)));
@@ -982,13 +982,14 @@ void CdpPage::wait_for_visibility(const QString &name, const FramePath &frame, c
             const std::optional<Target> target = resolve(op, frame, query);
             if (!target)
                 return false;
-            const bool visible = engine_call(op, target->element.frame, QStringLiteral("isVisible"),
-                                             {object_arg(target->element.object_id)}, true)
+            const bool visible = engine_call(
+                op, target->element.frame, QStringLiteral("isVisible"), { object_arg(target->element.object_id) }, true)
                                      .value(QStringLiteral("value"))
                                      .toBool();
-            op.log.add(QStringLiteral("locator resolved to %1 %2")
-                           .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"), target->element.preview),
-                       1);
+            op.log.add(
+                QStringLiteral("locator resolved to %1 %2")
+                    .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"), target->element.preview),
+                1);
             return visible;
         });
     });
@@ -1019,7 +1020,7 @@ QString CdpPage::input_value(const FramePath &frame, const ElementQuery &query, 
                 logged = true;
             }
             value = engine_call(op, target->element.frame, QStringLiteral("inputValue"),
-                                {object_arg(target->element.object_id)}, true)
+                { object_arg(target->element.object_id) }, true)
                         .value(QStringLiteral("value"))
                         .toString();
             return true;
@@ -1036,10 +1037,10 @@ QuerySummary CdpPage::query_summary(const FramePath &frame, const ElementQuery &
             const std::optional<FrameHandle> handle = resolve_frame(op, frame, nullptr, nullptr);
             if (!handle)
                 return false;
-            const QJsonObject list =
-                engine_call(op, *handle, QStringLiteral("query"), {value_arg(query_chain(query))}, false);
+            const QJsonObject list
+                = engine_call(op, *handle, QStringLiteral("query"), { value_arg(query_chain(query)) }, false);
             const QJsonObject value = engine_call(op, *handle, QStringLiteral("summary"),
-                                                  {object_arg(list.value(QStringLiteral("objectId")).toString())}, true)
+                { object_arg(list.value(QStringLiteral("objectId")).toString()) }, true)
                                           .value(QStringLiteral("value"))
                                           .toObject();
             summary.count = value.value(QStringLiteral("count")).toInt();
@@ -1058,9 +1059,8 @@ QJsonValue CdpPage::evaluate(const QString &expression, TimeoutMs timeout_ms)
         QJsonValue value;
         poll(op, [&] {
             const FrameRecord *main = m_tracker.frame(m_tracker.main_frame_id());
-            QJsonObject params{{QStringLiteral("expression"), expression},
-                               {QStringLiteral("returnByValue"), true},
-                               {QStringLiteral("awaitPromise"), true}};
+            QJsonObject params { { QStringLiteral("expression"), expression },
+                { QStringLiteral("returnByValue"), true }, { QStringLiteral("awaitPromise"), true } };
             if (main && !main->main_context.isEmpty()) {
                 if (const ExecutionContextRecord *context = m_tracker.context(main->main_context))
                     params.insert(QStringLiteral("contextId"), context->id);
@@ -1084,10 +1084,9 @@ void CdpPage::close()
     if (!m_closed_reason.isEmpty() || m_connection.is_closed())
         return;
     try {
-        m_connection.call(QString(), QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), m_target_id}},
-                          Deadline::after_ms(5000));
-    } catch (...) {
-    }
+        m_connection.call(QString(), QStringLiteral("Target.closeTarget"),
+            { { QStringLiteral("targetId"), m_target_id } }, Deadline::after_ms(5000));
+    } catch (...) { }
     mark_closed(QStringLiteral("Target page, context or browser has been closed"));
 }
 

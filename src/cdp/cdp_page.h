@@ -24,7 +24,7 @@ public:
     static const QString utility_world_name;
 
     CdpPage(Connection &connection, QString target_id, QString session_id, QString selector_engine_source,
-            int default_timeout_ms);
+        int default_timeout_ms);
 
     // Session set-up; throws AutomationError.
     void initialize();
@@ -38,25 +38,25 @@ public:
 
     void on_dialog(automation::DialogHandler handler) override;
     void navigate(const QString &url, automation::LoadState state = automation::LoadState::DomContentLoaded,
-                  automation::TimeoutMs timeout_ms = {}) override;
+        automation::TimeoutMs timeout_ms = {}) override;
     void press(const QString &key, automation::TimeoutMs timeout_ms = {}) override;
     void click(const automation::FramePath &frame, const automation::ElementQuery &query,
-               automation::TimeoutMs timeout_ms) override;
+        automation::TimeoutMs timeout_ms) override;
     void fill(const automation::FramePath &frame, const automation::ElementQuery &query, const QString &value,
-              automation::TimeoutMs timeout_ms) override;
+        automation::TimeoutMs timeout_ms) override;
     void check(const automation::FramePath &frame, const automation::ElementQuery &query,
-               automation::TimeoutMs timeout_ms) override;
+        automation::TimeoutMs timeout_ms) override;
     void wait_for(const automation::FramePath &frame, const automation::ElementQuery &query,
-                  automation::TimeoutMs timeout_ms) override;
+        automation::TimeoutMs timeout_ms) override;
     void wait_until_visible(const automation::FramePath &frame, const automation::ElementQuery &query,
-                            automation::TimeoutMs timeout_ms) override;
+        automation::TimeoutMs timeout_ms) override;
     QString input_value(const automation::FramePath &frame, const automation::ElementQuery &query,
-                        automation::TimeoutMs timeout_ms) override;
+        automation::TimeoutMs timeout_ms) override;
     void close() override;
 
     // Count and previews of what the query matches in the frame, without strictness (waits only for the frame).
-    QuerySummary query_summary(const automation::FramePath &frame, const automation::ElementQuery &query,
-                               automation::TimeoutMs timeout_ms);
+    QuerySummary query_summary(
+        const automation::FramePath &frame, const automation::ElementQuery &query, automation::TimeoutMs timeout_ms);
     // Runs `expression` in the main world of the top document and returns its value (tests and benchmarks).
     QJsonValue evaluate(const QString &expression, automation::TimeoutMs timeout_ms = {});
 
@@ -77,17 +77,16 @@ private:
     };
     struct Target
     {
-        std::vector<FrameHandle> frames;     // top first; the element lives in the last
-        std::vector<ElementHandle> owners;   // owners[i] lives in frames[i], its content is frames[i + 1]
+        std::vector<FrameHandle> frames; // top first; the element lives in the last
+        std::vector<ElementHandle> owners; // owners[i] lives in frames[i], its content is frames[i + 1]
         ElementHandle element;
     };
     enum class Attempt { Done, Retry, Detached };
 
-    template<typename Body>
-    auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
+    template <typename Body> auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
     QJsonObject call(Operation &op, const QString &session, const QString &method, const QJsonObject &params = {});
     QJsonObject engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
-                            bool by_value, bool await_promise = false);
+        bool by_value, bool await_promise = false);
     struct EngineCall
     {
         const FrameHandle *frame;
@@ -101,20 +100,20 @@ private:
     ProtocolCommand engine_command(Operation &op, const EngineCall &call);
     QJsonObject engine_result(const QJsonObject &reply);
     FrameHandle frame_handle(Operation &op, const QString &frame_id);
-    std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame,
-                                           const automation::ElementQuery &query, const QString &description);
-    std::optional<Target> resolve(Operation &op, const automation::FramePath &path,
-                                  const automation::ElementQuery &query);
+    std::optional<ElementHandle> query_one(
+        Operation &op, const FrameHandle &frame, const automation::ElementQuery &query, const QString &description);
+    std::optional<Target> resolve(
+        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     std::optional<FrameHandle> resolve_frame(Operation &op, const automation::FramePath &path,
-                                             std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners);
+        std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners);
     Target poll_resolve(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     void poll(Operation &op, const std::function<bool()> &attempt);
     void sleep(Operation &op, int ms);
     void wait_for_visibility(const QString &name, const automation::FramePath &frame,
-                             const automation::ElementQuery &query, automation::TimeoutMs timeout_ms);
+        const automation::ElementQuery &query, automation::TimeoutMs timeout_ms);
 
     void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
-                        Target target, bool wait_navigations);
+        Target target, bool wait_navigations);
     Attempt click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent, quint64 &mark);
     void wait_for_click_navigations(Operation &op, quint64 mark);
     void wait_for_pending_main_navigation(Operation &op);
@@ -133,7 +132,7 @@ private:
     automation::DialogHandler m_dialog_handler;
     QString m_closed_reason;
     int m_next_group = 1;
-    std::vector<QString> m_main_commits;  // loader ids committed in the main frame during a navigation
+    std::vector<QString> m_main_commits; // loader ids committed in the main frame during a navigation
     bool m_beforeunload_dismissed = false;
 };
 

@@ -16,9 +16,12 @@ constexpr int session_not_found = -32001;
 bool is_context_lost_message(const QString &message)
 {
     static const char *const markers[] = {
-        "Cannot find context with specified id", "Execution context was destroyed",
-        "Inspected target navigated or closed",  "Cannot find default execution context",
-        "No node with given id found",           "Could not find object with given id",
+        "Cannot find context with specified id",
+        "Execution context was destroyed",
+        "Inspected target navigated or closed",
+        "Cannot find default execution context",
+        "No node with given id found",
+        "Could not find object with given id",
         "Node is detached from document",
     };
     for (const char *marker : markers) {
@@ -30,13 +33,12 @@ bool is_context_lost_message(const QString &message)
 
 Connection::Connection(Transport &transport)
     : m_transport(transport)
-{
-}
+{ }
 
 int Connection::send_command(const QString &session, const QString &method, const QJsonObject &params)
 {
     const int id = m_next_id++;
-    QJsonObject message{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}};
+    QJsonObject message { { QStringLiteral("id"), id }, { QStringLiteral("method"), method } };
     if (!params.isEmpty())
         message.insert(QStringLiteral("params"), params);
     if (!session.isEmpty())
@@ -53,8 +55,8 @@ void Connection::send_oneway(const QString &session, const QString &method, cons
 
 void Connection::send_browser_close()
 {
-    const QJsonObject message{{QStringLiteral("id"), browser_close_id},
-                              {QStringLiteral("method"), QStringLiteral("Browser.close")}};
+    const QJsonObject message { { QStringLiteral("id"), browser_close_id },
+        { QStringLiteral("method"), QStringLiteral("Browser.close") } };
     m_closing = true;
     if (!m_closed && !m_transport.send(QJsonDocument(message).toJson(QJsonDocument::Compact)))
         m_closed = true;
@@ -93,7 +95,7 @@ bool Connection::pump_once(const Deadline &deadline)
     if (message.contains(QStringLiteral("id"))) {
         const int id = message.value(QStringLiteral("id")).toInt();
         if (!m_awaited.count(id))
-            return true;  // stale, or the reply to a fire-and-forget command
+            return true; // stale, or the reply to a fire-and-forget command
         Reply reply;
         if (message.contains(QStringLiteral("error"))) {
             const QJsonObject error = message.value(QStringLiteral("error")).toObject();
@@ -109,9 +111,8 @@ bool Connection::pump_once(const Deadline &deadline)
         m_replies[id] = std::move(reply);
         return true;
     }
-    ProtocolEvent event{message.value(QStringLiteral("sessionId")).toString(),
-                        message.value(QStringLiteral("method")).toString(),
-                        message.value(QStringLiteral("params")).toObject()};
+    ProtocolEvent event { message.value(QStringLiteral("sessionId")).toString(),
+        message.value(QStringLiteral("method")).toString(), message.value(QStringLiteral("params")).toObject() };
     if (!event.session.isEmpty() && m_failed_sessions.count(event.session))
         return true;
     for (const Listener &listener : m_listeners)
@@ -135,8 +136,8 @@ QJsonObject Connection::take_reply(int id, const QString &session)
     return reply.result;
 }
 
-QJsonObject Connection::call(const QString &session, const QString &method, const QJsonObject &params,
-                             const Deadline &deadline)
+QJsonObject Connection::call(
+    const QString &session, const QString &method, const QJsonObject &params, const Deadline &deadline)
 {
     check_session(session);
     const int id = send_command(session, method, params);
@@ -156,8 +157,8 @@ QJsonObject Connection::call(const QString &session, const QString &method, cons
     }
 }
 
-std::vector<QJsonObject> Connection::call_batch(const QString &session, const std::vector<ProtocolCommand> &commands,
-                                                const Deadline &deadline)
+std::vector<QJsonObject> Connection::call_batch(
+    const QString &session, const std::vector<ProtocolCommand> &commands, const Deadline &deadline)
 {
     check_session(session);
     std::vector<int> ids;
@@ -207,8 +208,7 @@ void Connection::pump_for(int ms)
 {
     try {
         wait_until([] { return false; }, Deadline::after_ms(std::max(ms, 1)));
-    } catch (const DeadlineExceeded &) {
-    }
+    } catch (const DeadlineExceeded &) { }
 }
 
 } // namespace tavelin::cdp

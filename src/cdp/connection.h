@@ -15,7 +15,7 @@ namespace tavelin::cdp {
 
 struct ProtocolEvent
 {
-    QString session;  // empty for browser-level events
+    QString session; // empty for browser-level events
     QString method;
     QJsonObject params;
 };
@@ -26,12 +26,11 @@ struct ProtocolCommand
         : method(std::move(method_name))
         , params(std::move(command_params))
         , session(std::move(target_session))
-    {
-    }
+    { }
 
     QString method;
     QJsonObject params;
-    QString session;  // empty: the batch's session
+    QString session; // empty: the batch's session
 };
 
 // The synchronous pump over one transport. The caller's thread does every write and all
@@ -48,10 +47,10 @@ public:
     // Sends and pumps until the reply. Throws ProtocolError, DeadlineExceeded or OperationFailure
     // (browser or target gone).
     QJsonObject call(const QString &session, const QString &method, const QJsonObject &params = {},
-                     const Deadline &deadline = Deadline::never());
+        const Deadline &deadline = Deadline::never());
     // Sends every command back to back, then collects all replies (the first error is raised).
-    std::vector<QJsonObject> call_batch(const QString &session, const std::vector<ProtocolCommand> &commands,
-                                        const Deadline &deadline);
+    std::vector<QJsonObject> call_batch(
+        const QString &session, const std::vector<ProtocolCommand> &commands, const Deadline &deadline);
     // Fire-and-forget; the reply is dropped. Safe from inside dispatch.
     void send_oneway(const QString &session, const QString &method, const QJsonObject &params = {});
     void send_browser_close();

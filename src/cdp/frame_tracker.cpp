@@ -15,8 +15,7 @@ QString str(const QJsonObject &object, const char *key)
 
 FrameTracker::FrameTracker(QString utility_world_name)
     : m_utility_world(std::move(utility_world_name))
-{
-}
+{ }
 
 void FrameTracker::seed(const QString &session, const QJsonObject &frame_tree)
 {

@@ -19,7 +19,7 @@ struct ExecutionContextRecord
     QString frame_id;
     bool is_main_world = false;
     bool is_utility_world = false;
-    QString engine_object_id;  // the installed selector engine, once per context
+    QString engine_object_id; // the installed selector engine, once per context
 };
 
 struct FrameRecord
@@ -31,7 +31,7 @@ struct FrameRecord
     QString loader_id;
     std::set<QString> lifecycle;
     QString session;
-    QString main_context;     // keys into the context table
+    QString main_context; // keys into the context table
     QString utility_context;
     // Navigation bookkeeping: sequence numbers from one counter shared by all frames.
     quint64 requested_navigation = 0;
@@ -59,7 +59,10 @@ public:
     quint64 sequence() const { return m_sequence; }
     std::vector<const FrameRecord *> frames() const;
 
-    static QString context_key(const QString &session, int id) { return session + QLatin1Char('/') + QString::number(id); }
+    static QString context_key(const QString &session, int id)
+    {
+        return session + QLatin1Char('/') + QString::number(id);
+    }
 
 private:
     void seed_frame(const QString &session, const QJsonObject &tree, const QString &parent);

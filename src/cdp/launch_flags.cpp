@@ -60,21 +60,21 @@ QString classify_browser_stderr(const std::string &text)
         const char *message;
     };
     static const Rule rules[] = {
-        {"DevTools remote debugging is disallowed by the system admin.",
-         "Remote debugging of this browser is disabled by an administrator policy (RemoteDebuggingAllowed under "
-         "HKLM/HKCU SOFTWARE\\Policies\\Microsoft\\Edge or \xE2\x80\xA6\\Google\\Chrome). Ask IT to allow it, or "
-         "use the other browser."},
-        {"DevTools remote debugging requires a non-default data directory",
-         "Internal error: the browser rejected the automation profile directory."},
-        {"Failed to create a ProcessSingleton for your profile directory",
-         "The browser profile directory is already in use by another browser process."},
-        {"Opening in existing browser session.",
-         "The browser profile directory is already in use by another browser process."},
-        {"Running as root without --no-sandbox is not supported",
-         "Internal error: running as root requires --no-sandbox."},
-        {"Remote debugging pipe file descriptors are not open.",
-         "Internal error: the debugging pipe was not passed to the browser."},
-        {"Missing X server or $DISPLAY", "Cannot show the browser window: no display is available."},
+        { "DevTools remote debugging is disallowed by the system admin.",
+            "Remote debugging of this browser is disabled by an administrator policy (RemoteDebuggingAllowed under "
+            "HKLM/HKCU SOFTWARE\\Policies\\Microsoft\\Edge or \xE2\x80\xA6\\Google\\Chrome). Ask IT to allow it, or "
+            "use the other browser." },
+        { "DevTools remote debugging requires a non-default data directory",
+            "Internal error: the browser rejected the automation profile directory." },
+        { "Failed to create a ProcessSingleton for your profile directory",
+            "The browser profile directory is already in use by another browser process." },
+        { "Opening in existing browser session.",
+            "The browser profile directory is already in use by another browser process." },
+        { "Running as root without --no-sandbox is not supported",
+            "Internal error: running as root requires --no-sandbox." },
+        { "Remote debugging pipe file descriptors are not open.",
+            "Internal error: the debugging pipe was not passed to the browser." },
+        { "Missing X server or $DISPLAY", "Cannot show the browser window: no display is available." },
     };
     for (const Rule &rule : rules) {
         if (text.find(rule.printed) != std::string::npos)

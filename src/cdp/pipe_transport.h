@@ -16,7 +16,7 @@ class PipeTransport final : public Transport
 {
 public:
     explicit PipeTransport(std::unique_ptr<BrowserProcess> process);
-    ~PipeTransport() override;  // ends the process tree and joins the readers
+    ~PipeTransport() override; // ends the process tree and joins the readers
 
     bool send(const QByteArray &message) override;
     MessageQueue::Pop receive(QByteArray &message, const Deadline &deadline) override;

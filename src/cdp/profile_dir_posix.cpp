@@ -51,7 +51,9 @@ bool owner_alive(const std::filesystem::path &dir)
     std::string start;
     if (!(marker >> pid >> start) || pid <= 0) {
         // A directory without a marker may be one that another launch is creating right now.
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(dir.c_str(), &info) != 0)
             return false;
         return std::time(nullptr) - info.st_mtime < 60;
@@ -108,7 +110,9 @@ void sweep_stale_profile_dirs(const std::string &app_name)
         const std::string name = entry.path().filename().string();
         if (name.rfind(prefix, 0) != 0 || !entry.is_directory(code))
             continue;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid() || S_ISLNK(info.st_mode))
             continue;
         if (!owner_alive(entry.path()))

@@ -28,22 +28,23 @@ protected:
 
 TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
 {
-    open("/form.html", std::string("<html><body><input id=name value=old><input id=next>") + event_recorder
-                           + "</body></html>");
+    open("/form.html",
+        std::string("<html><body><input id=name value=old><input id=next>") + event_recorder + "</body></html>");
     automation::Locator name = page->locator(QStringLiteral("#name"));
     name.click(5000);
     eval(QStringLiteral("events.length = 0"));
     name.fill(QStringLiteral("새 이름"), 5000);
     EXPECT_EQ(name.input_value(), QStringLiteral("새 이름"));
     QStringList filled = events();
-    filled.removeAll(QStringLiteral("select:name"));  // select() queues its event, so it may come late
-    EXPECT_EQ(filled, (QStringList{QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText")}));
+    filled.removeAll(QStringLiteral("select:name")); // select() queues its event, so it may come late
+    EXPECT_EQ(filled,
+        (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText") }));
 
     eval(QStringLiteral("events.length = 0"));
     page->press(QStringLiteral("Tab"));
-    EXPECT_EQ(events(), (QStringList{QStringLiteral("keydown:name"), QStringLiteral("change:name"),
-                                     QStringLiteral("blur:name"), QStringLiteral("focus:next"),
-                                     QStringLiteral("keyup:next")}));
+    EXPECT_EQ(events(),
+        (QStringList { QStringLiteral("keydown:name"), QStringLiteral("change:name"), QStringLiteral("blur:name"),
+            QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
 
     eval(QStringLiteral("events.length = 0"));
     page->locator(QStringLiteral("#next")).fill(QString(), 5000);
@@ -52,8 +53,8 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
     QStringList emptied = events();
     emptied.removeAll(QStringLiteral("select:name"));
     EXPECT_EQ(emptied.mid(emptied.indexOf(QStringLiteral("focus:name")) + 1),
-              (QStringList{QStringLiteral("keydown:name"), QStringLiteral("beforeinput:name:deleteContentForward"),
-                           QStringLiteral("input:name:deleteContentForward"), QStringLiteral("keyup:name")}));
+        (QStringList { QStringLiteral("keydown:name"), QStringLiteral("beforeinput:name:deleteContentForward"),
+            QStringLiteral("input:name:deleteContentForward"), QStringLiteral("keyup:name") }));
 }
 
 TEST_F(ActionsTest, FillAndInputValueRefuseWhatIsNotAField)
@@ -61,17 +62,20 @@ TEST_F(ActionsTest, FillAndInputValueRefuseWhatIsNotAField)
     open("/bad.html", "<html><body><input id=file type=file><div id=d>text</div></body></html>");
     const Failure file = failure_of([&] { page->locator(QStringLiteral("#file")).fill(QStringLiteral("x"), 2000); });
     EXPECT_FALSE(file.timeout);
-    EXPECT_TRUE(file.message.startsWith(QStringLiteral("fill: Input of type \"file\" cannot be filled"))) << file.message.toStdString();
+    EXPECT_TRUE(file.message.startsWith(QStringLiteral("fill: Input of type \"file\" cannot be filled")))
+        << file.message.toStdString();
     const Failure div = failure_of([&] { page->locator(QStringLiteral("#d")).input_value(2000); });
     EXPECT_FALSE(div.timeout);
-    EXPECT_TRUE(div.message.startsWith(QStringLiteral("input_value: Node is not an <input>, <textarea> or <select> element")))
+    EXPECT_TRUE(
+        div.message.startsWith(QStringLiteral("input_value: Node is not an <input>, <textarea> or <select> element")))
         << div.message.toStdString();
 }
 
 TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
 {
     open("/ro.html", "<html><body><input id=pw type=password readonly></body></html>");
-    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 400); });
+    const Failure failure
+        = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 400); });
     EXPECT_TRUE(failure.timeout);
     EXPECT_FALSE(failure.message.contains(QStringLiteral("s3cr3t-pw")));
     EXPECT_TRUE(failure.message.contains(QStringLiteral("element is not editable"))) << failure.message.toStdString();
@@ -79,10 +83,11 @@ TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
 
 TEST_F(ActionsTest, CheckClicksOnlyWhenUncheckedAndVerifiesTheState)
 {
-    open("/radio.html", "<html><body>"
-                        "<label><input type=radio name=p id=ftp onclick='window.n=(window.n||0)+1'>FTP</label>"
-                        "<label><input type=radio name=p id=smb>SMB</label>"
-                        "<input type=checkbox id=stuck onclick='return false'></body></html>");
+    open("/radio.html",
+        "<html><body>"
+        "<label><input type=radio name=p id=ftp onclick='window.n=(window.n||0)+1'>FTP</label>"
+        "<label><input type=radio name=p id=smb>SMB</label>"
+        "<input type=checkbox id=stuck onclick='return false'></body></html>");
     const automation::Locator ftp = page->get_by_role(QStringLiteral("radio"), QStringLiteral("FTP"));
     ftp.check(5000);
     ftp.check(5000);
@@ -96,9 +101,10 @@ TEST_F(ActionsTest, CheckClicksOnlyWhenUncheckedAndVerifiesTheState)
 
 TEST_F(ActionsTest, ClickWaitsForALateElementThenClicksIt)
 {
-    open("/late.html", "<html><body><script>setTimeout(() => { const b = document.createElement('button');"
-                       "b.textContent = '늦게'; b.onclick = () => window.done = 1; document.body.append(b); }, 300)"
-                       "</script></body></html>");
+    open("/late.html",
+        "<html><body><script>setTimeout(() => { const b = document.createElement('button');"
+        "b.textContent = '늦게'; b.onclick = () => window.done = 1; document.body.append(b); }, 300)"
+        "</script></body></html>");
     page->get_by_role(QStringLiteral("button"), QStringLiteral("늦게")).click(5000);
     EXPECT_EQ(eval(QStringLiteral("window.done")).toInt(), 1);
 }
@@ -132,31 +138,31 @@ TEST_P(NotActionableTest, ClickTimesOutNamingTheLastReasonAndNeverClicks)
     EXPECT_FALSE(eval(QStringLiteral("!!window.clicked")).toBool());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, NotActionableTest,
+INSTANTIATE_TEST_SUITE_P(Reasons, NotActionableTest,
     ::testing::Values(
-        NotActionable{"hidden", "<button id=t style='display:none' onclick='window.clicked=1'>x</button>",
-                      "element is not visible"},
-        NotActionable{"disabled", "<button id=t disabled onclick='window.clicked=1'>x</button>", "element is not enabled"},
-        NotActionable{"disabled_through_label",
-                      "<button disabled onclick='window.clicked=1'><span id=t>inner</span></button>",
-                      "element is not enabled"},
-        NotActionable{"covered",
-                      "<button id=t onclick='window.clicked=1'>x</button><div id=cover style='position:fixed;"
-                      "inset:0;background:#fff'></div>",
-                      "<div id=\"cover\"></div> intercepts pointer events"},
-        NotActionable{"moving",
-                      "<button id=t style='position:relative' onclick='window.clicked=1'>x</button><script>"
-                      "let x=0; (function move(){ t.style.left = (x = (x + 5) % 300) + 'px'; "
-                      "requestAnimationFrame(move); })()</script>",
-                      "element is not stable"},
-        NotActionable{"zero_size", "<span id=t onclick='window.clicked=1'></span>", "element is not visible"}),
+        NotActionable { "hidden", "<button id=t style='display:none' onclick='window.clicked=1'>x</button>",
+            "element is not visible" },
+        NotActionable {
+            "disabled", "<button id=t disabled onclick='window.clicked=1'>x</button>", "element is not enabled" },
+        NotActionable { "disabled_through_label",
+            "<button disabled onclick='window.clicked=1'><span id=t>inner</span></button>", "element is not enabled" },
+        NotActionable { "covered",
+            "<button id=t onclick='window.clicked=1'>x</button><div id=cover style='position:fixed;"
+            "inset:0;background:#fff'></div>",
+            "<div id=\"cover\"></div> intercepts pointer events" },
+        NotActionable { "moving",
+            "<button id=t style='position:relative' onclick='window.clicked=1'>x</button><script>"
+            "let x=0; (function move(){ t.style.left = (x = (x + 5) % 300) + 'px'; "
+            "requestAnimationFrame(move); })()</script>",
+            "element is not stable" },
+        NotActionable { "zero_size", "<span id=t onclick='window.clicked=1'></span>", "element is not visible" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 {
-    open("/w.html", "<html><body><div id=x style='display:none'>숨김</div><p class=a>1</p><p class=a>2</p>"
-                    "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 2000)</script></body></html>");
+    open("/w.html",
+        "<html><body><div id=x style='display:none'>숨김</div><p class=a>1</p><p class=a>2</p>"
+        "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 2000)</script></body></html>");
     const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(600); });
     EXPECT_TRUE(hidden.timeout);
     EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 600ms exceeded.\nCall log:\n"
@@ -170,8 +176,9 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
     const Failure strict = failure_of([&] { page->locator(QStringLiteral(".a")).wait_for(5000); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_FALSE(strict.timeout);
-    EXPECT_TRUE(strict.message.startsWith(QStringLiteral("wait_for: strict mode violation: locator('.a') resolved to 2 elements:\n"
-                                                         "    1) <p class=\"a\">1</p>\n    2) <p class=\"a\">2</p>")))
+    EXPECT_TRUE(strict.message.startsWith(
+        QStringLiteral("wait_for: strict mode violation: locator('.a') resolved to 2 elements:\n"
+                       "    1) <p class=\"a\">1</p>\n    2) <p class=\"a\">2</p>")))
         << strict.message.toStdString();
 }
 
@@ -179,8 +186,9 @@ TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentComm
 {
     server.add_page("/next.html", "<html><body><p id=arrived>다음</p></body></html>", "text/html; charset=utf-8", 500);
     server.add_page("/work.html", "<html><body><a href='/next.html'>다음으로 이동</a></body></html>");
-    open("/index.html", "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
-                        "<frame name='work' src='/work.html'></frameset></html>");
+    open("/index.html",
+        "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
+        "<frame name='work' src='/work.html'></frameset></html>");
     automation::FrameLocator work = page->frame_locator(QStringLiteral("frame[name=\"work\"]"));
     work.get_by_role(QStringLiteral("link"), QStringLiteral("다음으로 이동")).click(5000);
     EXPECT_TRUE(eval(QStringLiteral("frames['work'].location.pathname")).toString() == QStringLiteral("/next.html"));

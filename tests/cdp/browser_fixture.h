@@ -52,16 +52,15 @@ protected:
         QString message;
     };
     // Runs `action` and reports how it failed, if it did.
-    template<typename Action>
-    static Failure failure_of(Action action)
+    template <typename Action> static Failure failure_of(Action action)
     {
         Failure failure;
         try {
             action();
         } catch (const automation::AutomationTimeout &error) {
-            failure = {true, true, error.message()};
+            failure = { true, true, error.message() };
         } catch (const automation::AutomationError &error) {
-            failure = {true, false, error.message()};
+            failure = { true, false, error.message() };
         }
         return failure;
     }

@@ -22,13 +22,16 @@ protected:
 TEST_F(DialogsTest, DialogsFromTheTopAndFromAFrameAreDismissedWhileTheClickIsPending)
 {
     server.add_page("/work.html",
-                    "<html><body><button onclick=\"alert('경고'); top.answer = prompt('이름?', 'x'); top.after = 1\">"
-                    "열기</button></body></html>");
-    open("/index.html", "<html><frameset rows='80,*'><frame name='header' src='/head.html'>"
-                        "<frame name='work' src='/work.html'></frameset></html>");
+        "<html><body><button onclick=\"alert('경고'); top.answer = prompt('이름?', 'x'); top.after = 1\">"
+        "열기</button></body></html>");
+    open("/index.html",
+        "<html><frameset rows='80,*'><frame name='header' src='/head.html'>"
+        "<frame name='work' src='/work.html'></frameset></html>");
     server.add_page("/head.html", "");
-    page->frame_locator(QStringLiteral("frame[name=\"work\"]")).get_by_role(QStringLiteral("button"), QStringLiteral("열기")).click(5000);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("alert:경고"), QStringLiteral("prompt:이름?")}));
+    page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
+        .get_by_role(QStringLiteral("button"), QStringLiteral("열기"))
+        .click(5000);
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("alert:경고"), QStringLiteral("prompt:이름?") }));
     EXPECT_TRUE(eval(QStringLiteral("top.answer === null && top.after === 1")).toBool());
 
     open("/top.html", "<html><body><button onclick=\"window.answer = confirm('삭제?')\">삭제</button></body></html>");
@@ -41,7 +44,7 @@ TEST_F(DialogsTest, DialogDuringAnEvaluationAndWithoutAHandler)
 {
     open("/p.html", "<html><body></body></html>");
     EXPECT_EQ(eval(QStringLiteral("confirm('계속?')")).toBool(), false);
-    EXPECT_EQ(seen, QStringList{QStringLiteral("confirm:계속?")});
+    EXPECT_EQ(seen, QStringList { QStringLiteral("confirm:계속?") });
     page->on_dialog({});
     EXPECT_TRUE(eval(QStringLiteral("prompt('p') === null")).toBool());
 }

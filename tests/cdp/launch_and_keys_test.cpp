@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "cdp/key_definitions.h"
 #include "cdp/launch_flags.h"
@@ -17,17 +19,21 @@ bool has(const std::vector<std::string> &args, const std::string &flag)
 
 TEST(LaunchFlags, ProductLineHasNoPortAndTestExtrasOnlyWhenAsked)
 {
-    const auto product = launch_arguments("/tmp/p", true, LaunchOptions{});
+    const auto product = launch_arguments("/tmp/p", true, LaunchOptions {});
     EXPECT_TRUE(has(product, "--user-data-dir=/tmp/p"));
     EXPECT_TRUE(has(product, "--headless=new"));
     EXPECT_TRUE(has(product, "--no-startup-window"));
+#ifdef _WIN32
+    EXPECT_FALSE(has(product, "--no-sandbox"));
+#else
     EXPECT_EQ(has(product, "--no-sandbox"), ::geteuid() == 0);
+#endif
     for (const std::string &arg : product) {
         EXPECT_EQ(arg.find("--remote-debugging-port"), std::string::npos);
         EXPECT_EQ(arg.find("--remote-allow-origins"), std::string::npos);
         EXPECT_EQ(arg.find("--host-resolver-rules"), std::string::npos);
     }
-    EXPECT_FALSE(has(launch_arguments("/tmp/p", false, LaunchOptions{}), "--headless=new"));
+    EXPECT_FALSE(has(launch_arguments("/tmp/p", false, LaunchOptions {}), "--headless=new"));
     LaunchOptions test;
     test.test_network_isolation = true;
     const auto isolated = launch_arguments("/tmp/p", true, test);
@@ -37,12 +43,13 @@ TEST(LaunchFlags, ProductLineHasNoPortAndTestExtrasOnlyWhenAsked)
 
 TEST(LaunchFlags, KnownStderrLinesGetPlainMessages)
 {
-    EXPECT_TRUE(classify_browser_stderr("[1:1] DevTools remote debugging is disallowed by the system admin.\n")
-                    .startsWith(QStringLiteral("Remote debugging of this browser is disabled by an administrator policy")));
+    EXPECT_TRUE(
+        classify_browser_stderr("[1:1] DevTools remote debugging is disallowed by the system admin.\n")
+            .startsWith(QStringLiteral("Remote debugging of this browser is disabled by an administrator policy")));
     EXPECT_EQ(classify_browser_stderr("x Failed to create a ProcessSingleton for your profile directory y"),
-              QStringLiteral("The browser profile directory is already in use by another browser process."));
+        QStringLiteral("The browser profile directory is already in use by another browser process."));
     EXPECT_EQ(classify_browser_stderr("Remote debugging pipe file descriptors are not open."),
-              QStringLiteral("Internal error: the debugging pipe was not passed to the browser."));
+        QStringLiteral("Internal error: the debugging pipe was not passed to the browser."));
     EXPECT_TRUE(classify_browser_stderr("/usr/bin/chromium: 9: [: unexpected operator").isEmpty());
 }
 
@@ -54,7 +61,8 @@ TEST(KeyEvents, TabAndShiftTabAsTheBrowserExpectsThem)
     EXPECT_EQ(tab[0].value(QStringLiteral("windowsVirtualKeyCode")).toInt(), 9);
     EXPECT_EQ(tab[0].value(QStringLiteral("text")).toString(), QString());
     EXPECT_EQ(tab[1].value(QStringLiteral("type")).toString(), QStringLiteral("keyUp"));
-    EXPECT_EQ(key_press_events(QStringLiteral("Enter"))[0].value(QStringLiteral("type")).toString(), QStringLiteral("keyDown"));
+    EXPECT_EQ(key_press_events(QStringLiteral("Enter"))[0].value(QStringLiteral("type")).toString(),
+        QStringLiteral("keyDown"));
 
     const auto shift_tab = key_press_events(QStringLiteral("Shift+Tab"));
     ASSERT_EQ(shift_tab.size(), 4u);

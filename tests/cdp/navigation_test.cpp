@@ -18,7 +18,7 @@ class NavigationTest : public test::BrowserTest
 int freed_loopback_port()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
@@ -36,9 +36,10 @@ TEST_F(NavigationTest, RefusedConnectionFailsAtOnceWithTheBrowserErrorText)
     EXPECT_LT(steady_clock::now() - start, seconds(5));
     EXPECT_TRUE(failure.thrown);
     EXPECT_FALSE(failure.timeout);
-    EXPECT_EQ(failure.message, QStringLiteral("navigate: net::ERR_CONNECTION_REFUSED at %1\nCall log:\n"
-                                              "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
-                                   .arg(url));
+    EXPECT_EQ(failure.message,
+        QStringLiteral("navigate: net::ERR_CONNECTION_REFUSED at %1\nCall log:\n"
+                       "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
+            .arg(url));
 }
 
 TEST_F(NavigationTest, ReturnsAtDomContentLoadedWhileASubresourceHoldsLoadBack)
@@ -57,18 +58,20 @@ TEST_F(NavigationTest, SlowDocumentTimesOutWithTheNavigationInTheCallLog)
     const QString url = server.qurl("/late.html");
     const Failure failure = failure_of([&] { page->navigate(url, automation::LoadState::DomContentLoaded, 300); });
     EXPECT_TRUE(failure.timeout);
-    EXPECT_EQ(failure.message, QStringLiteral("navigate: Timeout 300ms exceeded.\nCall log:\n"
-                                              "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
-                                   .arg(url));
+    EXPECT_EQ(failure.message,
+        QStringLiteral("navigate: Timeout 300ms exceeded.\nCall log:\n"
+                       "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
+            .arg(url));
 }
 
 TEST_F(NavigationTest, FramesetReturnsAtTopDomContentLoadedAndFrameReferencesFindTheLateFrames)
 {
-    server.add_page("/work.html", "<html><body><a href='#'>사용자 추가</a></body></html>", "text/html; charset=utf-8",
-                    2500);
+    server.add_page(
+        "/work.html", "<html><body><a href='#'>사용자 추가</a></body></html>", "text/html; charset=utf-8", 2500);
     const auto start = steady_clock::now();
-    open("/index.html", "<html><frameset rows='50,*'><frame name='header' src='about:blank'>"
-                        "<frame name='work' src='/work.html'></frameset></html>");
+    open("/index.html",
+        "<html><frameset rows='50,*'><frame name='header' src='about:blank'>"
+        "<frame name='work' src='/work.html'></frameset></html>");
     EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
     page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
         .get_by_role(QStringLiteral("link"), QStringLiteral("사용자 추가"))

@@ -65,7 +65,7 @@ inline std::vector<long> processes_mentioning(const std::string &text)
 inline std::set<std::string> listening_tcp_inodes()
 {
     std::set<std::string> inodes;
-    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    for (const char *table : { "/proc/net/tcp", "/proc/net/tcp6" }) {
         std::istringstream lines(read_text(table));
         std::string line;
         std::getline(lines, line);
@@ -92,8 +92,7 @@ inline std::set<std::string> socket_inodes_of(long pid)
     return inodes;
 }
 
-template<typename Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds limit)
+template <typename Predicate> bool eventually(Predicate predicate, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!predicate()) {

@@ -36,7 +36,7 @@ TEST_F(ProcessTest, HandshakeOverThePipeAndNoListeningSocket)
         for (const std::string &inode : test::socket_inodes_of(member))
             EXPECT_EQ(listening.count(inode), 0u) << "browser process " << member << " listens on TCP";
         EXPECT_EQ(test::read_text("/proc/" + std::to_string(member) + "/cmdline").find("--remote-debugging-port"),
-                  std::string::npos);
+            std::string::npos);
     }
 }
 
@@ -46,7 +46,7 @@ TEST_F(ProcessTest, StopLeavesNoProcessAndNoProfile)
     const std::string profile = cdp_browser().profile_dir().toStdString();
     ASSERT_TRUE(std::filesystem::exists(profile));
     EXPECT_EQ(std::filesystem::status(profile).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+        std::filesystem::perms::owner_all);
     automation->stop();
     // SIGKILL is delivered at once but the processes take a moment to go.
     EXPECT_TRUE(test::eventually([&] { return test::process_group_members(pid).empty(); }, 3s));
@@ -83,7 +83,7 @@ TEST(SideBySide, TwoEnginesUseSeparateProfilesAndAStderrFloodDoesNotStall)
     test::LocalHttpServer server;
     server.add_page("/a.html", "<html><body><input id=f></body></html>");
     cdp::LaunchOptions noisy = test::test_launch_options();
-    noisy.test_extra_arguments = {QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=1")};
+    noisy.test_extra_arguments = { QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=1") };
     cdp::CdpAutomation first(noisy), second(test::test_launch_options());
     auto &browser_a = dynamic_cast<cdp::CdpBrowser &>(first.launch(test::chromium_qpath(), true));
     auto &browser_b = dynamic_cast<cdp::CdpBrowser &>(second.launch(test::chromium_qpath(), true));
@@ -108,10 +108,10 @@ TEST(PipeEnd, ClosingOurCommandEndMakesTheBrowserExitByItself)
     const std::string profile = cdp::create_profile_dir("tavelin", error);
     ASSERT_FALSE(profile.empty()) << error;
     auto process = cdp::BrowserProcess::spawn(
-        {test::chromium_executable(), cdp::launch_arguments(profile, true, test::test_launch_options())}, error);
+        { test::chromium_executable(), cdp::launch_arguments(profile, true, test::test_launch_options()) }, error);
     ASSERT_TRUE(process) << error;
     const char handshake[] = "{\"id\":1,\"method\":\"Browser.getVersion\"}";
-    ASSERT_TRUE(process->write_all(handshake, sizeof handshake));  // includes the NUL terminator
+    ASSERT_TRUE(process->write_all(handshake, sizeof handshake)); // includes the NUL terminator
     char reply[4096];
     EXPECT_GT(process->read_replies(reply, sizeof reply), 0);
     process->close_command_pipe();

@@ -28,7 +28,7 @@ protected:
         connection.add_listener([this](const ProtocolEvent &event) { seen.push_back(event.method); });
     }
     test::ScriptedTransport transport;
-    Connection connection{transport};
+    Connection connection { transport };
     std::vector<QString> seen;
 };
 
@@ -37,14 +37,15 @@ TEST_F(PumpTest, EventsBeforeTheReplyAreDispatchedFirst)
     transport.on_command = [this](const QJsonObject &command) {
         transport.event(QStringLiteral("Page.frameNavigated"));
         transport.event(QStringLiteral("Page.lifecycleEvent"));
-        transport.reply(id_of(command), {{QStringLiteral("ok"), true}});
+        transport.reply(id_of(command), { { QStringLiteral("ok"), true } });
         transport.event(QStringLiteral("Page.after"));
     };
     std::vector<QString> seen_at_reply;
     const QJsonObject result = connection.call({}, QStringLiteral("Page.navigate"), {}, Deadline::after_ms(1000));
     seen_at_reply = seen;
     EXPECT_TRUE(result.value(QStringLiteral("ok")).toBool());
-    EXPECT_EQ(seen_at_reply, (std::vector<QString>{QStringLiteral("Page.frameNavigated"), QStringLiteral("Page.lifecycleEvent")}));
+    EXPECT_EQ(seen_at_reply,
+        (std::vector<QString> { QStringLiteral("Page.frameNavigated"), QStringLiteral("Page.lifecycleEvent") }));
     connection.pump_for(20);
     EXPECT_EQ(seen.back(), QStringLiteral("Page.after"));
 }
@@ -55,14 +56,15 @@ TEST_F(PumpTest, OutOfOrderAndStaleRepliesGoToTheirCalls)
     transport.on_command = [&](const QJsonObject &command) {
         ids.push_back(id_of(command));
         if (ids.size() == 3) {
-            transport.reply(999);  // stale: nobody waits for it
-            transport.reply(ids[2], {{QStringLiteral("n"), 3}});
-            transport.reply(ids[0], {{QStringLiteral("n"), 1}});
-            transport.reply(ids[1], {{QStringLiteral("n"), 2}});
+            transport.reply(999); // stale: nobody waits for it
+            transport.reply(ids[2], { { QStringLiteral("n"), 3 } });
+            transport.reply(ids[0], { { QStringLiteral("n"), 1 } });
+            transport.reply(ids[1], { { QStringLiteral("n"), 2 } });
         }
     };
-    const auto replies = connection.call_batch({}, {{QStringLiteral("A.a"), {}}, {QStringLiteral("A.b"), {}}, {QStringLiteral("A.c"), {}}},
-                                               Deadline::after_ms(1000));
+    const auto replies = connection.call_batch({},
+        { { QStringLiteral("A.a"), {} }, { QStringLiteral("A.b"), {} }, { QStringLiteral("A.c"), {} } },
+        Deadline::after_ms(1000));
     ASSERT_EQ(replies.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(replies[i].value(QStringLiteral("n")).toInt(), i + 1);
@@ -73,10 +75,12 @@ TEST_F(PumpTest, OutOfOrderAndStaleRepliesGoToTheirCalls)
 TEST_F(PumpTest, ErrorRepliesRaiseAndSessionNotFoundClosesTheSession)
 {
     transport.on_command = [this](const QJsonObject &command) {
-        const int code = command.value(QStringLiteral("method")).toString() == QLatin1String("A.gone") ? -32001 : -32000;
-        transport.push({{QStringLiteral("id"), id_of(command)},
-                        {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), code},
-                                                              {QStringLiteral("message"), QStringLiteral("bad")}}}});
+        const int code
+            = command.value(QStringLiteral("method")).toString() == QLatin1String("A.gone") ? -32001 : -32000;
+        transport.push({ { QStringLiteral("id"), id_of(command) },
+            { QStringLiteral("error"),
+                QJsonObject {
+                    { QStringLiteral("code"), code }, { QStringLiteral("message"), QStringLiteral("bad") } } } });
     };
     try {
         connection.call(QStringLiteral("S1"), QStringLiteral("A.fail"), {}, Deadline::after_ms(1000));
@@ -85,11 +89,11 @@ TEST_F(PumpTest, ErrorRepliesRaiseAndSessionNotFoundClosesTheSession)
         EXPECT_EQ(error.message(), QStringLiteral("bad"));
     }
     EXPECT_THROW(connection.call(QStringLiteral("S1"), QStringLiteral("A.gone"), {}, Deadline::after_ms(1000)),
-                 cdp::OperationFailure);
+        cdp::OperationFailure);
     EXPECT_TRUE(connection.session_failed(QStringLiteral("S1")));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(connection.call(QStringLiteral("S1"), QStringLiteral("A.more"), {}, Deadline::after_ms(5000)),
-                 cdp::OperationFailure);
+        cdp::OperationFailure);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
@@ -97,10 +101,12 @@ TEST_F(PumpTest, DetachWhileACallWaitsFailsItAtOnce)
 {
     connection.add_listener([this](const ProtocolEvent &event) {
         if (event.method == QLatin1String("Target.detachedFromTarget"))
-            connection.fail_session(event.params.value(QStringLiteral("sessionId")).toString(), QStringLiteral("Target closed."));
+            connection.fail_session(
+                event.params.value(QStringLiteral("sessionId")).toString(), QStringLiteral("Target closed."));
     });
     transport.on_command = [this](const QJsonObject &) {
-        transport.event(QStringLiteral("Target.detachedFromTarget"), {{QStringLiteral("sessionId"), QStringLiteral("S2")}});
+        transport.event(
+            QStringLiteral("Target.detachedFromTarget"), { { QStringLiteral("sessionId"), QStringLiteral("S2") } });
     };
     try {
         connection.call(QStringLiteral("S2"), QStringLiteral("Runtime.evaluate"), {}, Deadline::after_ms(5000));
@@ -136,9 +142,10 @@ TEST_F(PumpTest, DeadlineEndsAWaitWithoutAReply)
     EXPECT_GE(waited, std::chrono::milliseconds(75));
     EXPECT_LT(waited, std::chrono::milliseconds(1000));
     // The late reply to the abandoned call is dropped, not taken for the next one.
-    transport.reply(1, {{QStringLiteral("late"), true}});
+    transport.reply(1, { { QStringLiteral("late"), true } });
     transport.on_command = [this](const QJsonObject &command) { transport.reply(id_of(command)); };
-    EXPECT_FALSE(connection.call({}, QStringLiteral("A.next"), {}, Deadline::after_ms(1000)).contains(QStringLiteral("late")));
+    EXPECT_FALSE(
+        connection.call({}, QStringLiteral("A.next"), {}, Deadline::after_ms(1000)).contains(QStringLiteral("late")));
 }
 
 TEST(FrameSplitter, ReassemblesAcrossReadsAndSplitsSeveralPerRead)

@@ -36,11 +36,11 @@ public:
     void push(const QJsonObject &message) { m_queue.push(QJsonDocument(message).toJson(QJsonDocument::Compact)); }
     void reply(int id, const QJsonObject &result = {})
     {
-        push({{QStringLiteral("id"), id}, {QStringLiteral("result"), result}});
+        push({ { QStringLiteral("id"), id }, { QStringLiteral("result"), result } });
     }
     void event(const QString &method, const QJsonObject &params = {}, const QString &session = {})
     {
-        QJsonObject message{{QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
+        QJsonObject message { { QStringLiteral("method"), method }, { QStringLiteral("params"), params } };
         if (!session.isEmpty())
             message.insert(QStringLiteral("sessionId"), session);
         push(message);

@@ -33,12 +33,10 @@ LocalHttpServer::LocalHttpServer()
     : m_server(std::make_unique<httplib::Server>())
 {
     m_server->set_keep_alive_max_count(1000);
-    m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
-        handle(request, response);
-    });
-    m_server->Post(".*", [this](const httplib::Request &request, httplib::Response &response) {
-        handle(request, response);
-    });
+    m_server->Get(
+        ".*", [this](const httplib::Request &request, httplib::Response &response) { handle(request, response); });
+    m_server->Post(
+        ".*", [this](const httplib::Request &request, httplib::Response &response) { handle(request, response); });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
 }
@@ -50,8 +48,8 @@ LocalHttpServer::~LocalHttpServer()
         m_thread.join();
 }
 
-void LocalHttpServer::add_page(const std::string &path, const std::string &body, const std::string &content_type,
-                               int delay_ms)
+void LocalHttpServer::add_page(
+    const std::string &path, const std::string &body, const std::string &content_type, int delay_ms)
 {
     add_handler(path, [body, content_type, delay_ms](const httplib::Request &, httplib::Response &response) {
         if (delay_ms > 0)
@@ -117,7 +115,7 @@ void LocalHttpServer::handle(const httplib::Request &request, httplib::Response 
 
 std::string chromium_executable()
 {
-    for (const char *candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    for (const char *candidate : { "/usr/bin/chromium", "/usr/bin/chromium-browser" }) {
         if (std::filesystem::exists(candidate))
             return candidate;
     }
