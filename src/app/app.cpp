@@ -16,7 +16,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/input_blocker.h"
 #include "ui/destination_table.h"
 #include "ui/text_width.h"
 
@@ -174,12 +173,13 @@ void App::on_run()
     const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
     RunOutcome outcome;
+    m_input_blocker.begin_run();
     try {
-        const InputBlocker blocker;
         outcome = run_command(request, m_register, *m_logger);
     } catch (const std::exception &e) {
         outcome = { RunOutcome::Kind::Failure, QStringLiteral("오류"), QString::fromUtf8(e.what()) };
     }
+    m_input_blocker.end_run();
     m_running = false;
     show_outcome(outcome);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "app/input_blocker.h"
 #include "console/run_command.h"
 #include "ui/ui_logger.h"
 
@@ -68,6 +69,7 @@ private:
     std::optional<UILogger> m_logger;
     QCheckBox *m_headful = nullptr;
     QPushButton *m_run_button = nullptr;
+    InputBlocker m_input_blocker;
     bool m_running = false;
 };
 

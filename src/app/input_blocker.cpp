@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputEvent>
 
 namespace tavelin {
 
@@ -47,23 +48,60 @@ bool is_operator_input(const QEvent &event)
     }
 }
 
+// Synthesised events often carry no time; they are judged only while a run is under way.
+std::optional<quint64> input_time(const QEvent &event)
+{
+    if (const auto *input = dynamic_cast<const QInputEvent *>(&event); input && input->timestamp() != 0)
+        return input->timestamp();
+    return std::nullopt;
+}
+
 } // namespace
 
 InputBlocker::InputBlocker()
 {
+    m_clock.start();
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 InputBlocker::~InputBlocker()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void InputBlocker::begin_run()
+{
+    m_blocking = true;
+    m_run_ended_at.reset();
+    m_run_started_at.reset();
+    if (m_last_input)
+        m_run_started_at = m_last_input->event_time;
+}
+
+void InputBlocker::end_run()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    m_blocking = false;
+    if (m_last_input)
+        m_run_ended_at = m_last_input->event_time + static_cast<quint64>(m_clock.elapsed() - m_last_input->local_time);
 }
 
 bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (is_operator_input(*event))
+    if (!is_operator_input(*event))
+        return QObject::eventFilter(watched, event);
+    if (m_blocking)
         return true;
+
+    const std::optional<quint64> time = input_time(*event);
+    if (time && m_run_ended_at) {
+        if (*time <= *m_run_ended_at && (!m_run_started_at || *time > *m_run_started_at))
+            return true; // made during the run, handed out only now
+        if (*time > *m_run_ended_at)
+            m_run_ended_at.reset(); // input arrives in order: nothing older can follow
+    }
+    if (time)
+        m_last_input = Stamp { *time, m_clock.elapsed() };
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,27 +1,45 @@
 #pragma once
 
+#include <optional>
+
+#include <QElapsedTimer>
 #include <QObject>
 
 namespace tavelin {
 
-// Drops the operator's input for the length of a run. Qt leaves input it is told not to dispatch
-// queued and delivers it later, which would replay clicks made during a run (a second press of the
-// run button would register every destination again), so the input is swallowed here instead.
+// Drops the operator's input made while a run is under way, instead of letting Qt replay it after
+// the run (a second press of the run button would register every destination again). Qt leaves
+// input it is told not to dispatch queued, and some platforms (X11 with the GLib event loop) hand
+// it out only when the next window-system event arrives, after any drain. So input is swallowed
+// during the run, the queue is drained, and input that still surfaces afterwards is recognised by
+// its timestamp: anything stamped before the run ended is dropped.
 class InputBlocker final : public QObject
 {
     Q_OBJECT
 
 public:
-    // Filters every object of the application from now on.
+    // Watches every object of the application from now on.
     InputBlocker();
-    // Stops filtering after the input still queued has been delivered to the filter and dropped.
     ~InputBlocker() override;
 
-    InputBlocker(const InputBlocker &) = delete;
-    InputBlocker &operator=(const InputBlocker &) = delete;
+    void begin_run();
+    void end_run();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Stamp
+    {
+        quint64 event_time; // the platform's input clock, in milliseconds
+        qint64 local_time; // m_clock when the event was delivered
+    };
+
+    bool m_blocking = false;
+    QElapsedTimer m_clock;
+    std::optional<Stamp> m_last_input;
+    std::optional<quint64> m_run_started_at; // input clock
+    std::optional<quint64> m_run_ended_at; // input clock
 };
 
 } // namespace tavelin

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +49,20 @@ void queue_click(QWidget *widget)
         widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(
         widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// A click as the platform stamps it, delivered at once.
+void stamped_click(QWidget *widget, quint64 time)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(time);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(time + 1);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 void queue_space_key(QWidget *widget)
@@ -296,6 +313,32 @@ TEST(App, InputMadeDuringARunIsDroppedNotReplayed)
     QCoreApplication::processEvents();
     EXPECT_EQ(window.calls.size(), 2u);
     EXPECT_EQ(watcher.boxes.size(), 2u);
+}
+
+// Some platforms (X11 with the GLib event loop) hand out input held back during a run only when the
+// next window-system event arrives, after the run's drain: its time stamp still gives it away.
+TEST(App, InputStampedDuringARunIsDroppedWhenHandedOutAfterIt)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_two_rows(app);
+    window.run_behaviour = [](ProgressLog &) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    test::BoxWatcher watcher;
+
+    constexpr quint64 pressed_at = 5'000'000;
+    stamped_click(app.run_button(), pressed_at);
+    ASSERT_EQ(window.calls.size(), 1u);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+
+    stamped_click(app.run_button(), pressed_at + 150); // made while the run was under way
+    stamped_click(app.table()->add_button(), pressed_at + 200);
+    EXPECT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(app.table()->rows().size(), 2u);
+
+    stamped_click(app.run_button(), pressed_at + 60'000); // a minute later
+    EXPECT_EQ(window.calls.size(), 2u);
+    stamped_click(app.table()->add_button(), pressed_at + 61'000);
+    EXPECT_EQ(app.table()->rows().size(), 3u);
 }
 
 } // namespace
