@@ -52,6 +52,10 @@
 
     // ---------------------------------------------------------------- tree helpers
 
+    function hasOwn(object, key) {
+        return Object.prototype.hasOwnProperty.call(object, key);
+    }
+
     function tagOf(el) {
         return el.nodeName.toUpperCase();
     }
@@ -176,7 +180,8 @@
     function isFocusable(el) {
         if (isNativelyDisabled(el))
             return false;
-        return isNativelyFocusable(el) || (el.hasAttribute('tabindex') && !isNaN(parseInt(el.getAttribute('tabindex'), 10)));
+        const tabindex = parseInt(el.getAttribute('tabindex'), 10);
+        return isNativelyFocusable(el) || !isNaN(tabindex);
     }
 
     function explicitRole(el) {
@@ -351,13 +356,12 @@
 
     function implicitRole(el) {
         const tag = tagOf(el);
-        const compute = Object.prototype.hasOwnProperty.call(IMPLICIT_ROLE_BY_TAG, tag) ? IMPLICIT_ROLE_BY_TAG[tag] : null;
+        const compute = hasOwn(IMPLICIT_ROLE_BY_TAG, tag) ? IMPLICIT_ROLE_BY_TAG[tag] : null;
         const role = compute ? compute(el) : null;
         if (!role)
             return null;
         for (let child = el; ;) {
-            const allowed = Object.prototype.hasOwnProperty.call(PRESENTATION_PARENTS, tagOf(child))
-                                ? PRESENTATION_PARENTS[tagOf(child)] : null;
+            const allowed = hasOwn(PRESENTATION_PARENTS, tagOf(child)) ? PRESENTATION_PARENTS[tagOf(child)] : null;
             const parent = child.parentElement;
             if (!allowed || !parent || !allowed.includes(tagOf(parent)))
                 break;
@@ -579,9 +583,11 @@
             } else if (tag === 'INPUT') {
                 return node.value;
             } else {
-                options = Array.from(node.querySelectorAll('[aria-selected="true"]')).filter((o) => roleOf(o) === 'option');
+                options = Array.from(node.querySelectorAll('[aria-selected="true"]'));
+                options = options.filter((o) => roleOf(o) === 'option');
             }
-            return options.map((o) => textAlternative(o, ctx, {...opts, descendant: true, includeHidden: true})).join(' ');
+            const optionOpts = {...opts, descendant: true, includeHidden: true};
+            return options.map((o) => textAlternative(o, ctx, optionOpts)).join(' ');
         }
         if (RANGE_ROLES.has(role)) {
             if (node.hasAttribute('aria-valuetext'))
@@ -840,7 +846,7 @@
             const part = Object.assign({}, raw);
             if (part.kind === 'first')
                 return part;
-            if (!Object.prototype.hasOwnProperty.call(ENGINES, part.kind))
+            if (!hasOwn(ENGINES, part.kind))
                 throw new Error(`Unknown query part "${part.kind}"`);
             if (part.kind === 'css') {
                 try {
@@ -1015,9 +1021,11 @@
         throw new Error('Not a checkbox or radio button');
     }
 
+    const RETARGET_CONTROLS =
+        'a, input, textarea, button, select, [role=link], [role=button], [role=checkbox], [role=radio]';
+
     function isControlForRetarget(el) {
-        return el.matches('a, input, textarea, button, select, [role=link], [role=button], [role=checkbox], [role=radio]') ||
-               el.isContentEditable;
+        return el.matches(RETARGET_CONTROLS) || el.isContentEditable;
     }
 
     function retarget(el, behavior) {
