@@ -7,6 +7,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <csignal>
+
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -71,13 +73,33 @@ bool stdin_is_terminal()
     return isatty(STDIN_FILENO) == 1;
 }
 
+namespace {
+
+termios saved_terminal {};
+
+// An interrupt while the prompt is up must not leave the operator's terminal without echo.
+extern "C" void restore_terminal_and_reraise(int signal_number)
+{
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+} // namespace
+
 std::optional<std::string> read_secret_line(const std::string &prompt)
 {
     std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
     termios saved {};
     const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    using Handler = void (*)(int);
+    Handler previous_int = SIG_DFL;
+    Handler previous_term = SIG_DFL;
     if (terminal) {
+        saved_terminal = saved;
+        previous_int = std::signal(SIGINT, restore_terminal_and_reraise);
+        previous_term = std::signal(SIGTERM, restore_terminal_and_reraise);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
@@ -85,8 +107,11 @@ std::optional<std::string> read_secret_line(const std::string &prompt)
     }
     std::string line;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal)
+    if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::signal(SIGINT, previous_int);
+        std::signal(SIGTERM, previous_term);
+    }
     if (!read)
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')
