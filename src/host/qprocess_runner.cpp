@@ -8,13 +8,14 @@ ProcessResult QProcessRunner::run(const QString &program, const QStringList &arg
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setInputChannelMode(QProcess::ManagedInputChannel);
-    process.start(program, arguments, QIODevice::ReadOnly);
+    process.start(program, arguments);
 
     ProcessResult result;
     if (!process.waitForStarted(-1))
         return result;
     result.started = true;
+    // Windows PowerShell reads a redirected standard input to its end before it exits.
+    process.closeWriteChannel();
     process.waitForFinished(-1);
     result.output = process.readAll();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
