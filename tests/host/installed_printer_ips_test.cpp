@@ -123,6 +123,10 @@ TEST(QProcessRunner, MergesStandardErrorAndReportsExitStatus)
     EXPECT_EQ(result.output, QByteArray("out\nerr\n"));
 
     EXPECT_FALSE(runner.run(QStringLiteral("tavelin-no-such-program"), {}).started);
+
+    // A child that reads its standard input to the end (as Windows PowerShell does) is not left waiting.
+    EXPECT_EQ(runner.run(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("cat; echo done") }).output,
+        QByteArray("done\n"));
 #endif
 }
 
