@@ -1,4 +1,7 @@
+#include <atomic>
+
 #include <QJsonArray>
+#include <httplib.h>
 
 #include "browser_fixture.h"
 
@@ -192,6 +195,29 @@ TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentComm
     automation::FrameLocator work = page->frame_locator(QStringLiteral("frame[name=\"work\"]"));
     work.get_by_role(QStringLiteral("link"), QStringLiteral("다음으로 이동")).click(5000);
     EXPECT_TRUE(eval(QStringLiteral("frames['work'].location.pathname")).toString() == QStringLiteral("/next.html"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionsTest, ReadsRetryAcrossReloadsAndANavigatingClickIsNeverRepeated)
+{
+    open("/reloading.html",
+        "<html><body><input id=f value=v><script>setTimeout(() => location.reload(), 150)</script>"
+        "</body></html>");
+    for (int i = 0; i < 15; ++i)
+        ASSERT_EQ(page->locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("v"));
+
+    std::atomic<int> arrivals { 0 };
+    server.add_handler("/next.html", [&](const httplib::Request &, httplib::Response &response) {
+        ++arrivals;
+        response.set_content("<html><body>next</body></html>", "text/html");
+    });
+    open("/go.html", "<html><body><button onmousedown=\"location.href='/next.html'\">이동</button></body></html>");
+    page->get_by_role(QStringLiteral("button"), QStringLiteral("이동")).click(5000);
+    EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/next.html"));
+    EXPECT_EQ(arrivals.load(), 1);
 }
 
 } // namespace
