@@ -1,7 +1,8 @@
 // Renders the window into a PNG for the documentation: three destinations registered on the
 // printer-console simulator (127.0.0.1) through the product's run, with headless Chromium.
-//   tavelin-window-shot OUT.png
+//   tavelin-window-shot OUT.png [--no-run]
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,10 +23,11 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
-    if (argc != 2) {
-        std::fputs("usage: tavelin-window-shot OUT.png\n", stderr);
+    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--no-run") != 0)) {
+        std::fputs("usage: tavelin-window-shot OUT.png [--no-run]\n", stderr);
         return 2;
     }
+    const bool run = argc == 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
 
     tavelin::sim::SimOptions options;
@@ -59,9 +61,10 @@ int main(int argc, char *argv[])
     tavelin::test::BoxWatcher boxes;
     int status = 1;
     QTimer::singleShot(300, &window, [&] {
-        window.run_button()->click();
+        if (run)
+            window.run_button()->click();
         QTimer::singleShot(300, &window, [&] {
-            status = window.grab().save(out) && boxes.boxes.size() == 1 ? 0 : 1;
+            status = window.grab().save(out) && boxes.boxes.size() == (run ? 1u : 0u) ? 0 : 1;
             QApplication::quit();
         });
     });
