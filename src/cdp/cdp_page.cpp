@@ -724,6 +724,19 @@ CdpPage::Attempt CdpPage::click_attempt(
     const QJsonObject viewport = engine_result(measured[2]).value(QStringLiteral("value")).toObject();
     const double width = viewport.value(QStringLiteral("width")).toDouble();
     const double height = viewport.value(QStringLiteral("height")).toDouble();
+    // Quads of a same-process frame are already in the top viewport; those of an out-of-process frame
+    // are in its own, which sits at its owners' content offsets.
+    double shift_x = 0, shift_y = 0;
+    for (std::size_t level = target.frames.size() - 1; level > 0; --level) {
+        if (target.frames[level].session == target.frames[level - 1].session)
+            continue;
+        for (std::size_t above = 0; above < level; ++above) {
+            const QJsonObject offset = engine_result(measured[3 + above]).value(QStringLiteral("value")).toObject();
+            shift_x += offset.value(QStringLiteral("x")).toDouble();
+            shift_y += offset.value(QStringLiteral("y")).toDouble();
+        }
+        break;
+    }
     std::optional<std::pair<double, double>> point;
     for (const QJsonValue quad_value : quads) {
         const QJsonArray quad = quad_value.toArray();
@@ -731,8 +744,8 @@ CdpPage::Attempt CdpPage::click_attempt(
             continue;
         double xs[4], ys[4];
         for (int i = 0; i < 4; ++i) {
-            xs[i] = std::clamp(quad.at(2 * i).toDouble(), 0.0, width);
-            ys[i] = std::clamp(quad.at(2 * i + 1).toDouble(), 0.0, height);
+            xs[i] = std::clamp(quad.at(2 * i).toDouble() + shift_x, 0.0, width);
+            ys[i] = std::clamp(quad.at(2 * i + 1).toDouble() + shift_y, 0.0, height);
         }
         double area = 0;
         for (int i = 0; i < 4; ++i) {

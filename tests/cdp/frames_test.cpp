@@ -78,3 +78,23 @@ TEST_F(FramesTest, NonFrameAndAmbiguousFrameElementsFailAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FramesTest, ClicksLandInAnOutOfProcessIframe)
+{
+    // localhost and 127.0.0.1 are different sites, so the browser gives the iframe its own process.
+    server.add_page("/remote.html",
+        "<html><body><div style='height:300px'></div>"
+        "<button onclick=\"document.querySelector('#out').value='clicked'\">원격</button>"
+        "<input id=out></body></html>");
+    const std::string remote = "http://localhost:" + std::to_string(server.port()) + "/remote.html";
+    open("/host.html",
+        "<html><body style='margin:40px'><div style='height:200px'></div><iframe id=f src='" + remote
+            + "' style='border:6px solid;padding:4px' width=400 height=300></iframe></body></html>");
+    const automation::FrameLocator frame = page->frame_locator(QStringLiteral("#f"));
+    frame.get_by_role(QStringLiteral("button"), QStringLiteral("원격")).click(5000);
+    EXPECT_EQ(frame.locator(QStringLiteral("#out")).input_value(5000), QStringLiteral("clicked"));
+}
+
+} // namespace
