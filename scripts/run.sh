@@ -39,7 +39,5 @@ TAVELIN_ADMIN_PASSWORD= "$build/src/cli/tavelin-cli" --printer "127.0.0.1:$port"
 
 echo
 echo "Address book on the simulator now:"
-"$build/tools/console-sim/tavelin-console-sim" --print-address-book "127.0.0.1:$port" 2>/dev/null \
-    || curl -s "http://127.0.0.1:$port/__sim/state" || true
-echo
+"$build/tools/console-sim/tavelin-console-sim" --print-address-book "127.0.0.1:$port"
 exit $status
