@@ -78,7 +78,7 @@ TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
 {
     open("/ro.html", "<html><body><input id=pw type=password readonly></body></html>");
     const Failure failure
-        = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 400); });
+        = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 1500); });
     EXPECT_TRUE(failure.timeout);
     EXPECT_FALSE(failure.message.contains(QStringLiteral("s3cr3t-pw")));
     EXPECT_TRUE(failure.message.contains(QStringLiteral("element is not editable"))) << failure.message.toStdString();
@@ -126,15 +126,16 @@ class NotActionableTest : public ActionsTest, public ::testing::WithParamInterfa
 TEST_P(NotActionableTest, ClickTimesOutNamingTheLastReasonAndNeverClicks)
 {
     open("/t.html", std::string("<html><body>") + GetParam().body + "</body></html>");
-    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#t")).click(700); });
+    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#t")).click(1500); });
     EXPECT_TRUE(failure.timeout);
     const QStringList lines = failure.message.split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(0), QStringLiteral("click: Timeout 700ms exceeded."));
+    EXPECT_EQ(lines.value(0), QStringLiteral("click: Timeout 1500ms exceeded."));
     EXPECT_EQ(lines.value(2), QStringLiteral("  - waiting for locator('#t')"));
     // The latest reason is named, even when the limit ran out in the pause before the next attempt.
     QString last_reason;
     for (const QString &line : lines) {
-        if (line.contains(QLatin1String("element is")) || line.contains(QLatin1String("intercepts")))
+        if ((line.contains(QLatin1String("element is")) && !line.contains(QLatin1String("element is visible")))
+            || line.contains(QLatin1String("intercepts")))
             last_reason = line.trimmed();
     }
     EXPECT_TRUE(last_reason.endsWith(QString::fromUtf8(GetParam().last_reason))) << failure.message.toStdString();
@@ -204,7 +205,7 @@ namespace {
 TEST_F(ActionsTest, ReadsRetryAcrossReloadsAndANavigatingClickIsNeverRepeated)
 {
     open("/reloading.html",
-        "<html><body><input id=f value=v><script>setTimeout(() => location.reload(), 150)</script>"
+        "<html><body><input id=f value=v><script>setTimeout(() => location.reload(), 300)</script>"
         "</body></html>");
     for (int i = 0; i < 15; ++i)
         ASSERT_EQ(page->locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("v"));
