@@ -224,7 +224,12 @@ QJsonObject CdpPage::engine_call(
     Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value, bool await_promise)
 {
     const ProtocolCommand command = engine_command(op, { &frame, method, std::move(args), by_value, await_promise });
-    return engine_result(call(op, command.session, command.method, command.params));
+    try {
+        return engine_result(call(op, command.session, command.method, command.params));
+    } catch (const ContextLost &) {
+        m_tracker.forget_context(FrameTracker::context_key(frame.session, frame.context_id));
+        throw;
+    }
 }
 
 std::vector<QJsonObject> CdpPage::engine_batch(Operation &op, const std::vector<EngineCall> &calls)
@@ -232,17 +237,29 @@ std::vector<QJsonObject> CdpPage::engine_batch(Operation &op, const std::vector<
     std::vector<ProtocolCommand> commands;
     for (const EngineCall &engine_call : calls)
         commands.push_back(engine_command(op, engine_call));
+    auto forget = [&] {
+        for (const EngineCall &engine_call : calls)
+            m_tracker.forget_context(
+                FrameTracker::context_key(engine_call.frame->session, engine_call.frame->context_id));
+    };
     std::vector<QJsonObject> replies;
     try {
         replies = m_connection.call_batch(commands.front().session, commands, op.deadline);
     } catch (const ProtocolError &error) {
-        if (is_context_lost_message(error.message()))
+        if (is_context_lost_message(error.message())) {
+            forget();
             throw ContextLost(error.message());
+        }
         throw;
     }
     std::vector<QJsonObject> results;
-    for (const QJsonObject &reply : replies)
-        results.push_back(engine_result(reply));
+    try {
+        for (const QJsonObject &reply : replies)
+            results.push_back(engine_result(reply));
+    } catch (const ContextLost &) {
+        forget();
+        throw;
+    }
     return results;
 }
 
@@ -271,11 +288,15 @@ CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_i
         // A world made in a frame's initial document is carried into the next one without a new
         // creation event; asking for it again returns the existing one.
         const QString session = frame->session;
+        const QString loader = frame->loader_id;
         const QJsonObject world = call(op, session, QStringLiteral("Page.createIsolatedWorld"),
             { { QStringLiteral("frameId"), frame_id }, { QStringLiteral("worldName"), utility_world_name },
                 { QStringLiteral("grantUniveralAccess"), true } });
         if (!m_tracker.frame(frame_id))
             throw ContextLost(QStringLiteral("frame was detached"));
+        // The world may belong to the document that was replaced while we asked.
+        if (m_tracker.frame(frame_id)->loader_id != loader)
+            throw ContextLost(QStringLiteral("Execution context was destroyed"));
         m_tracker.add_context(session, world.value(QStringLiteral("executionContextId")).toInt(), frame_id, true);
         frame = m_tracker.frame(frame_id);
     }
@@ -288,9 +309,15 @@ CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_i
             throw OperationFailure(QStringLiteral("Internal error: this build carries no selector engine."));
         const QString session = context->session;
         const int id = context->id;
-        const QJsonObject reply = call(op, session, QStringLiteral("Runtime.evaluate"),
-            { { QStringLiteral("expression"), m_engine_source }, { QStringLiteral("contextId"), id },
-                { QStringLiteral("returnByValue"), false } });
+        QJsonObject reply;
+        try {
+            reply = call(op, session, QStringLiteral("Runtime.evaluate"),
+                { { QStringLiteral("expression"), m_engine_source }, { QStringLiteral("contextId"), id },
+                    { QStringLiteral("returnByValue"), false } });
+        } catch (const ContextLost &) {
+            m_tracker.forget_context(key);
+            throw;
+        }
         if (reply.contains(QStringLiteral("exceptionDetails"))) {
             const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
             if (is_context_lost_message(text))
@@ -588,13 +615,12 @@ void CdpPage::navigate(const QString &url, automation::LoadState state, TimeoutM
                 op.deadline);
             return;
         }
-        m_connection.wait_until(
-            [&] {
-                return std::find(m_main_commits.begin(), m_main_commits.end(), loader) != m_main_commits.end()
-                    || !m_main_commits.empty();
-            },
-            op.deadline);
-        if (std::find(m_main_commits.begin(), m_main_commits.end(), loader) == m_main_commits.end()) {
+        // Our document may commit after the reply; only a later commit of another one interrupts it.
+        const std::size_t commits_at_reply = m_main_commits.size();
+        auto ours
+            = [&] { return std::find(m_main_commits.begin(), m_main_commits.end(), loader) != m_main_commits.end(); };
+        m_connection.wait_until([&] { return ours() || m_main_commits.size() > commits_at_reply; }, op.deadline);
+        if (!ours()) {
             const FrameRecord *frame = m_tracker.frame(main);
             throw OperationFailure(QStringLiteral("Navigation to \"%1\" is interrupted by another navigation to \"%2\"")
                                        .arg(url, frame ? frame->url : QString()));

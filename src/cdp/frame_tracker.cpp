@@ -83,6 +83,19 @@ void FrameTracker::set_session(const QString &frame_id, const QString &session)
         record->session = session;
 }
 
+void FrameTracker::forget_context(const QString &key)
+{
+    if (ExecutionContextRecord *record = context(key)) {
+        if (FrameRecord *owner = frame(record->frame_id)) {
+            if (owner->main_context == key)
+                owner->main_context.clear();
+            if (owner->utility_context == key)
+                owner->utility_context.clear();
+        }
+        m_contexts.erase(key);
+    }
+}
+
 void FrameTracker::drop_session(const QString &session)
 {
     for (auto it = m_contexts.begin(); it != m_contexts.end();) {
@@ -234,16 +247,7 @@ bool FrameTracker::apply(const ProtocolEvent &event)
     } else if (method == QLatin1String("Runtime.executionContextCreated")) {
         context_created(event.session, params.value(QStringLiteral("context")).toObject());
     } else if (method == QLatin1String("Runtime.executionContextDestroyed")) {
-        const QString key = context_key(event.session, params.value(QStringLiteral("executionContextId")).toInt());
-        if (ExecutionContextRecord *record = context(key)) {
-            if (FrameRecord *owner = frame(record->frame_id)) {
-                if (owner->main_context == key)
-                    owner->main_context.clear();
-                if (owner->utility_context == key)
-                    owner->utility_context.clear();
-            }
-            m_contexts.erase(key);
-        }
+        forget_context(context_key(event.session, params.value(QStringLiteral("executionContextId")).toInt()));
     } else if (method == QLatin1String("Runtime.executionContextsCleared")) {
         drop_session(event.session);
     } else {

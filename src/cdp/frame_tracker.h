@@ -55,6 +55,8 @@ public:
     ExecutionContextRecord *context(const QString &key);
     QString add_context(const QString &session, int id, const QString &frame_id, bool utility);
     void set_session(const QString &frame_id, const QString &session);
+    // A context that a call found gone; the next use asks for a fresh one.
+    void forget_context(const QString &key);
     void drop_session(const QString &session);
     quint64 sequence() const { return m_sequence; }
     std::vector<const FrameRecord *> frames() const;
