@@ -50,3 +50,24 @@ TEST_F(DialogsTest, DialogDuringAnEvaluationAndWithoutAHandler)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogsTest, DismissedBeforeUnloadCancelsTheNavigation)
+{
+    server.add_page("/other.html", "<html><body>other</body></html>");
+    open("/stay.html",
+        "<html><body><button>gesture</button><script>"
+        "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; })"
+        "</script></body></html>");
+    page->get_by_role(QStringLiteral("button"), QStringLiteral("gesture")).click(5000); // beforeunload needs one
+    const Failure cancelled = failure_of([&] { page->navigate(server.qurl("/other.html")); });
+    EXPECT_FALSE(cancelled.timeout);
+    EXPECT_TRUE(cancelled.message.startsWith(QStringLiteral("navigate: navigation cancelled by beforeunload dialog")))
+        << cancelled.message.toStdString();
+    EXPECT_EQ(seen.value(0).section(QLatin1Char(':'), 0, 0), QStringLiteral("beforeunload"));
+
+    EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/stay.html"));
+}
+
+} // namespace
