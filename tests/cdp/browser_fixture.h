@@ -45,6 +45,7 @@ protected:
     }
     QJsonValue eval(const QString &expression) { return page->evaluate(expression); }
 
+public:
     struct Failure
     {
         bool thrown = false;
@@ -65,6 +66,7 @@ protected:
         return failure;
     }
 
+protected:
     LocalHttpServer server;
     std::unique_ptr<cdp::CdpAutomation> automation;
     automation::Browser *browser = nullptr;

@@ -76,6 +76,23 @@ TEST_F(ProcessTest, BrowserDeathFailsAPendingWaitAtOnce)
     EXPECT_FALSE(std::filesystem::exists(profile));
 }
 
+TEST_F(ProcessTest, CrashedPageFailsItsCallsAtOnceAndTheBrowserStillCloses)
+{
+    open("/p.html", "<html><body><p id=never style='display:none'>x</p></body></html>");
+    cdp_browser().connection().send_oneway(page->session_id(), QStringLiteral("Page.crash"));
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#never")).wait_for(20000); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_FALSE(failure.timeout);
+    EXPECT_TRUE(failure.message.startsWith(QStringLiteral("wait_for: Page crashed."))) << failure.message.toStdString();
+    EXPECT_TRUE(failure_of([&] {
+        page->navigate(QStringLiteral("about:blank"));
+    }).message.contains(QStringLiteral("Page crashed.")));
+    const long pid = cdp_browser().pid();
+    automation->stop();
+    EXPECT_TRUE(test::eventually([&] { return test::process_group_members(pid).empty(); }, 3s));
+}
+
 TEST(SideBySide, TwoEnginesUseSeparateProfilesAndAStderrFloodDoesNotStall)
 {
     if (test::chromium_executable().empty())
@@ -154,6 +171,21 @@ TEST(LaunchFailure, BadExecutableAndEarlyExitAreGeneralFailuresWithTheBrowserOut
         EXPECT_TRUE(message.endsWith(QStringLiteral("last words"))) << message.toStdString();
     }
     std::filesystem::remove(script);
+}
+
+TEST(LaunchFailure, HeadfulWithoutADisplaySaysSo)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP();
+    ::unsetenv("DISPLAY"); // each test runs in its own process under ctest
+    ::unsetenv("WAYLAND_DISPLAY");
+    cdp::CdpAutomation automation(test::test_launch_options());
+    const test::BrowserTest::Failure failure
+        = test::BrowserTest::failure_of([&] { automation.launch(test::chromium_qpath(), false); });
+    EXPECT_FALSE(failure.timeout);
+    EXPECT_TRUE(failure.message.startsWith(QStringLiteral("Cannot show the browser window: no display is available.")))
+        << failure.message.toStdString();
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("Missing X server or $DISPLAY")));
 }
 
 TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
