@@ -63,7 +63,7 @@ TEST(ConsoleSimProcess, PrintsItsPortFirstAndNeverAPassword)
 TEST(ConsoleSimProcess, PrintAddressBookTalksToLoopbackOnly)
 {
     QProcess printout;
-    printout.start(program, { QStringLiteral("--print-address-book"), QStringLiteral("192.168.0.10:80") });
+    printout.start(program, { QStringLiteral("--print-address-book"), QStringLiteral("198.51.100.7:80") });
     ASSERT_TRUE(printout.waitForFinished(10000));
     EXPECT_EQ(printout.exitCode(), 2);
 }
