@@ -56,7 +56,7 @@ bool owner_alive(const std::filesystem::path &dir)
         };
         if (::stat(dir.c_str(), &info) != 0)
             return false;
-        return std::time(nullptr) - info.st_mtime < 60;
+        return std::time(nullptr) - info.st_mtime < 2;
     }
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return false;
@@ -88,9 +88,22 @@ bool remove_profile_dir(const std::string &path, int retry_ms)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms);
     auto pause = std::chrono::milliseconds(50);
     for (;;) {
+        // The marker goes last: a removal cut short by a dying browser leaves a directory that the
+        // next sweep still recognises as stale.
         std::error_code code;
-        std::filesystem::remove_all(path, code);
-        if (!code && !std::filesystem::exists(path, code))
+        bool others_left = false;
+        for (const auto &entry : std::filesystem::directory_iterator(path, code)) {
+            if (entry.path().filename() == marker_name)
+                continue;
+            std::error_code entry_code;
+            std::filesystem::remove_all(entry.path(), entry_code);
+            others_left = others_left || std::filesystem::exists(entry.path(), entry_code);
+        }
+        if (!others_left) {
+            std::filesystem::remove(std::filesystem::path(path) / marker_name, code);
+            std::filesystem::remove(path, code);
+        }
+        if (!std::filesystem::exists(path, code))
             return true;
         if (std::chrono::steady_clock::now() + pause > deadline)
             return false;

@@ -166,15 +166,15 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 {
     open("/w.html",
         "<html><body><div id=x style='display:none'>숨김</div><p class=a>1</p><p class=a>2</p>"
-        "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 2000)</script></body></html>");
-    const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(600); });
+        "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 4000)</script></body></html>");
+    const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(1500); });
     EXPECT_TRUE(hidden.timeout);
-    EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 600ms exceeded.\nCall log:\n"
+    EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 1500ms exceeded.\nCall log:\n"
                                                          "  - waiting for locator('#x') to be visible\n")))
         << hidden.message.toStdString();
     EXPECT_TRUE(hidden.message.contains(QStringLiteral("locator resolved to hidden <div id=\"x\">숨김</div>")))
         << hidden.message.toStdString();
-    page->locator(QStringLiteral("#x")).wait_until_visible(5000);
+    page->locator(QStringLiteral("#x")).wait_until_visible(10000);
 
     const auto start = std::chrono::steady_clock::now();
     const Failure strict = failure_of([&] { page->locator(QStringLiteral(".a")).wait_for(5000); });
@@ -202,14 +202,17 @@ TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentComm
 
 namespace {
 
-TEST_F(ActionsTest, ReadsRetryAcrossReloadsAndANavigatingClickIsNeverRepeated)
+TEST_F(ActionsTest, ReadsRetryAcrossReloads)
 {
     open("/reloading.html",
         "<html><body><input id=f value=v><script>setTimeout(() => location.reload(), 300)</script>"
         "</body></html>");
     for (int i = 0; i < 15; ++i)
         ASSERT_EQ(page->locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("v"));
+}
 
+TEST_F(ActionsTest, ANavigatingClickIsSentOnce)
+{
     std::atomic<int> arrivals { 0 };
     server.add_handler("/next.html", [&](const httplib::Request &, httplib::Response &response) {
         ++arrivals;

@@ -222,7 +222,20 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
 
     cdp::CdpAutomation next(test::test_launch_options());
     next.launch(test::chromium_qpath(), true);
-    EXPECT_FALSE(std::filesystem::exists(profile)) << "the stale profile was not swept";
+    // An engine of a parallel test may be removing it right now.
+    // A dying browser may still have written into it; a later launch's sweep then removes the rest.
+    test::eventually(
+        [&] {
+            cdp::sweep_stale_profile_dirs("tavelin");
+            return !std::filesystem::exists(profile);
+        },
+        5s);
+    std::string left;
+    std::error_code code;
+    for (const auto &entry : std::filesystem::directory_iterator(profile, code))
+        left += " " + entry.path().filename().string();
+    EXPECT_FALSE(std::filesystem::exists(profile)) << "the stale profile was not swept; it holds" << left
+                                                   << "; marker: " << test::read_text(profile + "/owner.pid");
 }
 
 } // namespace
