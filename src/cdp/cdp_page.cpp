@@ -531,7 +531,10 @@ void CdpPage::handle_event(const ProtocolEvent &event)
     if (m_tracker.apply(event))
         return;
     if (method == QLatin1String("Page.javascriptDialogOpening")) {
+        ++m_open_dialogs;
         handle_dialog(event);
+    } else if (method == QLatin1String("Page.javascriptDialogClosed")) {
+        m_open_dialogs = std::max(0, m_open_dialogs - 1);
     } else if (method == QLatin1String("Target.attachedToTarget")) {
         attach_child(event);
     } else if (method == QLatin1String("Target.detachedFromTarget")) {
@@ -598,8 +601,13 @@ void CdpPage::navigate(const QString &url, automation::LoadState state, TimeoutM
         const quint64 mark = m_tracker.sequence();
         const QJsonObject reply
             = call(op, m_session_id, QStringLiteral("Page.navigate"), { { QStringLiteral("url"), url } });
-        if (m_beforeunload_dismissed)
+        if (m_beforeunload_dismissed) {
+            // Let the browser finish closing the dialog, or it aborts the next navigation at once.
+            try {
+                m_connection.wait_until([&] { return m_open_dialogs == 0; }, op.deadline.capped_ms(2000));
+            } catch (const DeadlineExceeded &) { }
             throw OperationFailure(QStringLiteral("navigation cancelled by beforeunload dialog"));
+        }
         const QString error_text = reply.value(QStringLiteral("errorText")).toString();
         if (!error_text.isEmpty())
             throw OperationFailure(QStringLiteral("%1 at %2").arg(error_text, url));

@@ -134,6 +134,7 @@ private:
     int m_next_group = 1;
     std::vector<QString> m_main_commits; // loader ids committed in the main frame during a navigation
     bool m_beforeunload_dismissed = false;
+    int m_open_dialogs = 0;
 };
 
 } // namespace tavelin::cdp

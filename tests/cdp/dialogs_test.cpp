@@ -53,7 +53,7 @@ TEST_F(DialogsTest, DialogDuringAnEvaluationAndWithoutAHandler)
 
 namespace {
 
-TEST_F(DialogsTest, DismissedBeforeUnloadCancelsTheNavigation)
+TEST_F(DialogsTest, DismissedBeforeUnloadCancelsTheNavigationAndTheDefaultAcceptsIt)
 {
     server.add_page("/other.html", "<html><body>other</body></html>");
     open("/stay.html",
@@ -68,6 +68,10 @@ TEST_F(DialogsTest, DismissedBeforeUnloadCancelsTheNavigation)
     EXPECT_EQ(seen.value(0).section(QLatin1Char(':'), 0, 0), QStringLiteral("beforeunload"));
 
     EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/stay.html"));
+
+    page->on_dialog({}); // without a handler beforeunload is accepted
+    page->navigate(server.qurl("/other.html"));
+    EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/other.html"));
 }
 
 } // namespace
