@@ -94,7 +94,7 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
 
     const std::optional<QString> port = port_entry_text(ftp_port);
     if (!port)
-        throw ConsoleFailure(text::port_not_a_number.arg(port_display_text(ftp_port)));
+        throw ConsoleFailure(text::item_bad_port.arg(port_display_text(ftp_port)));
     fill_and_verify(first_input(work_frame, text::port_input), *port, log, text::label_port);
     fill_and_verify(first_input(work_frame, text::server_input), ftp_host, log, text::label_server);
     fill_and_verify(first_input(work_frame, text::account_input), ftp_user, log, text::label_account);
