@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "console/run_command_texts.h"
 #include "ui/destination_table.h"
 #include "ui/text_width.h"
 
@@ -177,7 +178,7 @@ void App::on_run()
     try {
         outcome = run_command(request, m_register, *m_logger);
     } catch (const std::exception &e) {
-        outcome = { RunOutcome::Kind::Failure, QStringLiteral("오류"), QString::fromUtf8(e.what()) };
+        outcome = { RunOutcome::Kind::Failure, run_text::title_error, QString::fromUtf8(e.what()) };
     }
     m_input_blocker.end_run();
     m_running = false;
