@@ -62,10 +62,15 @@ void Connection::send_browser_close()
         m_closed = true;
 }
 
+QString Connection::gone_message() const
+{
+    return m_closing ? QStringLiteral("Target page, context or browser has been closed") : browser_gone;
+}
+
 void Connection::check_session(const QString &session) const
 {
     if (m_closed)
-        throw OperationFailure(browser_gone);
+        throw OperationFailure(gone_message());
     auto failed = m_failed_sessions.find(session);
     if (failed != m_failed_sessions.end())
         throw OperationFailure(failed->second);
@@ -80,14 +85,14 @@ void Connection::fail_session(const QString &session, const QString &message)
 bool Connection::pump_once(const Deadline &deadline)
 {
     if (m_closed)
-        throw OperationFailure(browser_gone);
+        throw OperationFailure(gone_message());
     QByteArray raw;
     switch (m_transport.receive(raw, deadline)) {
     case MessageQueue::Pop::Timeout:
         return false;
     case MessageQueue::Pop::Closed:
         m_closed = true;
-        throw OperationFailure(browser_gone);
+        throw OperationFailure(gone_message());
     case MessageQueue::Pop::Message:
         break;
     }

@@ -64,8 +64,6 @@ public:
     // Calls on that session fail from now on with `message`.
     void fail_session(const QString &session, const QString &message);
     bool session_failed(const QString &session) const { return m_failed_sessions.count(session) > 0; }
-    // After our own Browser.close, the end of the pipe is expected.
-    void set_closing() { m_closing = true; }
     bool is_closed() const { return m_closed; }
 
 private:
@@ -81,6 +79,8 @@ private:
     // One message (or a timeout / close); returns false at the deadline.
     bool pump_once(const Deadline &deadline);
     void check_session(const QString &session) const;
+    // After our own Browser.close the end of the pipe is expected, not a failure of the browser.
+    QString gone_message() const;
     QJsonObject take_reply(int id, const QString &session);
 
     Transport &m_transport;
