@@ -18,6 +18,7 @@
 
 #include "console/run_command_texts.h"
 #include "ui/destination_table.h"
+#include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
 namespace tavelin {
@@ -29,13 +30,6 @@ namespace {
 constexpr int printer_list_chars = 28;
 constexpr int admin_entry_chars = 12;
 constexpr int log_lines = 12;
-
-void add_padded(QHBoxLayout *layout, QWidget *widget, int left, int right)
-{
-    layout->addSpacing(left);
-    layout->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addSpacing(right);
-}
 
 QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
 {

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
 namespace tavelin {
@@ -69,13 +70,6 @@ QHBoxLayout *bare_row_layout(QWidget *owner, int top, int bottom)
     layout->setContentsMargins(0, top, 0, bottom);
     layout->setSpacing(0);
     return layout;
-}
-
-void add_padded(QHBoxLayout *layout, QWidget *widget, int left, int right)
-{
-    layout->addSpacing(left);
-    layout->addWidget(widget, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addSpacing(right);
 }
 
 QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bool masked)
