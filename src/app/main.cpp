@@ -16,10 +16,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 
-    tavelin::App window([] { return tavelin::get_installed_printer_ips(); },
-        [](const QString &ip, const QString &admin_id, const QString &admin_pw,
-            const std::vector<tavelin::RegistrationItem> &items, bool headful,
-            tavelin::ProgressLog &log) { tavelin::run_register(ip, admin_id, admin_pw, items, headful, log); });
+    tavelin::App window([] { return tavelin::get_installed_printer_ips(); }, tavelin::system_register_function());
     window.show();
     return application.exec();
 }

@@ -108,11 +108,7 @@ int main(int argc, char *argv[])
     request.admin_pw = admin_password();
 
     tavelin::StdoutLog log;
-    const tavelin::RegisterFunction register_items
-        = [](const QString &ip, const QString &admin_id, const QString &admin_pw,
-              const std::vector<tavelin::RegistrationItem> &rows, bool headful,
-              tavelin::ProgressLog &run_log) { tavelin::run_register(ip, admin_id, admin_pw, rows, headful, run_log); };
-    const tavelin::RunOutcome outcome = tavelin::run_command(request, register_items, log);
+    const tavelin::RunOutcome outcome = tavelin::run_command(request, tavelin::system_register_function(), log);
     switch (outcome.kind) {
     case tavelin::RunOutcome::Kind::Success:
         return Success;
