@@ -192,6 +192,7 @@ void FrameTracker::frame_navigated(const QString &session, const QJsonObject &fr
         if (parent.isEmpty())
             m_main_frame = id;
     }
+    record->session = session; // the session that commits a document owns the frame from then on
     record->loader_id = str(frame_info, "loaderId");
     record->url = str(frame_info, "url") + str(frame_info, "urlFragment");
     record->name = str(frame_info, "name");
