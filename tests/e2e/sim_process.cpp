@@ -1,8 +1,6 @@
 #include "sim_process.h"
 
-#include <httplib.h>
-
-#include <QJsonDocument>
+#include "console-sim/sim_state_client.h"
 
 namespace tavelin::test {
 
@@ -46,13 +44,7 @@ QString SimProcess::address() const
 
 QJsonObject SimProcess::state() const
 {
-    httplib::Client client("127.0.0.1", m_port);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(10);
-    const auto response = client.Get("/__sim/state");
-    if (!response || response->status != 200)
-        return {};
-    return QJsonDocument::fromJson(QByteArray::fromStdString(response->body)).object();
+    return sim::fetch_sim_state(m_port).value_or(QJsonObject());
 }
 
 } // namespace tavelin::test

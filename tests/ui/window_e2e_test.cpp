@@ -2,34 +2,24 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include "app/app.h"
 #include "box_watcher.h"
 #include "console-sim/console_sim_server.h"
-#include "console/system_run.h"
+#include "console-sim/sim_state_client.h"
+#include "isolated_register.h"
 #include "ui/destination_table.h"
 
 namespace tavelin {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-QJsonObject simulator_state(int port)
-{
-    httplib::Client client("127.0.0.1", port);
-    const auto response = client.Get("/__sim/state");
-    if (!response || response->status != 200)
-        return {};
-    return QJsonDocument::fromJson(QByteArray::fromStdString(response->body)).object();
-}
 
 // ASCII as key presses, Hangul as a Korean input method commits it.
 void type_into(QLineEdit *entry, const QString &text)
@@ -50,7 +40,7 @@ void type_into(QLineEdit *entry, const QString &text)
 }
 
 // The whole window against the printer-console simulator on 127.0.0.1, through the product's run and
-// headless Chromium: rows typed into the entries, the run button pressed, the outcome in its box.
+// headless Chromium (kept to loopback): rows typed into the entries, the run button pressed, the outcome in its box.
 TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
 {
     sim::SimOptions options;
@@ -60,10 +50,7 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; },
-        [](const QString &ip, const QString &admin_id, const QString &admin_pw,
-            const std::vector<RegistrationItem> &items, bool headful,
-            ProgressLog &log) { run_register(ip, admin_id, admin_pw, items, headful, log); });
+    App app([&] { return QStringList { printer }; }, test::isolated_register());
     app.show();
     ASSERT_EQ(app.ip_var(), printer);
 
@@ -89,7 +76,7 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     EXPECT_EQ(watcher.boxes[0].title, u"완료"_s) << watcher.boxes[0].text.toStdString();
     EXPECT_EQ(watcher.boxes[0].text, u"FTP 등록 완료!\n프린터: %1\n인원: 2명\n로그아웃까지 완료"_s.arg(printer));
 
-    const QJsonObject state = simulator_state(port);
+    const QJsonObject state = sim::fetch_sim_state(port).value_or(QJsonObject());
     simulator.stop();
     const QJsonArray entries = state.value(u"entries"_s).toArray();
     ASSERT_EQ(entries.size(), 2);

@@ -1,13 +1,10 @@
 #include "console-sim/address_book_printout.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
-#include <httplib.h>
-
-#include "console-sim/console_paths.h"
+#include "console-sim/sim_state_client.h"
 
 namespace tavelin::sim {
 
@@ -23,15 +20,12 @@ int print_address_book(const std::string &host_port, std::ostream &out, std::ost
         return 2;
     }
 
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(5);
-    const auto response = client.Get(paths::sim_state);
-    if (!response || response->status != 200) {
+    const std::optional<QJsonObject> state = fetch_sim_state(port);
+    if (!state) {
         err << "no simulator answers at 127.0.0.1:" << port << "\n";
         return 1;
     }
-    const QJsonObject state = QJsonDocument::fromJson(QByteArray::fromStdString(response->body)).object();
-    const QJsonArray entries = state.value(QStringLiteral("entries")).toArray();
+    const QJsonArray entries = state->value(QStringLiteral("entries")).toArray();
     out << "주소록: " << entries.size() << "건\n";
     int number = 0;
     for (const auto &value : entries) {
