@@ -1,8 +1,6 @@
 #include "e2e_run.h"
 
-#include "cdp/cdp_automation.h"
-#include "console/registration_run.h"
-#include "console/system_browser.h"
+#include "isolated_register.h"
 
 namespace tavelin::test {
 
@@ -37,18 +35,8 @@ E2eRun run_against(const QString &printer, const std::vector<RowValues> &rows, c
 {
     RecordingLog log;
     RunRequest request { printer, QStringLiteral("admin"), admin_pw, rows, false };
-    const RegisterFunction register_items
-        = [](const QString &ip, const QString &admin_id, const QString &pw, const std::vector<RegistrationItem> &items,
-              bool headful, ProgressLog &run_log) {
-              const AutomationStarter start = [] {
-                  cdp::LaunchOptions options;
-                  options.test_network_isolation = true;
-                  return std::make_unique<cdp::CdpAutomation>(options);
-              };
-              run_register(start, find_system_browser, ip, admin_id, pw, items, headful, run_log);
-          };
     E2eRun run;
-    run.outcome = run_command(request, register_items, log);
+    run.outcome = run_command(request, isolated_register(), log);
     run.lines = log.lines;
     return run;
 }

@@ -14,7 +14,7 @@
 #include "app/application_setup.h"
 #include "box_watcher.h"
 #include "console-sim/console_sim_server.h"
-#include "console/system_run.h"
+#include "isolated_register.h"
 #include "ui/destination_table.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,10 +38,7 @@ int main(int argc, char *argv[])
         return 1;
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    tavelin::App window([&] { return QStringList { printer }; },
-        [](const QString &ip, const QString &admin_id, const QString &admin_pw,
-            const std::vector<tavelin::RegistrationItem> &items, bool headful,
-            tavelin::ProgressLog &log) { tavelin::run_register(ip, admin_id, admin_pw, items, headful, log); });
+    tavelin::App window([&] { return QStringList { printer }; }, tavelin::test::isolated_register());
     window.admin_pw_entry()->setText(u"admin-pass"_s);
     window.headful_check()->setChecked(false);
     tavelin::DestinationTable &table = *window.table();
