@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -186,6 +187,51 @@ TEST(LaunchFailure, HeadfulWithoutADisplaySaysSo)
     EXPECT_TRUE(failure.message.startsWith(QStringLiteral("Cannot show the browser window: no display is available.")))
         << failure.message.toStdString();
     EXPECT_TRUE(failure.message.contains(QStringLiteral("Missing X server or $DISPLAY")));
+}
+
+TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
+{
+    if (test::chromium_executable().empty() || !std::filesystem::exists("/usr/bin/Xvfb"))
+        GTEST_SKIP() << "needs chromium and Xvfb";
+    int display_pipe[2];
+    ASSERT_EQ(::pipe(display_pipe), 0);
+    const pid_t xvfb = ::fork();
+    ASSERT_GE(xvfb, 0);
+    if (xvfb == 0) {
+        ::close(display_pipe[0]);
+        const std::string fd = std::to_string(display_pipe[1]);
+        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
+            static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(display_pipe[1]);
+    struct XvfbGuard
+    {
+        pid_t pid;
+        ~XvfbGuard()
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } guard { xvfb };
+    char number[32] = {};
+    const ssize_t got = ::read(display_pipe[0], number, sizeof number - 1);
+    ::close(display_pipe[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    ::setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    {
+        test::LocalHttpServer server;
+        server.add_page("/f.html", "<html><body><input id=a><input id=b></body></html>");
+        cdp::CdpAutomation automation(test::test_launch_options());
+        automation::Page &page = automation.launch(test::chromium_qpath(), false).new_context().new_page();
+        page.navigate(server.qurl("/f.html"));
+        page.locator(QStringLiteral("#a")).click(5000);
+        page.locator(QStringLiteral("#a")).fill(QStringLiteral("창"), 5000);
+        page.press(QStringLiteral("Tab"));
+        EXPECT_EQ(page.locator(QStringLiteral("#a")).input_value(5000), QStringLiteral("창"));
+        EXPECT_EQ(dynamic_cast<cdp::CdpPage &>(page).evaluate(QStringLiteral("document.activeElement.id")).toString(),
+            QStringLiteral("b"));
+    }
 }
 
 TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
