@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "console/automation.h"
@@ -49,6 +51,8 @@ struct BothTriesCase
     const char *what;
     QString first_action, first, second_action, second;
     QString message;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const BothTriesCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class BothTriesFail : public Wizard, public testing::WithParamInterface<BothTriesCase>
@@ -109,6 +113,8 @@ struct PortCase
     PortValue port;
     QString shown; // in the start line
     QString entered; // into the port field
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const PortCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class PortEntry : public Wizard, public testing::WithParamInterface<PortCase>

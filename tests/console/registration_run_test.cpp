@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "console/automation.h"
@@ -136,6 +138,8 @@ struct ToleratedCase
     QString replaced;
     QStringList instead;
     QStringList extra_calls; // calls that must appear in the run
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const ToleratedCase &c, std::ostream *os) { *os << c.what; }
 };
 
 class ToleratedProblem : public testing::TestWithParam<ToleratedCase>
