@@ -104,6 +104,17 @@ std::vector<int> resolution_delays(int timeout_ms)
 
 constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
 
+QJsonArray click_states()
+{
+    return QJsonArray { QStringLiteral("visible"), QStringLiteral("enabled") };
+}
+
+// Resolve options of a pointer action: its first attempt's stability and states, read with the element.
+QJsonObject click_resolve_options()
+{
+    return QJsonObject { { QStringLiteral("stable"), true }, { QStringLiteral("states"), click_states() } };
+}
+
 double truncate2(double value)
 {
     return std::trunc(value * 100.0) / 100.0;
@@ -333,15 +344,17 @@ CdpPage::FrameHandle CdpPage::frame_handle(Operation &op, const QString &frame_i
     return FrameHandle { frame_id, context->session, context->id, context->engine_object_id };
 }
 
-std::optional<CdpPage::ElementHandle> CdpPage::query_one(
-    Operation &op, const FrameHandle &frame, const ElementQuery &query, const QString &description)
+std::optional<CdpPage::ElementHandle> CdpPage::query_one(Operation &op, const FrameHandle &frame,
+    const ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle)
 {
-    const QJsonObject list = engine_call(op, frame, QStringLiteral("query"), { value_arg(query_chain(query)) }, false);
-    const QString list_id = list.value(QStringLiteral("objectId")).toString();
-    const std::vector<QJsonObject> both = engine_batch(op,
-        { { &frame, QStringLiteral("summary"), { object_arg(list_id) }, true },
-            { &frame, QStringLiteral("elementAt"), { object_arg(list_id), value_arg(0) }, false } });
-    const QJsonObject summary = both[0].value(QStringLiteral("value")).toObject();
+    // The handle call reads what the resolve call just found; the renderer runs the two in order.
+    std::vector<EngineCall> calls { { &frame, QStringLiteral("resolve"),
+        { value_arg(query_chain(query)), value_arg(options) }, true,
+        options.value(QStringLiteral("stable")).toBool() } };
+    if (want_handle)
+        calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false });
+    const std::vector<QJsonObject> results = engine_batch(op, calls);
+    const QJsonObject summary = results[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
     if (count == 0)
@@ -354,7 +367,8 @@ std::optional<CdpPage::ElementHandle> CdpPage::query_one(
             text += QStringLiteral("\n    ...");
         throw OperationFailure(text);
     }
-    return ElementHandle { frame, both[1].value(QStringLiteral("objectId")).toString(), previews.at(0).toString() };
+    return ElementHandle { frame, want_handle ? results[1].value(QStringLiteral("objectId")).toString() : QString(),
+        previews.at(0).toString(), summary };
 }
 
 std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(
@@ -365,25 +379,17 @@ std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(
         frames->push_back(current);
     FramePath prefix;
     for (const ElementQuery &owner_query : path.owners) {
-        const std::optional<ElementHandle> owner = query_one(op, current, owner_query, describe(prefix, owner_query));
+        const std::optional<ElementHandle> owner = query_one(op, current, owner_query, describe(prefix, owner_query),
+            { { QStringLiteral("frameOwner"), true } }, true);
         if (!owner)
             return std::nullopt;
-        std::vector<QJsonObject> replies;
-        try {
-            replies = m_connection.call_batch(current.session,
-                { engine_command(
-                      op, { &current, QStringLiteral("isFrameOwner"), { object_arg(owner->object_id) }, true }),
-                    { QStringLiteral("DOM.describeNode"), { { QStringLiteral("objectId"), owner->object_id } }, {} } },
-                op.deadline);
-        } catch (const ProtocolError &error) {
-            if (is_context_lost_message(error.message()))
-                throw ContextLost(error.message());
-            throw;
-        }
-        if (!engine_result(replies[0]).value(QStringLiteral("value")).toBool())
+        if (!owner->details.value(QStringLiteral("frameOwner")).toBool())
             throw OperationFailure(QStringLiteral("%1 resolved to %2, <iframe> was expected")
                                        .arg(describe(prefix, owner_query), owner->preview));
-        const QJsonObject node = replies[1].value(QStringLiteral("node")).toObject();
+        const QJsonObject node = call(op, current.session, QStringLiteral("DOM.describeNode"),
+            { { QStringLiteral("objectId"), owner->object_id } })
+                                     .value(QStringLiteral("node"))
+                                     .toObject();
         const QString frame_id = node.value(QStringLiteral("frameId")).toString();
         if (frame_id.isEmpty() || !m_tracker.frame(frame_id))
             return std::nullopt;
@@ -397,16 +403,18 @@ std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(
     return current;
 }
 
-std::optional<CdpPage::Target> CdpPage::resolve(Operation &op, const FramePath &path, const ElementQuery &query)
+std::optional<CdpPage::Target> CdpPage::resolve(
+    Operation &op, const FramePath &path, const ElementQuery &query, const QJsonObject &options, bool want_handle)
 {
     Target target;
     const std::optional<FrameHandle> frame = resolve_frame(op, path, &target.frames, &target.owners);
     if (!frame)
         return std::nullopt;
-    std::optional<ElementHandle> element = query_one(op, *frame, query, describe(path, query));
+    std::optional<ElementHandle> element = query_one(op, *frame, query, describe(path, query), options, want_handle);
     if (!element)
         return std::nullopt;
     target.element = *element;
+    target.fresh_states = options.contains(QStringLiteral("states"));
     return target;
 }
 
@@ -436,11 +444,12 @@ void CdpPage::poll(Operation &op, const std::function<bool()> &attempt)
     }
 }
 
-CdpPage::Target CdpPage::poll_resolve(Operation &op, const FramePath &path, const ElementQuery &query)
+CdpPage::Target CdpPage::poll_resolve(
+    Operation &op, const FramePath &path, const ElementQuery &query, const QJsonObject &options)
 {
     std::optional<Target> target;
     poll(op, [&] {
-        target = resolve(op, path, query);
+        target = resolve(op, path, query, options);
         return target.has_value();
     });
     op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
@@ -644,14 +653,16 @@ void CdpPage::navigate(const QString &url, automation::LoadState state, TimeoutM
     });
 }
 
-void CdpPage::wait_for_pending_main_navigation(Operation &op)
+bool CdpPage::wait_for_pending_main_navigation(Operation &op)
 {
-    m_connection.wait_until(
-        [&] {
-            const FrameRecord *main = m_tracker.frame(m_tracker.main_frame_id());
-            return !main || main->requested_navigation <= main->settled_navigation;
-        },
-        op.deadline);
+    auto settled = [&] {
+        const FrameRecord *main = m_tracker.frame(m_tracker.main_frame_id());
+        return !main || main->requested_navigation <= main->settled_navigation;
+    };
+    if (settled())
+        return false;
+    m_connection.wait_until(settled, op.deadline);
+    return true;
 }
 
 void CdpPage::wait_for_click_navigations(Operation &op, quint64 mark)
@@ -690,15 +701,20 @@ CdpPage::Attempt CdpPage::click_attempt(
     const ElementHandle &element = target.element;
     const QJsonArray element_arg { object_arg(element.object_id) };
     op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
-    // Stability first, then the other states; both go out in one round trip.
-    const std::vector<QJsonObject> states = engine_batch(op,
-        { { &element.frame, QStringLiteral("waitForStable"), element_arg, true, true },
-            { &element.frame, QStringLiteral("checkStates"),
-                { object_arg(element.object_id),
-                    value_arg(QJsonArray { QStringLiteral("visible"), QStringLiteral("enabled") }) },
-                true } });
-    const QString stable = states[0].value(QStringLiteral("value")).toString();
-    const QJsonValue checked = states[1].value(QStringLiteral("value"));
+    // Stability first, then the other states; right after a resolution they came with it.
+    QString stable;
+    QJsonValue checked;
+    if (target.fresh_states) {
+        stable = element.details.value(QStringLiteral("stable")).toString();
+        checked = element.details.value(QStringLiteral("states"));
+    } else {
+        const std::vector<QJsonObject> states = engine_batch(op,
+            { { &element.frame, QStringLiteral("waitForStable"), element_arg, true, true },
+                { &element.frame, QStringLiteral("checkStates"),
+                    { object_arg(element.object_id), value_arg(click_states()) }, true } });
+        stable = states[0].value(QStringLiteral("value")).toString();
+        checked = states[1].value(QStringLiteral("value"));
+    }
     if (stable == QLatin1String("notconnected") || checked.toString() == QLatin1String("notconnected"))
         return Attempt::Detached;
     if (stable != QLatin1String("done")) {
@@ -864,14 +880,16 @@ void CdpPage::pointer_action(
         }
         if (op.deadline.passed())
             throw DeadlineExceeded();
-        wait_for_pending_main_navigation(op);
+        if (wait_for_pending_main_navigation(op) && current)
+            current->fresh_states = false;
         if (!current)
-            current = poll_resolve(op, path, query);
+            current = poll_resolve(op, path, query, click_resolve_options());
         bool input_sent = false;
         quint64 mark = 0;
         Attempt result;
         try {
             result = click_attempt(op, *current, attempt, input_sent, mark);
+            current->fresh_states = false;
         } catch (const ContextLost &) {
             if (input_sent)
                 return; // our input made the document go away: the click happened
@@ -893,7 +911,7 @@ void CdpPage::click(const FramePath &frame, const ElementQuery &query, TimeoutMs
 {
     run_operation(QStringLiteral("click"), timeout_ms, [&](Operation &op) {
         op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
-        pointer_action(op, frame, query, poll_resolve(op, frame, query), true);
+        pointer_action(op, frame, query, poll_resolve(op, frame, query, click_resolve_options()), true);
     });
 }
 
@@ -903,14 +921,12 @@ void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs
         op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
         std::optional<Target> target;
         bool checked = false;
+        const QJsonObject read_checked { { QStringLiteral("readChecked"), true } };
         poll(op, [&] {
-            target = resolve(op, frame, query);
+            target = resolve(op, frame, query, read_checked);
             if (!target)
                 return false;
-            checked = engine_call(op, target->element.frame, QStringLiteral("readChecked"),
-                { object_arg(target->element.object_id) }, true)
-                          .value(QStringLiteral("value"))
-                          .toBool();
+            checked = target->element.details.value(QStringLiteral("checked")).toBool();
             return true;
         });
         op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
@@ -918,13 +934,10 @@ void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs
             return;
         pointer_action(op, frame, query, *target, false);
         poll(op, [&] {
-            const std::optional<Target> after = resolve(op, frame, query);
+            const std::optional<Target> after = resolve(op, frame, query, read_checked, false);
             if (!after)
                 return false;
-            checked = engine_call(
-                op, after->element.frame, QStringLiteral("readChecked"), { object_arg(after->element.object_id) }, true)
-                          .value(QStringLiteral("value"))
-                          .toBool();
+            checked = after->element.details.value(QStringLiteral("checked")).toBool();
             return true;
         });
         if (!checked)
@@ -1026,13 +1039,11 @@ void CdpPage::wait_for_visibility(
     run_operation(name, timeout_ms, [&](Operation &op) {
         op.log.add(QStringLiteral("waiting for %1 to be visible").arg(describe(frame, query)));
         poll(op, [&] {
-            const std::optional<Target> target = resolve(op, frame, query);
+            const std::optional<Target> target
+                = resolve(op, frame, query, { { QStringLiteral("visible"), true } }, false);
             if (!target)
                 return false;
-            const bool visible = engine_call(
-                op, target->element.frame, QStringLiteral("isVisible"), { object_arg(target->element.object_id) }, true)
-                                     .value(QStringLiteral("value"))
-                                     .toBool();
+            const bool visible = target->element.details.value(QStringLiteral("visible")).toBool();
             op.log.add(
                 QStringLiteral("locator resolved to %1 %2")
                     .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"), target->element.preview),
@@ -1059,17 +1070,17 @@ QString CdpPage::input_value(const FramePath &frame, const ElementQuery &query, 
         QString value;
         bool logged = false;
         poll(op, [&] {
-            const std::optional<Target> target = resolve(op, frame, query);
+            const std::optional<Target> target
+                = resolve(op, frame, query, { { QStringLiteral("inputValue"), true } }, false);
             if (!target)
                 return false;
             if (!logged) {
                 op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
                 logged = true;
             }
-            value = engine_call(op, target->element.frame, QStringLiteral("inputValue"),
-                { object_arg(target->element.object_id) }, true)
-                        .value(QStringLiteral("value"))
-                        .toString();
+            if (target->element.details.contains(QStringLiteral("valueError")))
+                throw OperationFailure(target->element.details.value(QStringLiteral("valueError")).toString());
+            value = target->element.details.value(QStringLiteral("value")).toString();
             return true;
         });
         return value;
@@ -1084,10 +1095,8 @@ QuerySummary CdpPage::query_summary(const FramePath &frame, const ElementQuery &
             const std::optional<FrameHandle> handle = resolve_frame(op, frame, nullptr, nullptr);
             if (!handle)
                 return false;
-            const QJsonObject list
-                = engine_call(op, *handle, QStringLiteral("query"), { value_arg(query_chain(query)) }, false);
-            const QJsonObject value = engine_call(op, *handle, QStringLiteral("summary"),
-                { object_arg(list.value(QStringLiteral("objectId")).toString()) }, true)
+            const QJsonObject value = engine_call(op, *handle, QStringLiteral("resolve"),
+                { value_arg(query_chain(query)), value_arg(QJsonObject {}) }, true)
                                           .value(QStringLiteral("value"))
                                           .toObject();
             summary.count = value.value(QStringLiteral("count")).toInt();

@@ -72,14 +72,16 @@ private:
     struct ElementHandle
     {
         FrameHandle frame;
-        QString object_id;
+        QString object_id; // empty when the caller asked for the details only
         QString preview;
+        QJsonObject details; // what the resolve options asked for, read in the same call
     };
     struct Target
     {
         std::vector<FrameHandle> frames; // top first; the element lives in the last
         std::vector<ElementHandle> owners; // owners[i] lives in frames[i], its content is frames[i + 1]
         ElementHandle element;
+        bool fresh_states = false; // element.details hold this resolution's stable and states verdicts
     };
     enum class Attempt { Done, Retry, Detached };
 
@@ -100,13 +102,15 @@ private:
     ProtocolCommand engine_command(Operation &op, const EngineCall &call);
     QJsonObject engine_result(const QJsonObject &reply);
     FrameHandle frame_handle(Operation &op, const QString &frame_id);
-    std::optional<ElementHandle> query_one(
-        Operation &op, const FrameHandle &frame, const automation::ElementQuery &query, const QString &description);
-    std::optional<Target> resolve(
-        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    // Options of the engine's `resolve`; an empty object asks for count and previews only.
+    std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame, const automation::ElementQuery &query,
+        const QString &description, const QJsonObject &options, bool want_handle);
+    std::optional<Target> resolve(Operation &op, const automation::FramePath &path,
+        const automation::ElementQuery &query, const QJsonObject &options = {}, bool want_handle = true);
     std::optional<FrameHandle> resolve_frame(Operation &op, const automation::FramePath &path,
         std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners);
-    Target poll_resolve(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    Target poll_resolve(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
+        const QJsonObject &options = {});
     void poll(Operation &op, const std::function<bool()> &attempt);
     void sleep(Operation &op, int ms);
     void wait_for_visibility(const QString &name, const automation::FramePath &frame,
@@ -116,7 +120,8 @@ private:
         Target target, bool wait_navigations);
     Attempt click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent, quint64 &mark);
     void wait_for_click_navigations(Operation &op, quint64 mark);
-    void wait_for_pending_main_navigation(Operation &op);
+    // Returns whether it had to wait.
+    bool wait_for_pending_main_navigation(Operation &op);
     void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);
 
     void handle_dialog(const ProtocolEvent &event);

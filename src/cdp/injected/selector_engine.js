@@ -1152,6 +1152,31 @@
 
     const SCROLL_ALIGNMENTS = ['end', 'center', 'start'];
 
+    // The single element of the latest `resolve`, handed out once by `takeResolved`, the call sent right
+    // after it. It never outlives that pair, so nothing found in one operation is reused by the next.
+    let resolvedElement = null;
+
+    // What `resolve` reports about the single element, after the count and previews.
+    function resolveDetails(element, options, result) {
+        if (options.frameOwner)
+            result.frameOwner = engine.isFrameOwner(element);
+        if (options.visible)
+            result.visible = engine.isVisible(element);
+        if (options.readChecked)
+            result.checked = engine.readChecked(element);
+        if (options.inputValue) {
+            // Reported as data: the caller logs the resolution before it fails with this text.
+            try {
+                result.value = engine.inputValue(element);
+            } catch (error) {
+                result.valueError = String(error.message);
+            }
+        }
+        if (options.states && !options.stable)
+            result.states = engine.checkStates(element, options.states);
+        return result;
+    }
+
     const engine = {
         query: withCache((chain, scope) => runQuery(chain, scope || null)),
 
@@ -1163,6 +1188,33 @@
         preview: withCache((element) => previewElement(element)),
 
         elementAt: (elements, index) => elements[index],
+
+        // One round trip for a query step: count and previews, and for a single match what `options`
+        // asks: frameOwner, visible, readChecked, inputValue, states (with stable: stability first, the
+        // states only once it is "done"; the result is then a promise).
+        resolve: (chain, options) => {
+            resolvedElement = null;
+            const elements = engine.query(chain, null);
+            const result = engine.summary(elements);
+            if (elements.length !== 1)
+                return result;
+            const element = elements[0];
+            resolvedElement = element;
+            if (!options.stable)
+                return withCache(resolveDetails)(element, options, result);
+            return engine.waitForStable(element).then((stable) => {
+                result.stable = stable;
+                if (stable === 'done')
+                    result.states = engine.checkStates(element, options.states || []);
+                return resolveDetails(element, options, result);
+            });
+        },
+
+        takeResolved: () => {
+            const element = resolvedElement;
+            resolvedElement = null;
+            return element;
+        },
 
         checkStates: withCache((element, states) => {
             if (!element || !element.isConnected)
