@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "cdp/cdp_automation.h"
@@ -53,9 +54,17 @@ int main()
     options.test_network_isolation = true;
     cdp::CdpAutomation automation(options);
     const auto start = Clock::now();
-    automation::Page &page = automation.launch(executable, true).new_context().new_page();
+    automation::Browser &browser = automation.launch(executable, true);
+    const double launched_ms = ms_since(start);
+    automation::BrowserContext &context = browser.new_context();
+    const double context_ms = ms_since(start);
+    automation::Page &page = context.new_page();
+    const double page_ms = ms_since(start);
     page.navigate(server.qurl("/index.html"));
     const double launch_ms = ms_since(start);
+    if (std::getenv("TAVELIN_BENCH_PHASES"))
+        std::printf("launch phases: browser %.0f, context %.0f, page %.0f, navigated %.0f ms\n", launched_ms,
+            context_ms, page_ms, launch_ms);
 
     const automation::FrameLocator work = page.frame_locator(QStringLiteral("frame[name=\"work\"]"));
     const automation::Locator button = work.get_by_role(QStringLiteral("button"), QStringLiteral("새로 고침"));

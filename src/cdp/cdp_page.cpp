@@ -387,7 +387,7 @@ std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(
             throw OperationFailure(QStringLiteral("%1 resolved to %2, <iframe> was expected")
                                        .arg(describe(prefix, owner_query), owner->preview));
         const QJsonObject node = call(op, current.session, QStringLiteral("DOM.describeNode"),
-            { { QStringLiteral("objectId"), owner->object_id } })
+            { { QStringLiteral("objectId"), owner->object_id }, { QStringLiteral("depth"), 0 } })
                                      .value(QStringLiteral("node"))
                                      .toObject();
         const QString frame_id = node.value(QStringLiteral("frameId")).toString();
@@ -949,7 +949,10 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
 {
     run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) {
         op.log.add(QStringLiteral("waiting for ") + describe(frame, query));
-        std::optional<Target> target = poll_resolve(op, frame, query);
+        // The first attempt's prepareFill runs with the resolution.
+        const QJsonObject prepare { { QStringLiteral("fillValue"), value } };
+        std::optional<Target> target = poll_resolve(op, frame, query, prepare);
+        bool fresh = true;
         for (int attempt = 0;; ++attempt) {
             op.log.add(
                 attempt == 0 ? QStringLiteral("attempting fill action") : QStringLiteral("retrying fill action"));
@@ -962,18 +965,28 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
             }
             if (op.deadline.passed())
                 throw DeadlineExceeded();
-            wait_for_pending_main_navigation(op);
-            if (!target)
-                target = poll_resolve(op, frame, query);
+            if (wait_for_pending_main_navigation(op))
+                fresh = false;
+            if (!target) {
+                target = poll_resolve(op, frame, query, prepare);
+                fresh = true;
+            }
             bool input_sent = false;
             bool detached = false;
             try {
                 // prepareFill checks visible, enabled and editable itself before it selects the content.
                 op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
                 if (!detached) {
-                    const QJsonValue prepared = engine_call(op, target->element.frame, QStringLiteral("prepareFill"),
-                        { object_arg(target->element.object_id), value_arg(value) }, true)
-                                                    .value(QStringLiteral("value"));
+                    const QJsonObject &details = target->element.details;
+                    if (fresh && details.contains(QStringLiteral("prepareError")))
+                        throw OperationFailure(details.value(QStringLiteral("prepareError")).toString());
+                    const QJsonValue prepared = fresh ? details.value(QStringLiteral("prepared"))
+                                                      : engine_call(op, target->element.frame,
+                                                          QStringLiteral("prepareFill"),
+                                                          { object_arg(target->element.object_id), value_arg(value) },
+                                                          true)
+                                                            .value(QStringLiteral("value"));
+                    fresh = false;
                     if (prepared.isObject()) {
                         op.log.add(QStringLiteral("element is not ")
                                 + prepared.toObject().value(QStringLiteral("missing")).toString(),

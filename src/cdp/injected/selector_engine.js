@@ -1172,6 +1172,13 @@
                 result.valueError = String(error.message);
             }
         }
+        if ('fillValue' in options) {
+            try {
+                result.prepared = prepareFill(element, String(options.fillValue));
+            } catch (error) {
+                result.prepareError = String(error.message);
+            }
+        }
         if (options.states && !options.stable)
             result.states = engine.checkStates(element, options.states);
         return result;
@@ -1190,8 +1197,9 @@
         elementAt: (elements, index) => elements[index],
 
         // One round trip for a query step: count and previews, and for a single match what `options`
-        // asks: frameOwner, visible, readChecked, inputValue, states (with stable: stability first, the
-        // states only once it is "done"; the result is then a promise).
+        // asks: frameOwner, visible, readChecked, inputValue, fillValue (prepareFill's first attempt),
+        // states (with stable: stability first, the states only once it is "done"; the result is then a
+        // promise). Errors the caller reports after logging the resolution come back as data.
         resolve: (chain, options) => {
             resolvedElement = null;
             const elements = engine.query(chain, null);
