@@ -745,9 +745,22 @@ CdpPage::Attempt CdpPage::click_attempt(
         commands.push_back(engine_command(op,
             { &target.frames[level], QStringLiteral("frameOwnerContentOffset"),
                 { object_arg(target.owners[level].object_id) }, true }));
+    // An out-of-process frame scrolls its ancestors through the browser, after its own reply and while the
+    // other processes go on: measure only once the scroll has landed and the top document has drawn it.
+    bool out_of_process = false;
+    for (std::size_t level = 1; level < target.frames.size(); ++level)
+        out_of_process = out_of_process || target.frames[level].session != target.frames[level - 1].session;
     std::vector<QJsonObject> measured;
     try {
-        measured = m_connection.call_batch(element.frame.session, commands, op.deadline);
+        if (out_of_process) {
+            measured = m_connection.call_batch(element.frame.session, { commands.front() }, op.deadline);
+            engine_call(op, target.frames.front(), QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+            const std::vector<QJsonObject> rest = m_connection.call_batch(element.frame.session,
+                std::vector<ProtocolCommand>(commands.begin() + 1, commands.end()), op.deadline);
+            measured.insert(measured.end(), rest.begin(), rest.end());
+        } else {
+            measured = m_connection.call_batch(element.frame.session, commands, op.deadline);
+        }
     } catch (const ProtocolError &error) {
         const QString &text = error.message();
         if (text.contains(QLatin1String("Node does not have a layout object"))

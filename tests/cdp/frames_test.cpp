@@ -81,9 +81,9 @@ TEST_F(FramesTest, NonFrameAndAmbiguousFrameElementsFailAtOnce)
 
 namespace {
 
-// Passes alone; under heavy parallel load the browser sometimes routes the first click into a freshly
-// made out-of-process frame to its parent instead. The console's frames are same-process.
-TEST_F(FramesTest, DISABLED_ClicksLandInAnOutOfProcessIframe)
+// The iframe sits below the fold, so the click scrolls the top document from the frame's process: the
+// point must be measured after that scroll has landed, which under load comes late.
+TEST_F(FramesTest, ClicksLandInAnOutOfProcessIframe)
 {
     // localhost and 127.0.0.1 are different sites, so the browser gives the iframe its own process.
     server.add_page("/remote.html",

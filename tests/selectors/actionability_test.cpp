@@ -62,27 +62,31 @@ protected:
 
 TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
 {
+    // An enabled control first: the engine is installed and the page renders animation frames before the
+    // short limits below start, so under load they still end on the state, not on a first slow frame.
+    // The nearest explicit value decides, and it means nothing to a role that does not support it.
+    page().click(FramePath {}, css("#aria-reenabled"), 5000);
+    EXPECT_EQ(page_clicks(), 1);
+
     struct Case
     {
         const char *what;
         std::function<void()> call;
     };
     const Case cases[] = {
-        { "span inside a disabled button", [&] { page().click(FramePath {}, css("#off-label"), 800); } },
-        { "button inside an aria-disabled group", [&] { page().click(FramePath {}, css("#aria-off"), 800); } },
-        { "button inside a plain aria-disabled box", [&] { page().click(FramePath {}, css("#aria-div-off"), 800); } },
+        { "span inside a disabled button", [&] { page().click(FramePath {}, css("#off-label"), 1500); } },
+        { "button inside an aria-disabled group", [&] { page().click(FramePath {}, css("#aria-off"), 1500); } },
+        { "button inside a plain aria-disabled box", [&] { page().click(FramePath {}, css("#aria-div-off"), 1500); } },
         { "input inside a disabled fieldset",
-            [&] { page().fill(FramePath {}, css("#fieldset-input"), QStringLiteral("x"), 800); } },
+            [&] { page().fill(FramePath {}, css("#fieldset-input"), QStringLiteral("x"), 1500); } },
     };
     for (const Case &c : cases) {
         const QString message = timeout_message(c.call);
         EXPECT_TRUE(message.contains(QStringLiteral("element is not enabled")))
             << c.what << ": " << message.toStdString();
     }
-    EXPECT_EQ(page_clicks(), 0);
+    EXPECT_EQ(page_clicks(), 1);
 
-    // The nearest explicit value decides, and it means nothing to a role that does not support it.
-    page().click(FramePath {}, css("#aria-reenabled"), 3000);
     page().click(FramePath {}, css("#aria-div-on"), 3000);
     EXPECT_EQ(page_clicks(), 2);
 

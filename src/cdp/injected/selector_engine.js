@@ -1277,6 +1277,19 @@
             return 'done';
         },
 
+        // Resolves after `count` animation frames of this document, or after a second should frames stop.
+        afterAnimationFrames: (count) => new Promise((resolve) => {
+            const fallback = setTimeout(() => resolve('done'), 1000);
+            const next = (left) => {
+                if (left <= 0) {
+                    clearTimeout(fallback);
+                    return resolve('done');
+                }
+                requestAnimationFrame(() => next(left - 1));
+            };
+            next(count);
+        }),
+
         viewportSize: () => ({width: window.innerWidth, height: window.innerHeight}),
 
         frameOwnerContentOffset: (owner) => {
