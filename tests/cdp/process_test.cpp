@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -214,11 +215,15 @@ TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
             ::waitpid(pid, nullptr, 0);
         }
     } guard { xvfb };
-    char number[32] = {};
-    const ssize_t got = ::read(display_pipe[0], number, sizeof number - 1);
+    // Xvfb writes the number and the newline separately, and dies if the pipe is closed between the two.
+    std::string number;
+    char chunk[32];
+    ssize_t got = 0;
+    while (number.find('\n') == std::string::npos && (got = ::read(display_pipe[0], chunk, sizeof chunk)) > 0)
+        number.append(chunk, static_cast<std::size_t>(got));
     ::close(display_pipe[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    ::setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+    ::setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
     {
         test::LocalHttpServer server;
         server.add_page("/f.html", "<html><body><input id=a><input id=b></body></html>");
