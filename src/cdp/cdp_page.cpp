@@ -379,8 +379,8 @@ std::optional<CdpPage::FrameHandle> CdpPage::resolve_frame(
         frames->push_back(current);
     FramePath prefix;
     for (const ElementQuery &owner_query : path.owners) {
-        const std::optional<ElementHandle> owner = query_one(op, current, owner_query, describe(prefix, owner_query),
-            { { QStringLiteral("frameOwner"), true } }, true);
+        const std::optional<ElementHandle> owner = query_one(
+            op, current, owner_query, describe(prefix, owner_query), { { QStringLiteral("frameOwner"), true } }, true);
         if (!owner)
             return std::nullopt;
         if (!owner->details.value(QStringLiteral("frameOwner")).toBool())
@@ -754,9 +754,10 @@ CdpPage::Attempt CdpPage::click_attempt(
     try {
         if (out_of_process) {
             measured = m_connection.call_batch(element.frame.session, { commands.front() }, op.deadline);
-            engine_call(op, target.frames.front(), QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
-            const std::vector<QJsonObject> rest = m_connection.call_batch(element.frame.session,
-                std::vector<ProtocolCommand>(commands.begin() + 1, commands.end()), op.deadline);
+            engine_call(
+                op, target.frames.front(), QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+            const std::vector<QJsonObject> rest = m_connection.call_batch(
+                element.frame.session, std::vector<ProtocolCommand>(commands.begin() + 1, commands.end()), op.deadline);
             measured.insert(measured.end(), rest.begin(), rest.end());
         } else {
             measured = m_connection.call_batch(element.frame.session, commands, op.deadline);
@@ -993,12 +994,11 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
                     const QJsonObject &details = target->element.details;
                     if (fresh && details.contains(QStringLiteral("prepareError")))
                         throw OperationFailure(details.value(QStringLiteral("prepareError")).toString());
-                    const QJsonValue prepared = fresh ? details.value(QStringLiteral("prepared"))
-                                                      : engine_call(op, target->element.frame,
-                                                          QStringLiteral("prepareFill"),
-                                                          { object_arg(target->element.object_id), value_arg(value) },
-                                                          true)
-                                                            .value(QStringLiteral("value"));
+                    const QJsonValue prepared = fresh
+                        ? details.value(QStringLiteral("prepared"))
+                        : engine_call(op, target->element.frame, QStringLiteral("prepareFill"),
+                            { object_arg(target->element.object_id), value_arg(value) }, true)
+                              .value(QStringLiteral("value"));
                     fresh = false;
                     if (prepared.isObject()) {
                         op.log.add(QStringLiteral("element is not ")

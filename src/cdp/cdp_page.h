@@ -103,8 +103,9 @@ private:
     QJsonObject engine_result(const QJsonObject &reply);
     FrameHandle frame_handle(Operation &op, const QString &frame_id);
     // Options of the engine's `resolve`; an empty object asks for count and previews only.
-    std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame, const automation::ElementQuery &query,
-        const QString &description, const QJsonObject &options, bool want_handle);
+    std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame,
+        const automation::ElementQuery &query, const QString &description, const QJsonObject &options,
+        bool want_handle);
     std::optional<Target> resolve(Operation &op, const automation::FramePath &path,
         const automation::ElementQuery &query, const QJsonObject &options = {}, bool want_handle = true);
     std::optional<FrameHandle> resolve_frame(Operation &op, const automation::FramePath &path,
