@@ -1,6 +1,8 @@
 #include "cdp/cdp_page.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include <QJsonDocument>
@@ -879,21 +881,27 @@ CdpPage::Attempt CdpPage::click_attempt(
     return Attempt::Done;
 }
 
+void CdpPage::begin_attempt(Operation &op, const QString &action, int attempt)
+{
+    op.log.add((attempt == 0 ? QStringLiteral("attempting ") : QStringLiteral("retrying ")) + action
+        + QStringLiteral(" action"));
+    if (attempt > 0) {
+        const int delay = action_delays[std::min<std::size_t>(attempt, std::size(action_delays) - 1)];
+        if (delay > 0) {
+            op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
+            sleep(op, delay);
+        }
+    }
+    if (op.deadline.passed())
+        throw DeadlineExceeded();
+}
+
 void CdpPage::pointer_action(
     Operation &op, const FramePath &path, const ElementQuery &query, Target target, bool wait_navigations)
 {
     std::optional<Target> current = std::move(target);
     for (int attempt = 0;; ++attempt) {
-        op.log.add(attempt == 0 ? QStringLiteral("attempting click action") : QStringLiteral("retrying click action"));
-        if (attempt > 0) {
-            const int delay = action_delays[std::min(attempt, 4)];
-            if (delay > 0) {
-                op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
-                sleep(op, delay);
-            }
-        }
-        if (op.deadline.passed())
-            throw DeadlineExceeded();
+        begin_attempt(op, QStringLiteral("click"), attempt);
         if (wait_for_pending_main_navigation(op) && current)
             current->fresh_states = false;
         if (!current)
@@ -968,17 +976,7 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
         std::optional<Target> target = poll_resolve(op, frame, query, prepare);
         bool fresh = true;
         for (int attempt = 0;; ++attempt) {
-            op.log.add(
-                attempt == 0 ? QStringLiteral("attempting fill action") : QStringLiteral("retrying fill action"));
-            if (attempt > 0) {
-                const int delay = action_delays[std::min(attempt, 4)];
-                if (delay > 0) {
-                    op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
-                    sleep(op, delay);
-                }
-            }
-            if (op.deadline.passed())
-                throw DeadlineExceeded();
+            begin_attempt(op, QStringLiteral("fill"), attempt);
             if (wait_for_pending_main_navigation(op))
                 fresh = false;
             if (!target) {

@@ -117,6 +117,8 @@ private:
     void wait_for_visibility(const QString &name, const automation::FramePath &frame,
         const automation::ElementQuery &query, automation::TimeoutMs timeout_ms);
 
+    // Logs an action attempt and waits the back-off before a retry.
+    void begin_attempt(Operation &op, const QString &action, int attempt);
     void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
         Target target, bool wait_navigations);
     Attempt click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent, quint64 &mark);
