@@ -16,7 +16,8 @@ struct ProcessResult
     bool succeeded() const { return started && !crashed && exit_status == 0; }
 };
 
-// Starts a program given by its bare name (found the way the system finds programs by name), waits
+// Starts a program given by its bare name (found on the program search path, never in the current
+// directory), waits
 // for it without a time limit and returns what it printed.
 class ProcessRunner
 {
