@@ -1,7 +1,10 @@
 #include "run_hygiene.h"
 
+#include <string>
+
 #include <QDir>
-#include <QFile>
+
+#include "process_probe.h"
 
 namespace tavelin::test {
 
@@ -30,19 +33,10 @@ QStringList RunHygiene::leftovers() const
 QStringList RunHygiene::browser_processes() const
 {
     QStringList found;
-    const QByteArray needle = m_dir.path().toUtf8();
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        bool numeric = false;
-        pid.toLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray command = cmdline.readAll();
-        if (command.contains(needle))
-            found << pid + QLatin1Char(' ') + QString::fromUtf8(command.left(command.indexOf('\0')));
+    for (const long pid : processes_mentioning(m_dir.path().toStdString())) {
+        const std::string command = read_text("/proc/" + std::to_string(pid) + "/cmdline");
+        found << QString::number(pid) + QLatin1Char(' ')
+                + QString::fromStdString(command.substr(0, command.find('\0')));
     }
     return found;
 }

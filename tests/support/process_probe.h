@@ -21,25 +21,33 @@ inline std::string read_text(const std::string &path)
     return text.str();
 }
 
-// Pids whose process group is `pgid` (the browser is its group's leader).
-inline std::vector<long> process_group_members(long pgid)
+// Calls `visit(pid, text after the command name in /proc/<pid>/stat)` for every live process.
+template <typename Visit> void for_each_live_process(Visit visit)
 {
-    std::vector<long> members;
     for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const std::string stat = read_text(entry.path().string() + "/stat");
         const auto close = stat.rfind(')');
-        if (close == std::string::npos)
+        if (close == std::string::npos || stat.size() <= close + 2 || stat[close + 2] == 'Z')
             continue;
-        std::istringstream fields(stat.substr(close + 2));
+        visit(std::stol(name), stat.substr(close + 2));
+    }
+}
+
+// Pids whose process group is `pgid` (the browser is its group's leader).
+inline std::vector<long> process_group_members(long pgid)
+{
+    std::vector<long> members;
+    for_each_live_process([&](long pid, const std::string &stat) {
+        std::istringstream fields(stat);
         std::string state;
         long ppid = 0, group = 0;
         fields >> state >> ppid >> group;
-        if (group == pgid && state != "Z")
-            members.push_back(std::stol(name));
-    }
+        if (group == pgid)
+            members.push_back(pid);
+    });
     return members;
 }
 
@@ -47,17 +55,10 @@ inline std::vector<long> process_group_members(long pgid)
 inline std::vector<long> processes_mentioning(const std::string &text)
 {
     std::vector<long> found;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = read_text(entry.path().string() + "/stat");
-        const auto close = stat.rfind(')');
-        if (close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z')
-            continue;
-        if (read_text(entry.path().string() + "/cmdline").find(text) != std::string::npos)
-            found.push_back(std::stol(name));
-    }
+    for_each_live_process([&](long pid, const std::string &) {
+        if (read_text("/proc/" + std::to_string(pid) + "/cmdline").find(text) != std::string::npos)
+            found.push_back(pid);
+    });
     return found;
 }
 
