@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libcpp-httplib-dev
     chromium fonts-noto-cjk fonts-noto-color-emoji
     xvfb xauth procps
-    g++-mingw-w64-x86-64 wine64
+    g++-mingw-w64-x86-64 wine wine64
 )
 
 missing=()
