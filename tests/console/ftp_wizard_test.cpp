@@ -72,6 +72,7 @@ TEST_P(BothTriesFail, IsAGeneralFailureWithTheKoreanMessageEvenAfterTimeouts)
     } catch (const ConsoleFailure &failure) {
         EXPECT_EQ(failure.message(), c.message);
     }
+    ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_FALSE(log.lines.last().contains(QStringLiteral("fallback")));
 }
 
@@ -104,6 +105,7 @@ TEST_F(Wizard, FailuresOfTheWizardsOwnStepsPassThroughInTheirKind)
     } catch (const AutomationTimeout &timeout) {
         EXPECT_TRUE(timeout.message().contains(QStringLiteral("10000ms")));
     }
+    ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_EQ(log.lines.last(), QStringLiteral("✅ 포트 번호(필수) 입력 OK"));
 }
 
@@ -125,6 +127,7 @@ TEST_P(PortEntry, ShowsThePortAsGivenAndEntersItsDecimalForm)
 {
     const PortCase &c = GetParam();
     add(make_item(QStringLiteral("스캔"), c.port));
+    ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_EQ(log.lines.first(),
         QStringLiteral("등록 시작(FTP): 이름='스캔', 서버='192.0.2.10:%1', 유저='scanner'").arg(c.shown));
     EXPECT_TRUE(console.calls().contains(QStringLiteral("fill %1 = '%2'").arg(port_field, c.entered)))

@@ -83,6 +83,7 @@ TEST_F(RegistrationE2e, UnreachableConsoleFailsWithTheEngineText)
     const E2eRun run = run_against(QStringLiteral("127.0.0.1:%1").arg(port), three_rows());
     EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Failure);
     EXPECT_EQ(run.outcome.title, QStringLiteral("오류"));
+    ASSERT_FALSE(run.lines.isEmpty());
     EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("❌ 오류: "))) << run.lines.last().toStdString();
     EXPECT_FALSE(run.lines.contains(QStringLiteral("클릭: 로그인")));
     expect_clean();

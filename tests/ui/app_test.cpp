@@ -106,6 +106,7 @@ TEST(App, RefreshKeepsTheChoiceMade)
     EXPECT_EQ(app.ip_cb()->count(), 3);
     EXPECT_EQ(app.ip_var(), u"10.0.0.9"_s);
     EXPECT_EQ(app.ip_cb()->currentText(), u"10.0.0.9"_s);
+    ASSERT_FALSE(window.pane_messages().isEmpty());
     EXPECT_EQ(window.pane_messages().last(), u"IP 목록 로드: 10.0.0.1, 10.0.0.10, 10.0.0.9"_s);
 
     // A choice the new list no longer holds stays the choice; the empty list gives the fallback.
