@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <ostream>
 
 #include <QJsonArray>
 #include <httplib.h>
@@ -118,6 +119,8 @@ struct NotActionable
     const char *name;
     const char *body;
     const char *last_reason;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const NotActionable &c, std::ostream *os) { *os << c.name; }
 };
 
 class NotActionableTest : public ActionsTest, public ::testing::WithParamInterface<NotActionable>
