@@ -4,13 +4,13 @@
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include "cli/password_prompt.h"
 
@@ -27,16 +27,20 @@ class PromptOnATerminal : public testing::Test
 protected:
     void SetUp() override
     {
+        // The settings are read before the child exists, so the prompt cannot have changed them yet.
+        if (::openpty(&m_master, &m_terminal, nullptr, nullptr, nullptr) != 0)
+            GTEST_SKIP() << "no pseudo-terminal available";
+        ASSERT_EQ(::tcgetattr(m_terminal, &m_initial), 0);
+        ASSERT_TRUE(m_initial.c_lflag & ECHO) << "a new terminal echoes";
         int result[2];
         ASSERT_EQ(::pipe(result), 0);
-        m_child = ::forkpty(&m_master, nullptr, nullptr, nullptr);
-        if (m_child < 0) {
-            ::close(result[0]);
-            ::close(result[1]);
-            GTEST_SKIP() << "no pseudo-terminal available";
-        }
+        m_child = ::fork();
+        ASSERT_GE(m_child, 0);
         if (m_child == 0) {
             ::close(result[0]);
+            ::close(m_master);
+            if (::login_tty(m_terminal) != 0)
+                ::_exit(127);
             ::alarm(30); // never outlive a test that went wrong
             const std::optional<std::string> line = tavelin::read_secret_line(prompt);
             const std::string answer = line ? "line:" + *line : std::string("none");
@@ -45,11 +49,7 @@ protected:
         }
         ::close(result[1]);
         m_result = result[0];
-        // The test's own hold on the terminal keeps its settings readable after the child is gone.
-        m_terminal = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
-        ASSERT_GE(m_terminal, 0);
-        ASSERT_EQ(::tcgetattr(m_terminal, &m_initial), 0);
-        ASSERT_TRUE(m_initial.c_lflag & ECHO) << "a new terminal echoes";
+        // The test keeps its own hold on the terminal, so its settings stay readable after the child is gone.
     }
 
     void TearDown() override
