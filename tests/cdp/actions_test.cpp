@@ -231,7 +231,7 @@ TEST_F(ActionsTest, ReadsRetryAcrossReloads)
             ++reads_of_the_last_load;
         ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the page stopped after " << loads.load() << " loads";
     }
-    EXPECT_LE(loads_at_first_read, 2) << "the reloads were over before the reads began";
+    EXPECT_LE(loads_at_first_read, reloads) << "every reload was over before the reads began";
     EXPECT_EQ(loads.load(), reloads + 1);
     EXPECT_EQ(eval(QStringLiteral("performance.getEntriesByType('navigation')[0].type")).toString(),
         QStringLiteral("reload"));
