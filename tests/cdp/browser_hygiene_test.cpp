@@ -67,8 +67,11 @@ TEST(BrowserHygiene, NeitherOurPasswordNorOurStrayDescriptorsReachTheBrowser)
     ::setenv("TAVELIN_ADMIN_PASSWORD", "probe-password-0417", 1); // each test runs in its own process
     const ScratchDir scratch("stray-descriptor");
     const std::string stray_path = scratch.path() + "/left-open-by-the-caller";
-    const int stray = ::open(stray_path.c_str(), O_RDWR | O_CREAT, 0600); // no O_CLOEXEC, like a shell's fd 7
-    ASSERT_GE(stray, 0);
+    // No O_CLOEXEC, and above the pipe's 3 and 4, like a shell's fd 7.
+    const int opened = ::open(stray_path.c_str(), O_RDWR | O_CREAT, 0600);
+    const int stray = ::fcntl(opened, F_DUPFD, 7);
+    ::close(opened);
+    ASSERT_GE(stray, 7);
 
     test::LocalHttpServer server;
     server.add_page("/p.html", "<html><body><input type=password></body></html>");

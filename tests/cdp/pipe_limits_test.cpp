@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cdp/browser_process.h"
+#include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
 #include "cdp/connection.h"
 #include "cdp/pipe_transport.h"
@@ -88,6 +89,33 @@ TEST(PipeLimits, AWriteToABrowserThatStoppedReadingEndsAtTheCallsDeadline)
     // Half a command is on the wire: nothing later can be understood, so nothing more is sent.
     EXPECT_EQ(outcome_of(connection, {}, 5000), "Browser stopped reading its commands; the connection was closed.");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+}
+
+TEST(PipeLimits, AHandshakeRefusalSaysWhatTheBrowserSaid)
+{
+    const struct
+    {
+        const char *error;
+        const char *expected;
+    } cases[] = {
+        { R"({"code":-32000,"message":"Not allowed"})", "Browser refused the handshake: Not allowed" },
+        { R"("Debugging is off")", "Browser refused the handshake: Debugging is off" },
+        { "42", "Browser refused the handshake: 42" },
+        { "{}", "Browser refused the handshake without giving a reason (error code 0)." },
+    };
+    cdp::CdpAutomation automation;
+    for (const auto &c : cases) {
+        // Answers the handshake at once, then reads its commands until we close our end.
+        const std::string script = stand_in("refusing",
+            "printf '%s\\000' '{\"id\":1,\"error\":" + std::string(c.error) + "}' >&4\nexec cat <&3 >/dev/null");
+        try {
+            automation.launch(QString::fromStdString(script), true);
+            ADD_FAILURE() << "the launch did not fail for " << c.error;
+        } catch (const automation::AutomationError &error) {
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.expected)))
+                << c.error << ": " << error.message().toStdString();
+        }
+    }
 }
 
 } // namespace
