@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine's tests with ThreadSanitizer into build-tsan/ and runs them: the reader threads,
 # the queue and the shutdown under real browsers (the browser itself is not instrumented).
-# Called by scripts/test.sh; about 3 minutes on 2 cores.
+# Called by scripts/test.sh; about 4.5 minutes on 2 cores, most of it the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_TSAN_BUILD_DIR:-$root/build-tsan}

@@ -44,13 +44,12 @@ void MessageQueue::close()
 
 void MessageQueue::fail(Failure failure) noexcept
 {
-    std::deque<QByteArray> dropped;
     {
         std::lock_guard lock(m_mutex);
         if (m_failure == Failure::none)
             m_failure = failure;
         m_closed = true;
-        dropped.swap(m_messages);
+        m_messages.clear(); // frees without allocating, unlike a swap with a fresh deque
         m_bytes = 0;
     }
     m_ready.notify_all();
