@@ -91,6 +91,17 @@ TEST(PipeLimits, AWriteToABrowserThatStoppedReadingEndsAtTheCallsDeadline)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
 
+TEST(PipeLimits, AWriteThatFoundNoRoomAtAllLeavesTheStreamWhole)
+{
+    auto process = spawn(stand_in("deaf", "exec sleep 60"));
+    ASSERT_TRUE(process);
+    // One byte at a time, until the socket is full: the byte that does not fit is not sent at all.
+    cdp::WriteResult result = cdp::WriteResult::written;
+    for (int i = 0; i < 10000000 && result == cdp::WriteResult::written; ++i)
+        result = process->write_all("x", 1, std::chrono::steady_clock::now() + 20ms);
+    EXPECT_EQ(result, cdp::WriteResult::timed_out);
+}
+
 TEST(PipeLimits, AHandshakeRefusalSaysWhatTheBrowserSaid)
 {
     const struct
