@@ -82,12 +82,42 @@ void Connection::fail_session(const QString &session, const QString &message)
         m_failed_sessions.emplace(session, message);
 }
 
+void Connection::idle_if_due()
+{
+    if (!m_idle_hook || m_in_idle_hook)
+        return;
+    const auto now = Deadline::Clock::now();
+    if (now - m_last_idle < std::chrono::milliseconds(idle_interval_ms))
+        return;
+    m_in_idle_hook = true;
+    try {
+        m_idle_hook();
+    } catch (...) {
+        // The caller's upkeep is no part of the protocol.
+    }
+    m_in_idle_hook = false;
+    m_last_idle = Deadline::Clock::now();
+}
+
+// Waits in slices, so that the idle hook runs while nothing arrives.
+MessageQueue::Pop Connection::receive(QByteArray &raw, const Deadline &deadline)
+{
+    if (!m_idle_hook)
+        return m_transport.receive(raw, deadline);
+    for (;;) {
+        idle_if_due();
+        const MessageQueue::Pop popped = m_transport.receive(raw, deadline.capped_ms(idle_interval_ms));
+        if (popped != MessageQueue::Pop::Timeout || deadline.passed())
+            return popped;
+    }
+}
+
 bool Connection::pump_once(const Deadline &deadline)
 {
     if (m_closed)
         throw OperationFailure(gone_message());
     QByteArray raw;
-    switch (m_transport.receive(raw, deadline)) {
+    switch (receive(raw, deadline)) {
     case MessageQueue::Pop::Timeout:
         return false;
     case MessageQueue::Pop::Closed:
