@@ -83,6 +83,7 @@ private:
     bool pump_once(const Deadline &deadline);
     MessageQueue::Pop receive(QByteArray &raw, const Deadline &deadline);
     void idle_if_due();
+    Deadline::Clock::time_point next_idle() const;
     void check_session(const QString &session) const;
     // After our own Browser.close the end of the pipe is expected, not a failure of the browser.
     QString gone_message() const;
