@@ -39,14 +39,6 @@ void fill_four_rows(App &app)
     table.rows()[1].user->clear();
 }
 
-QStringList statuses(const DestinationTable &table)
-{
-    QStringList texts;
-    for (const DestinationRow &row : table.rows())
-        texts << row.status->text();
-    return texts;
-}
-
 TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
 {
     test::WindowFixture window({ u"10.0.0.9"_s });
@@ -54,7 +46,7 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     fill_four_rows(app);
     DestinationTable &table = *app.table();
     table.rows()[2].sel->setChecked(true);
-    EXPECT_EQ(statuses(table), QStringList(4, QString()));
+    EXPECT_EQ(test::statuses(table), QStringList(4, QString()));
 
     // The first item went through, the second was submitted, then the readiness wait timed out.
     window.run_behaviour = [](ProgressLog &, RunProgress &progress) {
@@ -66,7 +58,7 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     };
     test::BoxWatcher watcher;
     app.run_button()->click();
-    EXPECT_EQ(statuses(table), (QStringList { u"등록됨"_s, QString(), u"확인 필요"_s, u"미시도"_s }));
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, QString(), u"확인 필요"_s, u"미시도"_s }));
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_TRUE(watcher.boxes[0].text.endsWith(u"\n\n결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s));
     EXPECT_EQ(window.pane_messages().last(), u"결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s);
@@ -81,15 +73,15 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     table.rows()[3].port->setText(u"x"_s);
     app.run_button()->click();
     EXPECT_EQ(window.calls.size(), 1u);
-    EXPECT_EQ(statuses(table)[0], u"등록됨"_s);
+    EXPECT_EQ(test::statuses(table)[0], u"등록됨"_s);
 
     // The next run clears the column as it starts and fills it at its end.
     table.rows()[3].port->setText(u"21"_s);
     QStringList during_run;
-    window.run_behaviour = [&](ProgressLog &, RunProgress &) { during_run = statuses(table); };
+    window.run_behaviour = [&](ProgressLog &, RunProgress &) { during_run = test::statuses(table); };
     app.run_button()->click();
     EXPECT_EQ(during_run, QStringList(4, QString()));
-    EXPECT_EQ(statuses(table), (QStringList { u"등록됨"_s, QString(), u"등록됨"_s, u"등록됨"_s }));
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, QString(), u"등록됨"_s, u"등록됨"_s }));
     EXPECT_EQ(window.calls[1].items, window.calls[0].items);
 }
 

@@ -6,7 +6,6 @@
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -107,14 +106,6 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     EXPECT_FALSE(pane.contains(u"pw one"_s));
 }
 
-QStringList statuses(const DestinationTable &table)
-{
-    QStringList texts;
-    for (const DestinationRow &row : table.rows())
-        texts << row.status->text();
-    return texts;
-}
-
 // The second of three destinations is rejected by the console; the engine's default limit is short
 // here, so that the wizard's fallbacks run out quickly.
 TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
@@ -146,7 +137,7 @@ TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
     EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
     EXPECT_EQ(watcher.boxes[0].text,
         u"프로토콜 FTP 라디오를 찾지 못했습니다.\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"_s);
-    EXPECT_EQ(statuses(table), (QStringList { u"등록됨"_s, u"실패"_s, u"미시도"_s }));
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"실패"_s, u"미시도"_s }));
     const QJsonObject state = sim::fetch_sim_state(port).value_or(QJsonObject());
     simulator.stop();
     EXPECT_EQ(state.value(u"entries"_s).toArray().size(), 1);
