@@ -1,11 +1,10 @@
 #include "cdp/cdp_browser.h"
 
-#include <algorithm>
 #include <chrono>
-#include <functional>
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/idle_waits.h"
 #include "cdp/launch_flags.h"
 
 namespace tavelin::cdp {
@@ -14,25 +13,7 @@ namespace {
 
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
-
-// Waits in slices while an idle hook is set, so that its caller is not held up for the whole wait.
-bool wait_for_exit_idling(BrowserProcess &process, int timeout_ms, const std::function<void()> &idle_hook)
-{
-    int exit_code = 0;
-    if (!idle_hook)
-        return process.wait_for_exit(timeout_ms, exit_code);
-    const Deadline deadline = Deadline::after_ms(timeout_ms);
-    for (;;) {
-        const long slice = std::min<long>(deadline.remaining_ms(), Connection::idle_interval_ms);
-        if (process.wait_for_exit(static_cast<int>(slice), exit_code))
-            return true;
-        if (deadline.passed())
-            return false;
-        try {
-            idle_hook();
-        } catch (...) { }
-    }
-}
+constexpr int profile_removal_ms = 10000;
 
 } // namespace
 
@@ -192,7 +173,7 @@ void CdpBrowser::close()
     process.close_command_pipe();
     wait_for_exit_idling(process, close_wait_ms, m_options.idle_hook);
     m_transport->shut_down();
-    remove_profile_dir(m_profile_dir);
+    remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
 }
 
 } // namespace tavelin::cdp

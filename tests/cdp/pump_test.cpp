@@ -6,6 +6,7 @@
 #include "cdp/cdp_errors.h"
 #include "cdp/connection.h"
 #include "cdp/frame_splitter.h"
+#include "cdp/idle_waits.h"
 #include "scripted_transport.h"
 
 using namespace tavelin;
@@ -179,6 +180,33 @@ TEST_F(PumpTest, IdleHookRunsThroughoutAWaitAndNeverInsideItself)
     // The pump aims at 50 ms; the margin absorbs a loaded machine's scheduling.
     for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_LE(calls[i] - calls[i - 1], std::chrono::milliseconds(150)) << "gap before call " << i;
+}
+
+// A browser that does not exit within the wait.
+class LingeringProcess final : public cdp::BrowserProcess
+{
+public:
+    bool write_all(const char *, std::size_t) override { return true; }
+    long read_replies(char *, std::size_t) override { return 0; }
+    long read_stderr(char *, std::size_t) override { return 0; }
+    void close_command_pipe() override { }
+    bool wait_for_exit(int timeout_ms, int &) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        return false;
+    }
+    void kill_tree() override { }
+    long pid() const override { return 0; }
+};
+
+TEST(IdleWaits, ExitWaitRunsTheIdleHookBetweenSlices)
+{
+    LingeringProcess process;
+    int idles = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(cdp::wait_for_exit_idling(process, 300, [&] { ++idles; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GE(idles, 4);
 }
 
 TEST(FrameSplitter, ReassemblesAcrossReadsAndSplitsSeveralPerRead)
