@@ -168,6 +168,17 @@ void App::on_run()
     m_running = true;
     const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
+    m_input_blocker.begin_run();
+    const RunOutcome outcome = run_guarded(request);
+    m_input_blocker.end_run();
+    m_running = false;
+    for (const ItemOutcome &item : outcome.items)
+        m_table->show_status(item.row, item_status_text(item.status));
+    show_outcome(outcome);
+}
+
+RunOutcome App::run_guarded(const RunRequest &request)
+{
     // The status column is cleared as the run starts, once the input checks have passed.
     const RegisterFunction register_items
         = [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
@@ -175,20 +186,15 @@ void App::on_run()
               m_table->clear_statuses();
               m_register(ip, admin_id, admin_pw, items, headful, log, progress);
           };
-    RunOutcome outcome;
-    m_input_blocker.begin_run();
     try {
-        outcome = run_command(request, register_items, *m_logger);
+        return run_command(request, register_items, *m_logger);
     } catch (const std::exception &e) {
+        RunOutcome outcome;
         outcome.kind = RunOutcome::Kind::Failure;
         outcome.title = run_text::title_error;
         outcome.text = QString::fromUtf8(e.what());
+        return outcome;
     }
-    m_input_blocker.end_run();
-    m_running = false;
-    for (const ItemOutcome &item : outcome.items)
-        m_table->show_status(item.row, item_status_text(item.status));
-    show_outcome(outcome);
 }
 
 void App::show_outcome(const RunOutcome &outcome)
