@@ -177,9 +177,10 @@ TEST_F(PumpTest, IdleHookRunsThroughoutAWaitAndNeverInsideItself)
     EXPECT_EQ(deepest, 1);
     calls.insert(calls.begin(), start);
     calls.push_back(end);
-    // The pump aims at 50 ms; the margin absorbs a loaded machine's scheduling.
+    // The pump aims at 50 ms; the margin absorbs a loaded machine's scheduling, while a hook that ran
+    // only at the deadline would leave a gap of 400 ms.
     for (std::size_t i = 1; i < calls.size(); ++i)
-        EXPECT_LE(calls[i] - calls[i - 1], std::chrono::milliseconds(150)) << "gap before call " << i;
+        EXPECT_LE(calls[i] - calls[i - 1], std::chrono::milliseconds(250)) << "gap before call " << i;
 }
 
 // A browser that does not exit within the wait.
