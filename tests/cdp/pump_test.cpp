@@ -187,7 +187,10 @@ TEST_F(PumpTest, IdleHookRunsThroughoutAWaitAndNeverInsideItself)
 class LingeringProcess final : public cdp::BrowserProcess
 {
 public:
-    bool write_all(const char *, std::size_t) override { return true; }
+    cdp::WriteResult write_all(const char *, std::size_t, std::optional<std::chrono::steady_clock::time_point>) override
+    {
+        return cdp::WriteResult::written;
+    }
     long read_replies(char *, std::size_t) override { return 0; }
     long read_stderr(char *, std::size_t) override { return 0; }
     void close_command_pipe() override { }
