@@ -172,7 +172,9 @@ void App::on_run()
     try {
         outcome = run_command(request, m_register, *m_logger);
     } catch (const std::exception &e) {
-        outcome = { RunOutcome::Kind::Failure, run_text::title_error, QString::fromUtf8(e.what()) };
+        outcome.kind = RunOutcome::Kind::Failure;
+        outcome.title = run_text::title_error;
+        outcome.text = QString::fromUtf8(e.what());
     }
     m_input_blocker.end_run();
     m_running = false;

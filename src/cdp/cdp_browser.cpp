@@ -1,6 +1,8 @@
 #include "cdp/cdp_browser.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
@@ -12,6 +14,25 @@ namespace {
 
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
+
+// Waits in slices while an idle hook is set, so that its caller is not held up for the whole wait.
+bool wait_for_exit_idling(BrowserProcess &process, int timeout_ms, const std::function<void()> &idle_hook)
+{
+    int exit_code = 0;
+    if (!idle_hook)
+        return process.wait_for_exit(timeout_ms, exit_code);
+    const Deadline deadline = Deadline::after_ms(timeout_ms);
+    for (;;) {
+        const long slice = std::min<long>(deadline.remaining_ms(), Connection::idle_interval_ms);
+        if (process.wait_for_exit(static_cast<int>(slice), exit_code))
+            return true;
+        if (deadline.passed())
+            return false;
+        try {
+            idle_hook();
+        } catch (...) { }
+    }
+}
 
 } // namespace
 
@@ -25,6 +46,7 @@ CdpBrowser::CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string pro
     , m_pid(m_transport->process().pid())
 {
     m_connection->add_listener([this](const ProtocolEvent &event) { route(event); });
+    m_connection->set_idle_hook(m_options.idle_hook);
 }
 
 CdpBrowser::~CdpBrowser()
@@ -168,8 +190,7 @@ void CdpBrowser::close()
     m_connection->send_browser_close();
     BrowserProcess &process = m_transport->process();
     process.close_command_pipe();
-    int exit_code = 0;
-    process.wait_for_exit(close_wait_ms, exit_code);
+    wait_for_exit_idling(process, close_wait_ms, m_options.idle_hook);
     m_transport->shut_down();
     remove_profile_dir(m_profile_dir);
 }

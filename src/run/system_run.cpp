@@ -7,16 +7,17 @@
 namespace tavelin {
 
 void run_register(const QString &ip, const QString &admin_id, const QString &admin_pw,
-    const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log)
+    const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress)
 {
-    run_register([] { return start_automation(); }, find_system_browser, ip, admin_id, admin_pw, rows, headful, log);
+    run_register(
+        [] { return start_automation(); }, find_system_browser, ip, admin_id, admin_pw, rows, headful, log, progress);
 }
 
 RegisterFunction system_register_function()
 {
     return [](const QString &ip, const QString &admin_id, const QString &admin_pw,
-               const std::vector<RegistrationItem> &rows, bool headful,
-               ProgressLog &log) { run_register(ip, admin_id, admin_pw, rows, headful, log); };
+               const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
+               RunProgress &progress) { run_register(ip, admin_id, admin_pw, rows, headful, log, progress); };
 }
 
 } // namespace tavelin

@@ -148,6 +148,39 @@ TEST_F(PumpTest, DeadlineEndsAWaitWithoutAReply)
         connection.call({}, QStringLiteral("A.next"), {}, Deadline::after_ms(1000)).contains(QStringLiteral("late")));
 }
 
+TEST_F(PumpTest, IdleHookRunsThroughoutAWaitAndNeverInsideItself)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> calls;
+    int depth = 0;
+    int deepest = 0;
+    connection.set_idle_hook([&] {
+        calls.push_back(Clock::now());
+        deepest = std::max(deepest, ++depth);
+        connection.pump_for(5); // a hook that waits on the engine in turn
+        --depth;
+    });
+    // Events keep arriving during the first half of the wait; then nothing does.
+    std::thread events([this] {
+        for (int i = 0; i < 40; ++i) {
+            transport.event(QStringLiteral("Page.lifecycleEvent"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    EXPECT_THROW(connection.call({}, QStringLiteral("A.silent"), {}, Deadline::after_ms(400)), cdp::DeadlineExceeded);
+    const Clock::time_point end = Clock::now();
+    events.join();
+
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(deepest, 1);
+    calls.insert(calls.begin(), start);
+    calls.push_back(end);
+    // The pump aims at 50 ms; the margin absorbs a loaded machine's scheduling.
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_LE(calls[i] - calls[i - 1], std::chrono::milliseconds(150)) << "gap before call " << i;
+}
+
 TEST(FrameSplitter, ReassemblesAcrossReadsAndSplitsSeveralPerRead)
 {
     cdp::FrameSplitter splitter;

@@ -32,10 +32,10 @@ WindowFixture::WindowFixture(QStringList ips)
 {
     m_app = std::make_unique<App>([this] { return printer_ips; },
         [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
-            const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log) {
+            const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
             calls.push_back({ ip, admin_id, admin_pw, items, headful });
             if (run_behaviour)
-                run_behaviour(log);
+                run_behaviour(log, progress);
         });
     m_app->show();
 }

@@ -40,7 +40,7 @@ public:
     QStringList pane_messages() const; // the log pane's entries without their stamps
 
     // What the scripted run does after it has recorded its call.
-    std::function<void(ProgressLog &)> run_behaviour;
+    std::function<void(ProgressLog &, RunProgress &)> run_behaviour;
     QStringList printer_ips;
     std::vector<RegisterCall> calls;
 
