@@ -13,6 +13,7 @@ inline const QString option_repeated = QStringLiteral("%1 옵션은 한 번만 �
 
 inline const QString no_printer = QStringLiteral("프린터 주소를 지정하세요: --printer");
 inline const QString bad_printer = QStringLiteral("프린터 주소 형식이 올바르지 않습니다: %1");
+inline const QString printer_repeated = QStringLiteral("같은 프린터 주소가 두 번 있습니다: %1");
 
 inline const QString no_items_file = QStringLiteral("등록할 수신처의 CSV 파일을 지정하세요: --items");
 inline const QString items_unreadable = QStringLiteral("CSV 파일을 열 수 없습니다: %1 (%2)"); // path, reason
