@@ -123,6 +123,8 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: http://PRINTER") },
         { "a bad second address", good, { printer, QStringLiteral("--printer=PRINTER/web"), admin }, true, 2,
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: PRINTER/web") },
+        { "the same printer twice", good, { printer, QStringLiteral("--printer=PRINTER "), admin }, true, 2,
+            QStringLiteral("같은 프린터 주소가 두 번 있습니다: PRINTER") },
         { "bad port names its line", header + "a,h,21,u,,\n\nb,h,2l,u,,\n", { printer, admin }, true, 2,
             QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 4행)") },
         { "password mismatch names its line", header + "a,h,21,u,x,y\n", { printer, admin }, true, 2,
