@@ -83,8 +83,9 @@ CliArguments parse_cli_arguments(const QStringList &arguments)
         const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).first(equals);
         const OptionName *entry = find_option(name);
         if (!entry) {
-            result.problem = argument.startsWith(u'-') ? text::unknown_option.arg(argument)
-                                                       : text::unexpected_argument.arg(argument);
+            // The name alone: "--password=..." must not repeat its value.
+            result.problem
+                = argument.startsWith(u'-') ? text::unknown_option.arg(name) : text::unexpected_argument.arg(argument);
             return result;
         }
         QString value;

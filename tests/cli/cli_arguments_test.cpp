@@ -39,6 +39,8 @@ TEST(CliArguments, ProblemsAreKorean)
     const std::vector<std::pair<QStringList, QString>> cases = {
         { args({ "--password", "x" }),
             QStringLiteral("알 수 없는 옵션입니다: --password (사용법: tavelin-cli --help)") },
+        { args({ "--admin-pw=s3cret" }),
+            QStringLiteral("알 수 없는 옵션입니다: --admin-pw (사용법: tavelin-cli --help)") },
         { args({ "items.csv" }), QStringLiteral("알 수 없는 인수입니다: items.csv (사용법: tavelin-cli --help)") },
         { args({ "--printer" }), QStringLiteral("--printer 옵션에 값이 필요합니다.") },
         { args({ "--headful=yes" }), QStringLiteral("--headful 옵션은 값을 받지 않습니다.") },
