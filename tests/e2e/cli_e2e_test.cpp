@@ -4,6 +4,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "cli_process.h"
 #include "e2e_fixture.h"
 
@@ -18,6 +23,38 @@ const QByteArray three_items_csv = "\xEF\xBB\xBF"
 
 const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
 const QByteArray two_items_csv = header + "하나,192.0.2.10,21,scanner,s3cret!,s3cret!\n둘,192.0.2.11,21,scanner,,\n";
+
+// A loopback port that refuses connections for the life of the object: bound, never listening, so
+// that no other test's simulator can take it meanwhile.
+class ClosedPort final
+{
+public:
+    ClosedPort()
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
+            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool open() const { return m_port > 0; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
 
 class CliE2e : public RegistrationE2e
 {
@@ -103,15 +140,11 @@ struct ExitCase
 // Every input problem is found before anything starts: the live simulator never hears from them.
 TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
 {
-    int closed_port = 0;
-    {
-        SimProcess gone;
-        ASSERT_TRUE(gone.running());
-        closed_port = gone.port();
-    }
+    const ClosedPort closed_port;
+    ASSERT_TRUE(closed_port.open());
     SimProcess sim(quick);
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
-    const QString closed = QStringLiteral("127.0.0.1:%1").arg(closed_port);
+    const QString closed = closed_port.address();
     const QString admin = QStringLiteral("--admin-id=admin");
     const QString printer = QStringLiteral("--printer=PRINTER");
     const QByteArray good = header + "a,h,21,u,,\n";
@@ -166,12 +199,9 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
 // The first console has gone away; the second still gets every item, and the end says which is which.
 TEST_F(CliE2e, TwoPrintersTheFirstFailingTheSecondGetsEveryItem)
 {
-    QString gone_address;
-    {
-        SimProcess gone(quick);
-        ASSERT_TRUE(gone.running());
-        gone_address = gone.address();
-    }
+    const ClosedPort gone;
+    ASSERT_TRUE(gone.open());
+    const QString gone_address = gone.address();
     SimProcess sim(quick);
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
     const QString empty;
