@@ -1,12 +1,12 @@
 #include "cdp/cdp_browser.h"
 
-#include <algorithm>
 #include <chrono>
-#include <functional>
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/idle_waits.h"
 #include "cdp/launch_flags.h"
+#include "cdp/profile_environment.h"
 
 namespace tavelin::cdp {
 
@@ -14,24 +14,13 @@ namespace {
 
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
+constexpr int profile_removal_ms = 10000;
 
-// Waits in slices while an idle hook is set, so that its caller is not held up for the whole wait.
-bool wait_for_exit_idling(BrowserProcess &process, int timeout_ms, const std::function<void()> &idle_hook)
+QString refusal(const ProtocolError &error)
 {
-    int exit_code = 0;
-    if (!idle_hook)
-        return process.wait_for_exit(timeout_ms, exit_code);
-    const Deadline deadline = Deadline::after_ms(timeout_ms);
-    for (;;) {
-        const long slice = std::min<long>(deadline.remaining_ms(), Connection::idle_interval_ms);
-        if (process.wait_for_exit(static_cast<int>(slice), exit_code))
-            return true;
-        if (deadline.passed())
-            return false;
-        try {
-            idle_hook();
-        } catch (...) { }
-    }
+    if (!error.message().isEmpty())
+        return QStringLiteral("Browser refused the handshake: ") + error.message();
+    return QStringLiteral("Browser refused the handshake without giving a reason (error code %1).").arg(error.code());
 }
 
 } // namespace
@@ -62,7 +51,8 @@ std::unique_ptr<CdpBrowser> CdpBrowser::launch(
     std::string profile = create_profile_dir(CdpAutomation::app_name(), error);
     if (profile.empty())
         throw automation::AutomationError(QString::fromStdString(error));
-    SpawnRequest request { executable.toStdString(), launch_arguments(profile, headless, options) };
+    SpawnRequest request { executable.toStdString(), launch_arguments(profile, headless, options),
+        profile_environment(profile) };
     std::unique_ptr<BrowserProcess> process = BrowserProcess::spawn(request, error);
     if (!process) {
         remove_profile_dir(profile);
@@ -99,15 +89,15 @@ void CdpBrowser::handshake()
         } catch (const DeadlineExceeded &) {
             // checked below
         } catch (const OperationFailure &) {
+            const QString broken = m_connection->broken_reason();
             int exit_code = 0;
-            if (process.wait_for_exit(2000, exit_code))
+            if (broken.isEmpty() && process.wait_for_exit(2000, exit_code))
                 throw automation::AutomationError(
                     launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code)));
-            throw automation::AutomationError(
-                launch_failure(QStringLiteral("Browser closed its debugging pipe during start-up.")));
+            throw automation::AutomationError(launch_failure(
+                broken.isEmpty() ? QStringLiteral("Browser closed its debugging pipe during start-up.") : broken));
         } catch (const ProtocolError &error) {
-            throw automation::AutomationError(
-                launch_failure(QStringLiteral("Browser refused the handshake: ") + error.message()));
+            throw automation::AutomationError(launch_failure(refusal(error)));
         }
         int exit_code = 0;
         if (process.wait_for_exit(0, exit_code))
@@ -192,7 +182,7 @@ void CdpBrowser::close()
     process.close_command_pipe();
     wait_for_exit_idling(process, close_wait_ms, m_options.idle_hook);
     m_transport->shut_down();
-    remove_profile_dir(m_profile_dir);
+    remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
 }
 
 } // namespace tavelin::cdp

@@ -1,11 +1,15 @@
 #include <QCoreApplication>
 
 #include "cli/cli_main.h"
+#include "platform/core_dumps.h"
+#include "platform/standard_streams.h"
 #include "platform/utf8_console.h"
 #include "run/system_run.h"
 
 int main(int argc, char *argv[])
 {
+    tavelin::platform::keep_standard_streams_open();
+    tavelin::platform::disable_core_dumps();
     tavelin::platform::enable_utf8_console();
     QCoreApplication app(argc, argv);
     return tavelin::cli_main(QCoreApplication::arguments().mid(1), tavelin::system_register_function());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -15,6 +16,7 @@ void run_register(const QString &ip, const QString &admin_id, const QString &adm
     const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress);
 
 // That run as the run command takes it; the name alone is ambiguous beside the injectable overload.
-RegisterFunction system_register_function();
+// `idle_hook` runs at least every 50 ms while the engine waits (the window keeps itself painted).
+RegisterFunction system_register_function(std::function<void()> idle_hook = {});
 
 } // namespace tavelin

@@ -13,6 +13,16 @@ namespace {
 
 using Status = ItemStatus;
 
+// A test name from a case's description: blanks and dashes become underscores.
+template <typename Case> std::string case_name(const testing::TestParamInfo<Case> &info)
+{
+    std::string name = info.param.what;
+    for (char &c : name)
+        if (c == ' ' || c == '-')
+            c = '_';
+    return name;
+}
+
 RowValues row(const QString &name)
 {
     return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
@@ -134,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(RunCommand, ItemStatuses,
             },
             RunOutcome::Kind::Timeout, { Status::NotTried, Status::NotTried, Status::NotTried },
             QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3") }),
-    [](const testing::TestParamInfo<StatusCase> &info) {
-        std::string name = info.param.what;
-        for (char &c : name)
-            if (c == ' ' || c == '-')
-                c = '_';
-        return name;
-    });
+    case_name<StatusCase>);
 
 const QString password_field_query = QStringLiteral("locator('input[name=\"password_work\"]')");
 const QString header_logout = header + QStringLiteral("getByRole('link', { name: '로그아웃' })");
@@ -208,13 +212,7 @@ INSTANTIATE_TEST_SUITE_P(RunCommand, FailedSignIn,
                 console.fail(QStringLiteral("wait_for"), header_login, FakeConsole::Failure::Error);
             },
             false }),
-    [](const testing::TestParamInfo<SignInCase> &info) {
-        std::string name = info.param.what;
-        for (char &c : name)
-            if (c == ' ' || c == '-')
-                c = '_';
-        return name;
-    });
+    case_name<SignInCase>);
 
 TEST(RunCommand, InputProblemOfARowNamesItsField)
 {

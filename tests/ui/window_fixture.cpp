@@ -1,8 +1,11 @@
 #include "window_fixture.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+
+#include "ui/destination_table.h"
 
 namespace tavelin {
 
@@ -25,6 +28,14 @@ void settle_layout()
 {
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
+}
+
+QStringList statuses(const DestinationTable &table)
+{
+    QStringList texts;
+    for (const DestinationRow &row : table.rows())
+        texts << row.status->text();
+    return texts;
 }
 
 WindowFixture::WindowFixture(QStringList ips)

@@ -15,6 +15,10 @@ namespace tavelin {
 void PrintTo(const RegistrationItem &item, std::ostream *os);
 } // namespace tavelin
 
+namespace tavelin {
+class DestinationTable;
+} // namespace tavelin
+
 namespace tavelin::test {
 
 // One call of the injected registration run, as the window made it.
@@ -30,6 +34,9 @@ struct RegisterCall
 // A shown window over a fixed printer list and a scripted registration run.
 // Lets nested layouts (scrolled frame, canvas, window) finish the passes a change started.
 void settle_layout();
+
+// The texts of the table's status column, row by row.
+QStringList statuses(const DestinationTable &table);
 
 class WindowFixture
 {
