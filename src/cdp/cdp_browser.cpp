@@ -7,6 +7,7 @@
 #include "cdp/idle_waits.h"
 #include "cdp/launch_flags.h"
 #include "cdp/profile_environment.h"
+#include "cdp/stray_helpers.h"
 
 namespace tavelin::cdp {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
 constexpr int profile_removal_ms = 10000;
+constexpr int stray_helpers_ms = 2000;
 
 QString refusal(const ProtocolError &error)
 {
@@ -182,6 +184,7 @@ void CdpBrowser::close()
     process.close_command_pipe();
     wait_for_exit_idling(process, close_wait_ms, m_options.idle_hook);
     m_transport->shut_down();
+    end_stray_helpers(m_profile_dir, stray_helpers_ms, m_options.idle_hook);
     remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
 }
 

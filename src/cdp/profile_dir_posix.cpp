@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "cdp/stray_helpers.h"
+
 namespace tavelin::cdp {
 
 namespace {
@@ -128,8 +130,11 @@ void sweep_stale_profile_dirs(const std::string &app_name)
         };
         if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid() || S_ISLNK(info.st_mode))
             continue;
-        if (!owner_alive(entry.path()))
-            remove_profile_dir(entry.path().string(), 1000);
+        if (owner_alive(entry.path()))
+            continue;
+        // A killed driver's browser is gone with it, but its crash handlers may still run.
+        end_stray_helpers(entry.path().string(), 1000, {});
+        remove_profile_dir(entry.path().string(), 1000);
     }
 }
 

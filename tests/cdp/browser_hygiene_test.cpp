@@ -1,5 +1,6 @@
 // What the browser's processes get from us, and what they leave behind, read from /proc during real runs.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -128,6 +129,42 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
     }
     EXPECT_EQ(home.entries(), std::vector<std::string> {});
     EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
+}
+
+// Crash handlers re-parent themselves to init, outside the group that the engine kills. They
+// leave by themselves once the browser is gone, but only when they next get to run: here they are
+// held stopped, like handlers that a loaded machine has not scheduled yet.
+TEST(BrowserHygiene, NoHelperOutlivesCloseAndTheProfileGoesWithThem)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    cdp::CdpAutomation automation(test::test_launch_options());
+    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
+    browser.new_context().new_page();
+    const std::string profile = browser.profile_dir().toStdString();
+    const std::vector<long> group = test::process_group_members(browser.pid());
+    std::vector<long> escaped;
+    test::eventually(
+        [&] {
+            for (long pid : test::processes_mentioning(profile)) {
+                if (std::find(group.begin(), group.end(), pid) == group.end())
+                    escaped.push_back(pid);
+            }
+            return !escaped.empty();
+        },
+        3s);
+    if (escaped.empty())
+        GTEST_SKIP() << "this browser starts no helper outside its process group";
+    for (long pid : escaped)
+        ::kill(static_cast<pid_t>(pid), SIGSTOP);
+
+    browser.close();
+
+    const std::vector<long> left = test::processes_mentioning(profile);
+    EXPECT_EQ(left, std::vector<long> {}) << "still running after close";
+    EXPECT_FALSE(std::filesystem::exists(profile));
+    for (long pid : left)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 } // namespace
