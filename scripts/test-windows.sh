@@ -24,12 +24,18 @@ cmake -S "$root/cross/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-wine-XXXXXX")
+# What Chromium leaves in its profile on Linux: a dangling link that Wine's Win32 calls cannot see.
+fixture=$prefix-unremovable
+mkdir "$fixture"
+ln -s "$(hostname)-12345" "$fixture/SingletonLock"
+echo '{}' >"$fixture/Preferences"
+export TAVELIN_WINTEST_UNREMOVABLE_DIR="Z:${fixture//\//\\}"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 [ -z "$wineserver" ] || export WINESERVER=$wineserver
 stop_wine() { [ -z "${WINESERVER:-}" ] || "$WINESERVER" -k >/dev/null 2>&1 || true; }
 cleanup() {
     stop_wine
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$fixture"
 }
 trap cleanup EXIT
 
