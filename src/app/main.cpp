@@ -4,15 +4,11 @@
 #include "app/application_setup.h"
 #include "console/system_run.h"
 #include "host/installed_printer_ips.h"
-#ifdef TAVELIN_HAS_UTF8_CONSOLE
 #include "platform/utf8_console.h"
-#endif
 
 int main(int argc, char *argv[])
 {
-#ifdef TAVELIN_HAS_UTF8_CONSOLE
     tavelin::platform::enable_utf8_console();
-#endif
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 

@@ -9,9 +9,7 @@
 #include "console/run_command.h"
 #include "console/stdout_log.h"
 #include "console/system_run.h"
-#ifdef TAVELIN_HAS_UTF8_CONSOLE
 #include "platform/utf8_console.h"
-#endif
 
 namespace {
 
@@ -42,9 +40,7 @@ QString admin_password()
 
 int main(int argc, char *argv[])
 {
-#ifdef TAVELIN_HAS_UTF8_CONSOLE
     tavelin::platform::enable_utf8_console();
-#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavelin-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
