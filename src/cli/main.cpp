@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "cli/csv_items.h"
 #include "cli/password_prompt.h"
+#include "console/csv_items.h"
 #include "console/run_command.h"
 #include "console/stdout_log.h"
-#include "console/system_run.h"
+#include "run/system_run.h"
 #include "platform/utf8_console.h"
 
 namespace {
