@@ -3,6 +3,8 @@
 # Qt's Korean translation. Fails when an import is neither in the folder nor a Windows DLL.
 # Set by cmake/TavelinDeploy.cmake: TAVELIN_DEPLOY_PROGRAMS, _BIN_DIR, _SEARCH_DIRS,
 # _QT_PLUGINS_DIR, _TRANSLATIONS, _SYSTEM_LIB_DIR, _OBJDUMP, _STRIP.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.21)
 cmake_path(ABSOLUTE_PATH TAVELIN_DEPLOY_BIN_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
            OUTPUT_VARIABLE folder)
 
@@ -87,3 +89,4 @@ endwhile()
 foreach(catalog IN LISTS TAVELIN_DEPLOY_TRANSLATIONS)
     file(COPY "${catalog}" DESTINATION "${folder}/translations")
 endforeach()
+cmake_policy(POP)

@@ -76,6 +76,7 @@ elapsed "programs built" "$started"
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-zip-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
+trap 'exit 130' INT TERM
 cmake --install "$build" --prefix "$stage/Tavelin" --strip >"$stage/install.log" 2>&1 || {
     cat "$stage/install.log" >&2
     echo "build-windows: installing the Windows folder failed" >&2

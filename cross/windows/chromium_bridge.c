@@ -11,6 +11,7 @@
  * /usr/bin/chromium). Chromium is kept on loopback: no host name resolves, no proxy is used. */
 #define _GNU_SOURCE
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <errno.h>
@@ -27,8 +28,8 @@
 
 #define MAX_ARGS 128
 
-static HANDLE command_in;  /* the engine writes commands here */
-static HANDLE reply_out;   /* and reads replies here */
+static HANDLE command_in; /* the engine writes commands here */
+static HANDLE reply_out; /* and reads replies here */
 static int chromium_in[2]; /* Chromium reads commands on fd 3 */
 static int chromium_out[2]; /* and writes replies on fd 4 */
 static int chromium_err[2]; /* its fds 1 and 2 */
@@ -150,8 +151,7 @@ static void start_watchdog(pid_t chromium, const char *profile)
         setsid();
         dup2(alive[0], 0);
         close_range_from(1);
-        while (read(0, &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (read(0, &byte, 1) < 0 && errno == EINTR) { }
         kill(-chromium, SIGKILL);
         usleep(300000);
         unlink_profile_links(profile);
@@ -175,7 +175,8 @@ static pid_t start_chromium(char **argv)
         environment[n++] = (memcpy(xauthority, "XAUTHORITY=", 11), xauthority);
     environment[n] = NULL;
 
-    if (pipe2(chromium_in, O_CLOEXEC) != 0 || pipe2(chromium_out, O_CLOEXEC) != 0 || pipe2(chromium_err, O_CLOEXEC) != 0)
+    if (pipe2(chromium_in, O_CLOEXEC) != 0 || pipe2(chromium_out, O_CLOEXEC) != 0
+        || pipe2(chromium_err, O_CLOEXEC) != 0)
         fail("pipe failed");
     pid_t child = fork();
     if (child < 0)
@@ -255,8 +256,7 @@ int main(void)
     HANDLE threads[3] = { CreateThread(NULL, 0, copy_commands, NULL, 0, NULL),
         CreateThread(NULL, 0, copy_replies, NULL, 0, NULL), CreateThread(NULL, 0, copy_errors, NULL, 0, NULL) };
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     unlink_profile_links(profile);
     WaitForMultipleObjects(2, threads + 1, TRUE, 5000);
     ExitProcess(WIFEXITED(status) ? (UINT)WEXITSTATUS(status) : 128u + (UINT)WTERMSIG(status));

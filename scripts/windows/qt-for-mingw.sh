@@ -11,6 +11,7 @@ source "$(dirname "$0")/deb-src.sh"
 
 work=$(mktemp -d "$(dirname "$prefix")/qt-build-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 ensure_deb_src
 started=$SECONDS
 (cd "$work" && apt-get source --only-source "qt6-base=$version" >"$work/source.log" 2>&1) || {

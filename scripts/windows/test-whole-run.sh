@@ -46,7 +46,7 @@ wine_processes() {
     local dir cmdline
     for dir in /proc/[0-9]*; do
         cmdline=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
-        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
             echo "${dir#/proc/} ${cmdline:0:160}"
         fi
     done

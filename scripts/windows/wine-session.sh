@@ -2,6 +2,7 @@
 # network namespace that has loopback only, all of it ended and removed on exit.
 #   wine_session_start NAME   sets $work (a scratch folder), $prefix, WINEPREFIX, DISPLAY
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
+#   wine_stop_all             ends every Windows program of the prefix
 #   fail MESSAGE              prints "NAME: MESSAGE" and exits 1
 # Call wine_session_enter_netns "$0" "$@" first thing: it re-runs the script in the namespace.
 
@@ -65,11 +66,17 @@ wine_session_start() {
 
     timeout --kill-after=10 180 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 ||
         { cat "$work/wineboot.log" >&2; fail "setting up the Wine prefix failed or timed out"; }
-    timeout 60 "$WINESERVER" -w || true
     # Wine's own Tahoma for Latin text, as on Windows (otherwise a serif face stands in).
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
     fi
+}
+
+# Ends every process of the prefix and waits for the server to be gone, so the next program starts
+# with a fresh one.
+wine_stop_all() {
+    timeout 20 "$WINESERVER" -k || true
+    timeout 20 "$WINESERVER" -w || true
 }
 
 wine_run() {
