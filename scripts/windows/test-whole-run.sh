@@ -45,8 +45,8 @@ done
 wine_processes() {
     local dir cmdline
     for dir in /proc/[0-9]*; do
-        cmdline=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
-        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
+        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
+        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
             echo "${dir#/proc/} ${cmdline:0:160}"
         fi
     done
@@ -55,7 +55,7 @@ wine_processes() {
 leftovers() {
     local dir cmdline
     for dir in /proc/[0-9]*; do
-        cmdline=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
         [[ $cmdline == *"$prefix"* ]] && echo "${dir#/proc/} ${cmdline:0:160}"
     done
     wine_processes chrome.exe
