@@ -20,7 +20,8 @@ cd "$work"
 utf8() { iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 || fail "$2 is not valid UTF-8"; }
 
 # The window: its title, its first log line on standard output and (on request) a capture.
-wine_run 120 "$folder/tavelin.exe" >window.out 2>window.err </dev/null &
+# (timeout itself in the background, so that a TERM to it ends just this program.)
+timeout --kill-after=10 120 "$wine" "$folder/tavelin.exe" >window.out 2>window.err </dev/null &
 window_pid=$!
 shown=
 for _ in $(seq 600); do
@@ -40,7 +41,7 @@ if [ -n "${TAVELIN_WINDOWS_SHOT:-}" ]; then
     sleep 2 # the first paint after mapping
     xwd -root -silent >"$TAVELIN_WINDOWS_SHOT"
 fi
-wine_stop_all
+kill -TERM "$window_pid"
 wait "$window_pid" 2>/dev/null || true
 echo "windows-zip: the window opened as \"Tavelin (다중)\": $first_line"
 
@@ -49,13 +50,13 @@ echo "windows-zip: the window opened as \"Tavelin (다중)\": $first_line"
 # help itself, that box is accepted with a note.
 status=0
 started=$(date +%s%N)
-wine_run 30 "$folder/tavelin-cli.exe" --help >help.out 2>help.err </dev/null &
+timeout --kill-after=10 30 "$wine" "$folder/tavelin-cli.exe" --help >help.out 2>help.err </dev/null &
 help_pid=$!
 boxed=
 while kill -0 "$help_pid" 2>/dev/null; do
     if xwininfo -root -tree 2>/dev/null | grep -F '"tavelin-cli"' >/dev/null; then
         boxed=1
-        wine_stop_all
+        kill -TERM "$help_pid"
     fi
     sleep 0.2
 done
@@ -72,7 +73,7 @@ else
 fi
 
 # The simulator on 127.0.0.1 serves the console's entry page.
-wine_run 120 "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
+timeout --kill-after=10 120 "$wine" "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
 sim_pid=$!
 port=
 for _ in $(seq 300); do

@@ -2,7 +2,6 @@
 # network namespace that has loopback only, all of it ended and removed on exit.
 #   wine_session_start NAME   sets $work (a scratch folder), $prefix, WINEPREFIX, DISPLAY
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
-#   wine_stop_all             ends every Windows program of the prefix
 #   fail MESSAGE              prints "NAME: MESSAGE" and exits 1
 # Call wine_session_enter_netns "$0" "$@" first thing: it re-runs the script in the namespace.
 
@@ -70,13 +69,6 @@ wine_session_start() {
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
     fi
-}
-
-# Ends every process of the prefix and waits for the server to be gone, so the next program starts
-# with a fresh one.
-wine_stop_all() {
-    timeout 20 "$WINESERVER" -k || true
-    timeout 20 "$WINESERVER" -w || true
 }
 
 wine_run() {
