@@ -3,8 +3,9 @@
 # the zip's simulator on 127.0.0.1. Wine has no Windows browser: cross/windows/chromium_bridge.c,
 # built with winegcc and placed at the Chrome path, takes the engine's two pipe handles and hands
 # the pipe to Debian's Chromium. Everything runs in a network namespace with loopback only.
-#   1. two items, headless: the address book, the log lines, no process or profile folder left;
-#   2. a run whose tavelin-cli.exe is killed mid-run: no browser process left.
+#   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
+#   2. two items, headless: the address book, the log lines, no process or profile folder left
+#      (the killed run's included: the run's start sweeps it).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -43,8 +44,10 @@ done
 
 # Wine processes of this prefix whose command line has the given text.
 wine_processes() {
-    local dir cmdline
+    local dir cmdline exe
     for dir in /proc/[0-9]*; do
+        exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+        [[ ${exe##*/} == wine* ]] || continue # not the time-out wrapper
         cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
         if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
             echo "${dir#/proc/} ${cmdline:0:160}"
@@ -76,30 +79,8 @@ cli() {
 }
 admin_password=
 
-# 1. Two items, headless.
-printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' '스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!' \
-    '"Scan, Reception",192.0.2.11,2121,anonymous,,' >two.csv
-started=$SECONDS
-status=0
-cli two.csv >two.out 2>two.err || status=$?
-took=$((SECONDS - started))
-tr -d '\r' <two.out >two.log
-[ "$status" -eq 0 ] || { cat two.log two.err >&2; fail "the two-item run ended with $status"; }
-grep -qE '^\[[0-9:]{8}\] ========== 실행 시작\(FTP\) ==========$' <(head -n 1 two.log) || fail "first line: $(head -n 1 two.log)"
-grep -qE '^\[[0-9:]{8}\] ✅ 전체 완료 \(로그아웃 포함\)$' <(tail -n 1 two.log) || fail "last line: $(tail -n 1 two.log)"
-grep -qF '시스템 브라우저 사용: chrome (C:\Program Files\Google\Chrome\Application\chrome.exe)' two.log ||
-    fail "the run did not name the browser at the Chrome path"
-! grep -qF 's3cret!' two.log two.err || fail "a password reached the output"
-wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book "127.0.0.1:$port" </dev/null | tr -d '\r' >book.txt
-for name in '스캔-총무팀' 'Scan, Reception'; do
-    grep -qF "$name" book.txt || { cat book.txt >&2; fail "the address book has no \"$name\""; }
-done
-expect_no_leftovers "after the two-item run"
-[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
-echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
-
-# 2. tavelin-cli.exe killed mid-run, signed in: the job object ends the bridge, the bridge's
-# watchdog ends Chromium's process group.
+# 1. tavelin-cli.exe killed mid-run, signed in: the job object ends the bridge, the bridge's
+# watchdog ends Chromium's process group. The profile folder stays for the next run's sweep.
 printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' 'A,192.0.2.20,21,u,,' 'B,192.0.2.21,21,u,,' 'C,192.0.2.22,21,u,,' \
     >three.csv
 cli three.csv >killed.out 2>killed.err &
@@ -120,4 +101,28 @@ program=$(wine_processes tavelin-cli.exe | cut -d' ' -f1 | head -n 1)
 kill -KILL "$program"
 wait "$runner" 2>/dev/null || true
 expect_no_leftovers "after tavelin-cli.exe was killed"
+[ -n "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the killed run left no profile folder for the sweep to find"
 echo "windows-run: tavelin-cli.exe killed mid-run: no browser process left"
+
+
+# 2. Two items, headless; its start sweeps the killed run's profile folder.
+printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' '스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!' \
+    '"Scan, Reception",192.0.2.11,2121,anonymous,,' >two.csv
+started=$SECONDS
+status=0
+cli two.csv >two.out 2>two.err || status=$?
+took=$((SECONDS - started))
+tr -d '\r' <two.out >two.log
+[ "$status" -eq 0 ] || { cat two.log two.err >&2; fail "the two-item run ended with $status"; }
+grep -qE '^\[[0-9:]{8}\] ========== 실행 시작\(FTP\) ==========$' <(head -n 1 two.log) || fail "first line: $(head -n 1 two.log)"
+grep -qE '^\[[0-9:]{8}\] ✅ 전체 완료 \(로그아웃 포함\)$' <(tail -n 1 two.log) || fail "last line: $(tail -n 1 two.log)"
+grep -qF '시스템 브라우저 사용: chrome (C:\Program Files\Google\Chrome\Application\chrome.exe)' two.log ||
+    fail "the run did not name the browser at the Chrome path"
+! grep -qF 's3cret!' two.log two.err || fail "a password reached the output"
+wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book "127.0.0.1:$port" </dev/null | tr -d '\r' >book.txt
+for name in '스캔-총무팀' 'Scan, Reception'; do
+    grep -qF "$name" book.txt || { cat book.txt >&2; fail "the address book has no \"$name\""; }
+done
+expect_no_leftovers "after the two-item run"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
+echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
