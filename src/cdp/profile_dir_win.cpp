@@ -157,19 +157,18 @@ void remove_directory(const std::wstring &directory, const wchar_t *keep, Remova
 
 void remove_entry(const std::wstring &path, DWORD attributes, Removal &removal)
 {
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    // The attribute first: a link is never treated as the file or directory it points to.
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!link && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    bool removed = true;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        removed = delete_link(path);
-    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if (!link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         remove_directory(path, nullptr, removal);
-    else
-        removed = DeleteFileW(path.c_str());
-    if (!removed)
-        note_failure(removal);
-    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return;
+    }
+    if (link ? delete_link(path) : DeleteFileW(path.c_str()))
         removal.progressed = true;
+    else
+        note_failure(removal);
 }
 
 // Removes the directory's entries except `keep` (a name in it), then, without one to keep, the
