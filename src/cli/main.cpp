@@ -9,6 +9,7 @@
 #include "console/run_command.h"
 #include "console/stdout_log.h"
 #include "run/system_run.h"
+#include "platform/core_dumps.h"
 #include "platform/utf8_console.h"
 
 namespace {
@@ -40,6 +41,7 @@ QString admin_password()
 
 int main(int argc, char *argv[])
 {
+    tavelin::platform::disable_core_dumps();
     tavelin::platform::enable_utf8_console();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavelin-cli"));
