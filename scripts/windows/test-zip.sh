@@ -6,6 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 zip=${1:-$here/../../dist/tavelin-windows-x64.zip}
 zip=$(realpath "$zip")
+shot=${TAVELIN_WINDOWS_SHOT:+$(realpath -m "$TAVELIN_WINDOWS_SHOT")}
 source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-zip
@@ -37,9 +38,9 @@ first_line=$(head -n 1 window.out | tr -d '\r')
 [[ $first_line =~ ^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ IP\ 목록\ 로드:\  ]] ||
     fail "the window's first log line is \"$first_line\", not \"[hh:mm:ss] IP 목록 로드: ...\""
 utf8 window.out "the window's standard output"
-if [ -n "${TAVELIN_WINDOWS_SHOT:-}" ]; then
+if [ -n "$shot" ]; then
     sleep 2 # the first paint after mapping
-    xwd -root -silent >"$TAVELIN_WINDOWS_SHOT"
+    xwd -root -silent >"$shot"
 fi
 kill -TERM "$window_pid"
 wait "$window_pid" 2>/dev/null || true
