@@ -3,18 +3,23 @@
 #include "app/app.h"
 #include "app/application_setup.h"
 #include "host/installed_printer_ips.h"
-#include "run/system_run.h"
 #include "platform/core_dumps.h"
+#include "platform/standard_streams.h"
 #include "platform/utf8_console.h"
+#include "run/system_run.h"
+#include "ui/display_work.h"
 
 int main(int argc, char *argv[])
 {
+    tavelin::platform::keep_standard_streams_open();
     tavelin::platform::disable_core_dumps();
     tavelin::platform::enable_utf8_console();
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 
-    tavelin::App window([] { return tavelin::get_installed_printer_ips(); }, tavelin::system_register_function());
+    // The engine's waits keep the window painted and answering the window system; input stays queued.
+    tavelin::App window([] { return tavelin::get_installed_printer_ips(); },
+        tavelin::system_register_function(tavelin::process_display_work));
     window.show();
     return application.exec();
 }

@@ -305,21 +305,28 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
     return win::to_utf8(directory);
 }
 
-bool remove_profile_dir(const std::string &path, int retry_ms)
+bool remove_profile_dir_once(const std::string &path, bool &worth_retrying)
 {
+    worth_retrying = false;
     if (path.size() < 4)
         return false; // never a drive root or an empty path
-    const std::wstring directory = extended_path(win::to_wide(path));
+    const Removal removal = remove_profile_tree(extended_path(win::to_wide(path)));
+    // Files held open (the lockfile, logs, an antivirus scan) are let go soon after the browser has
+    // gone; anything else will not change by waiting.
+    worth_retrying = removal.busy || removal.progressed;
+    return removal.complete;
+}
+
+bool remove_profile_dir(const std::string &path, int retry_ms)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms > 0 ? retry_ms : 0);
     auto pause = std::chrono::milliseconds(50);
     for (;;) {
-        const Removal removal = remove_profile_tree(directory);
-        if (removal.complete)
+        bool worth_retrying = false;
+        if (remove_profile_dir_once(path, worth_retrying))
             return true;
-        // Files held open (the lockfile, logs, an antivirus scan) are let go soon after the browser
-        // has gone; anything else will not change by waiting.
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline || (!removal.busy && !removal.progressed))
+        if (now >= deadline || !worth_retrying)
             return false;
         std::this_thread::sleep_for((std::min<std::chrono::steady_clock::duration>)(pause, deadline - now));
         pause = (std::min)(pause * 2, std::chrono::milliseconds(1000));
