@@ -115,7 +115,9 @@ took=$((SECONDS - started))
 tr -d '\r' <two.out >two.log
 [ "$status" -eq 0 ] || { cat two.log two.err >&2; fail "the two-item run ended with $status"; }
 grep -qE '^\[[0-9:]{8}\] ========== 실행 시작\(FTP\) ==========$' <(head -n 1 two.log) || fail "first line: $(head -n 1 two.log)"
-grep -qE '^\[[0-9:]{8}\] ✅ 전체 완료 \(로그아웃 포함\)$' <(tail -n 1 two.log) || fail "last line: $(tail -n 1 two.log)"
+grep -qE '^\[[0-9:]{8}\] ✅ 전체 완료 \(로그아웃 포함\)$' <(tail -n 2 two.log | head -n 1) ||
+    fail "second last line: $(tail -n 2 two.log | head -n 1)"
+grep -qE '^\[[0-9:]{8}\] 결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0$' <(tail -n 1 two.log) || fail "last line: $(tail -n 1 two.log)"
 grep -qF '시스템 브라우저 사용: chrome (C:\Program Files\Google\Chrome\Application\chrome.exe)' two.log ||
     fail "the run did not name the browser at the Chrome path"
 ! grep -qF 's3cret!' two.log two.err || fail "a password reached the output"
