@@ -8,9 +8,9 @@
 #include "console/csv_items.h"
 #include "console/run_command.h"
 #include "console/stdout_log.h"
-#include "run/system_run.h"
 #include "platform/core_dumps.h"
 #include "platform/utf8_console.h"
+#include "run/system_run.h"
 
 namespace {
 
