@@ -47,31 +47,15 @@ wait "$window_pid" 2>/dev/null || true
 echo "windows-zip: the window opened as \"Tavelin (다중)\": $first_line"
 
 # Help with no console attached: Korean UTF-8 on standard output within 10 s, no box waiting for a
-# click. Qt's own help shows a message box when there is no console; until the program writes its
-# help itself, that box is accepted with a note.
+# click.
 status=0
 started=$(date +%s%N)
-timeout --kill-after=10 30 "$wine" "$folder/tavelin-cli.exe" --help >help.out 2>help.err </dev/null &
-help_pid=$!
-boxed=
-while kill -0 "$help_pid" 2>/dev/null; do
-    if xwininfo -root -tree 2>/dev/null | grep -F '"tavelin-cli"' >/dev/null; then
-        boxed=1
-        kill -TERM "$help_pid"
-    fi
-    sleep 0.2
-done
-wait "$help_pid" || status=$?
+wine_run 10 "$folder/tavelin-cli.exe" --help >help.out 2>help.err </dev/null || status=$?
 took_ms=$((($(date +%s%N) - started) / 1000000))
-if [ -n "$boxed" ]; then
-    echo "windows-zip: NOTE tavelin-cli.exe --help with no console still shows Qt's message box"
-else
-    [ "$status" -eq 0 ] || { xwininfo -root -tree | grep -v "(has no name)" >&2; cat help.err >&2; fail "tavelin-cli.exe --help ended with $status (124: still running after 30 s)"; }
-    [ "$took_ms" -le 10000 ] || fail "tavelin-cli.exe --help took $took_ms ms"
-    utf8 help.out "tavelin-cli.exe --help"
-    grep -q '프린터 주소록' help.out || fail "tavelin-cli.exe --help did not print its Korean description"
-    echo "windows-zip: tavelin-cli.exe --help exited 0 in $took_ms ms with Korean UTF-8 help"
-fi
+[ "$status" -eq 0 ] || { cat help.err >&2; fail "tavelin-cli.exe --help ended with $status (124: still running after 10 s)"; }
+utf8 help.out "tavelin-cli.exe --help"
+grep -q '프린터 주소록' help.out || fail "tavelin-cli.exe --help did not print its Korean description"
+echo "windows-zip: tavelin-cli.exe --help exited 0 in $took_ms ms with Korean UTF-8 help"
 
 # The simulator on 127.0.0.1 serves the console's entry page.
 timeout --kill-after=10 120 "$wine" "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
