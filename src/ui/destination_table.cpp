@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui/padded_layout.h"
+#include "ui/table_paste.h"
 #include "ui/text_width.h"
 
 namespace tavelin {
@@ -85,6 +86,7 @@ QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bo
 
 DestinationTable::DestinationTable(QWidget *window)
     : QObject(window)
+    , m_paste(new TablePaste(*this))
 {
     build_bar(window);
     build_area(window);
@@ -167,8 +169,10 @@ void DestinationTable::add_row()
     row.user = row_entry(row.frame, 5, QStringLiteral("anonymous"), false);
     row.pw = row_entry(row.frame, 6, QString(), true);
     row.pw_confirm = row_entry(row.frame, 7, QString(), true);
-    for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm })
+    for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm }) {
         add_padded(layout, entry, entry_pad, entry_pad);
+        m_paste->watch(entry);
+    }
     layout->addStretch(1);
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace tavelin {
 
+class TablePaste;
+
 // The editable table of FTP destinations: a bar with the add and remove buttons, and below it a
 // scrolling area of fixed height holding the header row and one row per destination.
 class DestinationTable final : public QObject
@@ -57,6 +59,7 @@ private:
     QVBoxLayout *m_inner_layout = nullptr;
     QPushButton *m_add_button = nullptr;
     QPushButton *m_remove_button = nullptr;
+    TablePaste *m_paste = nullptr;
     std::vector<DestinationRow> m_rows;
 };
 
