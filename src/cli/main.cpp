@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "cli/csv_items.h"
 #include "cli/password_prompt.h"
+#include "console/csv_items.h"
 #include "console/run_command.h"
 #include "console/stdout_log.h"
 #include "console/system_run.h"
