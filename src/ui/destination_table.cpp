@@ -169,15 +169,14 @@ void DestinationTable::add_row()
     row.user = row_entry(row.frame, 5, QStringLiteral("anonymous"), false);
     row.pw = row_entry(row.frame, 6, QString(), true);
     row.pw_confirm = row_entry(row.frame, 7, QString(), true);
-    for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm }) {
+    for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm })
         add_padded(layout, entry, entry_pad, entry_pad);
-        m_paste->watch(entry);
-    }
     layout->addStretch(1);
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
     m_rows.push_back(row);
     renumber_rows();
+    m_paste->watch(row);
 }
 
 void DestinationTable::renumber_rows()

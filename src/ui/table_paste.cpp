@@ -21,9 +21,10 @@ TablePaste::TablePaste(DestinationTable &table)
     , m_table(table)
 { }
 
-void TablePaste::watch(QLineEdit *entry)
+void TablePaste::watch(const DestinationRow &row)
 {
-    entry->installEventFilter(this);
+    for (QLineEdit *entry : value_entries(row))
+        entry->installEventFilter(this);
 }
 
 bool TablePaste::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@ class QLineEdit;
 namespace tavelin {
 
 class DestinationTable;
+struct DestinationRow;
 
 // Pasting cells copied from a spreadsheet into any value entry of the table (Ctrl+V or the entry's
 // menu) fills rows from that entry on; a single value without tab or line break pastes as usual.
@@ -17,7 +18,7 @@ class TablePaste final : public QObject
 public:
     explicit TablePaste(DestinationTable &table);
 
-    void watch(QLineEdit *entry);
+    void watch(const DestinationRow &row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
