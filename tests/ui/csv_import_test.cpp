@@ -1,0 +1,138 @@
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "box_watcher.h"
+#include "ui/destination_table.h"
+#include "window_fixture.h"
+
+namespace tavelin {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Answers the file dialog as the operator would: types the path and presses open.
+class FileDialogAnswer final : public QObject
+{
+public:
+    explicit FileDialogAnswer(QString path)
+        : m_path(std::move(path))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswer::poll);
+        m_timer.start(10);
+    }
+
+    QString title;
+    QStringList filters;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        dialog->selectFile(m_path);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own check that the file exists
+    }
+
+    QString m_path;
+    QTimer m_timer;
+};
+
+QStringList names_and_hosts(const DestinationTable &table)
+{
+    QStringList shown;
+    for (const DestinationRow &row : table.rows())
+        shown << row.idx_label->text() + u':' + row.name->text() + u'@' + row.host->text();
+    return shown;
+}
+
+class CsvImportTest : public testing::Test
+{
+protected:
+    QString write_file(const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(u"목록.csv"_s);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+
+    // Presses "CSV 불러오기…" and picks `path` in the dialog.
+    void load_through_dialog(const QString &path)
+    {
+        FileDialogAnswer answer(path);
+        table().csv_button()->click();
+        EXPECT_EQ(answer.title, u"CSV 불러오기"_s);
+        EXPECT_EQ(answer.filters.value(0), u"CSV 파일 (*.csv)"_s);
+    }
+
+    DestinationTable &table() { return *window.app().table(); }
+
+    test::WindowFixture window;
+    QTemporaryDir m_dir;
+};
+
+const QByteArray good_file = "\xEF\xBB\xBF"
+                             "name,host,port,user,pw,pw_confirm\r\n"
+                             "스캔-총무팀,192.0.2.10,21,scan1,s1,s1\r\n"
+                             "\"스캔, 영업팀\",192.0.2.11,2121,scan2,\" s2\",\" s2\"\r\n";
+
+TEST_F(CsvImportTest, ReplacesTheUntouchedStartUpRow)
+{
+    load_through_dialog(write_file(good_file));
+    EXPECT_EQ(
+        names_and_hosts(table()), (QStringList { u"1:스캔-총무팀@192.0.2.10"_s, u"2:스캔, 영업팀@192.0.2.11"_s }));
+    const DestinationRow &second = table().rows()[1];
+    EXPECT_EQ(second.port->text(), u"2121"_s);
+    EXPECT_EQ(second.user->text(), u"scan2"_s);
+    EXPECT_EQ(second.pw->text(), u" s2"_s);
+    EXPECT_EQ(second.pw_confirm->text(), u" s2"_s);
+}
+
+TEST_F(CsvImportTest, AppendsAfterRowsTheOperatorHasTouched)
+{
+    table().rows()[0].name->setText(u"기존"_s);
+    load_through_dialog(write_file(good_file));
+    EXPECT_EQ(names_and_hosts(table()),
+        (QStringList { u"1:기존@192.168.0.10"_s, u"2:스캔-총무팀@192.0.2.10"_s, u"3:스캔, 영업팀@192.0.2.11"_s }));
+}
+
+TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
+{
+    table().add_row();
+    const QStringList before = names_and_hosts(table());
+    const QString path = write_file("name,host,port,user,pw,pw_confirm\na,192.0.2.1,21,u,p,p\nb,192.0.2.2,21,u\n");
+
+    test::BoxWatcher watcher;
+    load_through_dialog(path);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.boxes[0].text, path + u": CSV 3행: 값이 6개여야 하는데 4개입니다."_s);
+    EXPECT_EQ(names_and_hosts(table()), before);
+}
+
+TEST_F(CsvImportTest, CancelledDialogChangesNothing)
+{
+    const QStringList before = names_and_hosts(table());
+    QTimer::singleShot(50, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    table().csv_button()->click();
+    EXPECT_EQ(names_and_hosts(table()), before);
+}
+
+} // namespace
+} // namespace tavelin
