@@ -12,14 +12,18 @@ const std::array<QString, value_column_count> table_headers = { QStringLiteral("
 const std::array<QString, value_column_count> csv_headers = { QStringLiteral("name"), QStringLiteral("host"),
     QStringLiteral("port"), QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("pw_confirm") };
 
+// Lines end at LF, CRLF or a lone CR, as spreadsheets write them.
 bool is_line_break(QChar c)
 {
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    return c == u'\n' || c == u'\r';
 }
 
+// Line and paragraph separators break a line on screen as well.
 bool is_control(QChar c)
 {
-    return c.category() == QChar::Other_Control || is_line_break(c);
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
 }
 
 struct Line
@@ -82,8 +86,7 @@ private:
                 }
                 return m_pos == m_text.size() || peek() == u'\t' || is_line_break(peek());
             }
-            if (c == u'\n' || (c == u'\r' && peek() != u'\n') || c == QChar::LineSeparator
-                || c == QChar::ParagraphSeparator)
+            if (c == u'\n' || (c == u'\r' && peek() != u'\n'))
                 ++m_line;
             cell += c;
         }

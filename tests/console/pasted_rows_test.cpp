@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PastedRowsCases,
             u"붙여넣기 1행: 암호에 줄바꿈이나 제어 문자가 있습니다."_s },
         PasteCase { "OtherControlCharacterRefused", u"가\t192.0.2.1\n나\t192.0.2.\u00072\n"_s, 0, {},
             u"붙여넣기 2행: FTP 서버 IP에 줄바꿈이나 제어 문자가 있습니다."_s },
+        PasteCase { "UnicodeLineSeparatorInACellRefused", u"가\u2028나\t192.0.2.1\n"_s, 0, {},
+            u"붙여넣기 1행: 이름에 줄바꿈이나 제어 문자가 있습니다."_s },
         PasteCase {
             "ControlCharacterInAnIgnoredCellDoesNotMatter", u"pw\tpw\t\"x\ny\"\n"_s, 4, { { u"pw"_s, u"pw"_s } }, {} }),
     [](const testing::TestParamInfo<PasteCase> &info) { return std::string(info.param.name); });
