@@ -2,8 +2,8 @@
 
 #include "app/app.h"
 #include "app/application_setup.h"
-#include "console/system_run.h"
 #include "host/installed_printer_ips.h"
+#include "run/system_run.h"
 #ifdef TAVELIN_HAS_UTF8_CONSOLE
 #include "platform/utf8_console.h"
 #endif

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <set>
-#include <vector>
-
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
-#include "cdp/call_log.h"
 #include "cdp/connection.h"
+#include "cdp/dialog_manager.h"
+#include "cdp/element_resolver.h"
+#include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
+#include "cdp/input_actions.h"
+#include "cdp/navigation_tracker.h"
+#include "cdp/page_reads.h"
+#include "cdp/page_sessions.h"
 #include "cdp/query_summary.h"
 #include "console/automation.h"
 
@@ -30,7 +30,7 @@ public:
     void initialize();
     // Events of this page's sessions, in arrival order.
     void handle_event(const ProtocolEvent &event);
-    bool owns_session(const QString &session) const { return m_sessions.count(session) > 0; }
+    bool owns_session(const QString &session) const { return m_sessions.owns(session); }
     const QString &target_id() const { return m_target_id; }
     const QString &session_id() const { return m_session_id; }
     // The page, its context or the browser is gone; further calls fail at once.
@@ -61,88 +61,26 @@ public:
     QJsonValue evaluate(const QString &expression, automation::TimeoutMs timeout_ms = {});
 
 private:
-    struct Operation;
-    struct FrameHandle
-    {
-        QString frame_id;
-        QString session;
-        int context_id = 0;
-        QString engine;
-    };
-    struct ElementHandle
-    {
-        FrameHandle frame;
-        QString object_id; // empty when the caller asked for the details only
-        QString preview;
-        QJsonObject details; // what the resolve options asked for, read in the same call
-    };
-    struct Target
-    {
-        std::vector<FrameHandle> frames; // top first; the element lives in the last
-        std::vector<ElementHandle> owners; // owners[i] lives in frames[i], its content is frames[i + 1]
-        ElementHandle element;
-        bool fresh_states = false; // element.details hold this resolution's stable and states verdicts
-    };
-    enum class Attempt { Done, Retry, Detached };
-
+    // Runs `body` as one operation: its time limit, its failure message and the release of its remote objects.
     template <typename Body> auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
-    QJsonObject call(Operation &op, const QString &session, const QString &method, const QJsonObject &params = {});
-    QJsonObject engine_call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args,
-        bool by_value, bool await_promise = false);
-    struct EngineCall
-    {
-        const FrameHandle *frame;
-        QString method;
-        QJsonArray args;
-        bool by_value = true;
-        bool await_promise = false;
-    };
-    // Sends the calls back to back (one round trip) and returns each result object.
-    std::vector<QJsonObject> engine_batch(Operation &op, const std::vector<EngineCall> &calls);
-    ProtocolCommand engine_command(Operation &op, const EngineCall &call);
-    QJsonObject engine_result(const QJsonObject &reply);
-    FrameHandle frame_handle(Operation &op, const QString &frame_id);
-    // Options of the engine's `resolve`; an empty object asks for count and previews only.
-    std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame,
-        const automation::ElementQuery &query, const QString &description, const QJsonObject &options,
-        bool want_handle);
-    std::optional<Target> resolve(Operation &op, const automation::FramePath &path,
-        const automation::ElementQuery &query, const QJsonObject &options = {}, bool want_handle = true);
-    std::optional<FrameHandle> resolve_frame(Operation &op, const automation::FramePath &path,
-        std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners);
-    Target poll_resolve(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
-        const QJsonObject &options = {});
-    void poll(Operation &op, const std::function<bool()> &attempt);
-    void sleep(Operation &op, int ms);
-    void wait_for_visibility(const QString &name, const automation::FramePath &frame,
-        const automation::ElementQuery &query, automation::TimeoutMs timeout_ms);
-
-    // Logs an action attempt and waits the back-off before a retry.
-    void begin_attempt(Operation &op, const QString &action, int attempt);
-    void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
-        Target target, bool wait_navigations);
-    Attempt click_attempt(Operation &op, const Target &target, int attempt, bool &input_sent, quint64 &mark);
-    void wait_for_click_navigations(Operation &op, quint64 mark);
-    // Returns whether it had to wait.
-    bool wait_for_pending_main_navigation(Operation &op);
-    void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);
-
-    void handle_dialog(const ProtocolEvent &event);
-    void attach_child(const ProtocolEvent &event);
+    void release_objects(const Operation &op);
+    // Crashes and detaches of the page's own sessions.
+    void handle_target_loss(const ProtocolEvent &event);
 
     Connection &m_connection;
     QString m_target_id;
     QString m_session_id;
-    QString m_engine_source;
     int m_default_timeout_ms;
     FrameTracker m_tracker;
-    std::set<QString> m_sessions;
-    automation::DialogHandler m_dialog_handler;
+    PageSessions m_sessions;
+    EngineClient m_engine;
+    ElementResolver m_resolver;
+    DialogManager m_dialogs;
+    NavigationTracker m_navigation;
+    InputActions m_input;
+    PageReads m_reads;
     QString m_closed_reason;
     int m_next_group = 1;
-    std::vector<QString> m_main_commits; // loader ids committed in the main frame during a navigation
-    bool m_beforeunload_dismissed = false;
-    int m_open_dialogs = 0;
 };
 
 } // namespace tavelin::cdp

@@ -45,6 +45,8 @@ class FrameTracker final
 public:
     explicit FrameTracker(QString utility_world_name);
 
+    const QString &utility_world_name() const { return m_utility_world; }
+
     void seed(const QString &session, const QJsonObject &frame_tree);
     bool seeded() const { return m_seeded; }
     // Returns true when the event was one of the tracker's.

@@ -8,7 +8,7 @@
 #include "console/csv_items.h"
 #include "console/run_command.h"
 #include "console/stdout_log.h"
-#include "console/system_run.h"
+#include "run/system_run.h"
 #ifdef TAVELIN_HAS_UTF8_CONSOLE
 #include "platform/utf8_console.h"
 #endif

@@ -1,4 +1,4 @@
-#include "system_run.h"
+#include "run/system_run.h"
 
 #include "cdp/cdp_automation.h"
 #include "console/registration_run.h"

@@ -1,0 +1,285 @@
+#include "cdp/click_attempt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cdp/cdp_errors.h"
+#include "cdp/engine_arguments.h"
+
+namespace tavelin::cdp {
+
+namespace {
+
+constexpr std::size_t quads_reply = 1;
+constexpr std::size_t viewport_reply = 2;
+constexpr std::size_t first_offset_reply = 3;
+
+double truncate2(double value)
+{
+    return std::trunc(value * 100.0) / 100.0;
+}
+
+// The centre of a quad clipped to the viewport, unless the clipped quad has no area.
+std::optional<QPointF> quad_center(const QJsonArray &quad, QPointF shift, double width, double height)
+{
+    if (quad.size() != 8)
+        return std::nullopt;
+    double xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = std::clamp(quad.at(2 * i).toDouble() + shift.x(), 0.0, width);
+        ys[i] = std::clamp(quad.at(2 * i + 1).toDouble() + shift.y(), 0.0, height);
+    }
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        area += (xs[i] * ys[j] - xs[j] * ys[i]) / 2;
+    }
+    if (std::abs(area) <= 0.99)
+        return std::nullopt;
+    return QPointF(truncate2((xs[0] + xs[1] + xs[2] + xs[3]) / 4), truncate2((ys[0] + ys[1] + ys[2] + ys[3]) / 4));
+}
+
+// What a measuring failure says about the element, if it says anything.
+std::optional<AttemptOutcome> unmeasurable(Operation &op, const QString &text)
+{
+    if (text.contains(QLatin1String("Node does not have a layout object"))
+        || text.contains(QLatin1String("Could not compute content quads"))) {
+        op.log.add(QStringLiteral("element is not visible"), 1);
+        return AttemptOutcome::Retry;
+    }
+    if (text.contains(QLatin1String("Node is detached from document")))
+        return AttemptOutcome::Detached;
+    return std::nullopt;
+}
+
+QJsonObject mouse_event(QPointF point, const QString &type, const QString &button, int buttons, int click_count)
+{
+    QJsonObject event { { QStringLiteral("x"), point.x() }, { QStringLiteral("y"), point.y() },
+        { QStringLiteral("modifiers"), 0 }, { QStringLiteral("type"), type }, { QStringLiteral("button"), button },
+        { QStringLiteral("buttons"), buttons } };
+    if (click_count > 0)
+        event.insert(QStringLiteral("clickCount"), click_count);
+    return event;
+}
+
+} // namespace
+
+QJsonArray ClickAttempt::required_states()
+{
+    return QJsonArray { QStringLiteral("visible"), QStringLiteral("enabled") };
+}
+
+ClickAttempt::ClickAttempt(
+    Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, const Target &target, int index)
+    : m_op(op)
+    , m_engine(engine)
+    , m_tracker(tracker)
+    , m_page_session(std::move(page_session))
+    , m_target(target)
+    , m_element(target.element)
+    , m_index(index)
+{ }
+
+AttemptOutcome ClickAttempt::run()
+{
+    if (const AttemptOutcome ready = check_states(); ready != AttemptOutcome::Done)
+        return ready;
+    if (const AttemptOutcome measured = scroll_and_measure(); measured != AttemptOutcome::Done)
+        return measured;
+    const std::optional<QPointF> point = click_point();
+    if (!point)
+        return AttemptOutcome::Retry;
+    if (const AttemptOutcome hit = check_hit_targets(*point); hit != AttemptOutcome::Done)
+        return hit;
+    dispatch_click(*point);
+    return AttemptOutcome::Done;
+}
+
+AttemptOutcome ClickAttempt::check_states()
+{
+    m_op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
+    const auto [stable, checked] = read_states();
+    if (stable == QLatin1String("notconnected") || checked.toString() == QLatin1String("notconnected"))
+        return AttemptOutcome::Detached;
+    if (stable != QLatin1String("done")) {
+        m_op.log.add(QStringLiteral("element is not stable"), 1);
+        return AttemptOutcome::Retry;
+    }
+    if (checked.isObject()) {
+        m_op.log.add(
+            QStringLiteral("element is not ") + checked.toObject().value(QStringLiteral("missing")).toString(), 1);
+        return AttemptOutcome::Retry;
+    }
+    m_op.log.add(QStringLiteral("element is visible, enabled and stable"), 1);
+    return AttemptOutcome::Done;
+}
+
+// Stability first, then the other states; right after a resolution they came with it.
+std::pair<QString, QJsonValue> ClickAttempt::read_states()
+{
+    if (m_target.fresh_states)
+        return { m_element.details.value(QStringLiteral("stable")).toString(),
+            m_element.details.value(QStringLiteral("states")) };
+    const std::vector<QJsonObject> states = m_engine.batch(m_op,
+        { { &m_element.frame, QStringLiteral("waitForStable"), { object_arg(m_element.object_id) }, true, true },
+            { &m_element.frame, QStringLiteral("checkStates"),
+                { object_arg(m_element.object_id), value_arg(required_states()) }, true } });
+    return { states[0].value(QStringLiteral("value")).toString(), states[1].value(QStringLiteral("value")) };
+}
+
+// Scroll, then measure: the quads, the top viewport and each frame owner's content offset, in one round trip.
+AttemptOutcome ClickAttempt::scroll_and_measure()
+{
+    m_op.log.add(QStringLiteral("scrolling into view if needed"), 1);
+    const std::vector<ProtocolCommand> commands = measure_commands();
+    try {
+        m_measured = send_measurements(commands);
+    } catch (const ProtocolError &error) {
+        if (const std::optional<AttemptOutcome> outcome = unmeasurable(m_op, error.message()))
+            return *outcome;
+        if (is_context_lost_message(error.message()))
+            throw ContextLost(error.message());
+        throw;
+    }
+    if (m_index % 4 != 0
+        && EngineClient::result(m_measured[0]).value(QStringLiteral("value")).toString()
+            == QLatin1String("notconnected"))
+        return AttemptOutcome::Detached;
+    m_op.log.add(QStringLiteral("done scrolling"), 1);
+    return AttemptOutcome::Done;
+}
+
+std::vector<ProtocolCommand> ClickAttempt::measure_commands()
+{
+    std::vector<ProtocolCommand> commands;
+    if (m_index % 4 == 0)
+        commands.emplace_back(QStringLiteral("DOM.scrollIntoViewIfNeeded"),
+            QJsonObject { { QStringLiteral("objectId"), m_element.object_id } }, m_element.frame.session);
+    else
+        commands.push_back(m_engine.command(m_op,
+            { &m_element.frame, QStringLiteral("scrollIntoViewVariant"),
+                { object_arg(m_element.object_id), value_arg(m_index) }, true }));
+    commands.emplace_back(QStringLiteral("DOM.getContentQuads"),
+        QJsonObject { { QStringLiteral("objectId"), m_element.object_id } }, m_element.frame.session);
+    commands.push_back(m_engine.command(m_op, { &m_target.frames.front(), QStringLiteral("viewportSize"), {}, true }));
+    for (std::size_t level = 0; level < m_target.owners.size(); ++level)
+        commands.push_back(m_engine.command(m_op,
+            { &m_target.frames[level], QStringLiteral("frameOwnerContentOffset"),
+                { object_arg(m_target.owners[level].object_id) }, true }));
+    return commands;
+}
+
+bool ClickAttempt::crosses_processes() const
+{
+    for (std::size_t level = 1; level < m_target.frames.size(); ++level) {
+        if (m_target.frames[level].session != m_target.frames[level - 1].session)
+            return true;
+    }
+    return false;
+}
+
+std::vector<QJsonObject> ClickAttempt::send_measurements(const std::vector<ProtocolCommand> &commands)
+{
+    Connection &connection = m_op.connection;
+    const QString &session = m_element.frame.session;
+    if (!crosses_processes())
+        return connection.call_batch(session, commands, m_op.deadline);
+    // An out-of-process frame scrolls its ancestors through the browser, after its own reply and while the
+    // other processes go on: measure only once the scroll has landed and the top document has drawn it.
+    std::vector<QJsonObject> measured = connection.call_batch(session, { commands.front() }, m_op.deadline);
+    m_engine.call(m_op, m_target.frames.front(), QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+    const std::vector<QJsonObject> rest = connection.call_batch(
+        session, std::vector<ProtocolCommand>(commands.begin() + 1, commands.end()), m_op.deadline);
+    measured.insert(measured.end(), rest.begin(), rest.end());
+    return measured;
+}
+
+QJsonObject ClickAttempt::owner_offset(std::size_t level) const
+{
+    return EngineClient::result(m_measured[first_offset_reply + level]).value(QStringLiteral("value")).toObject();
+}
+
+// Quads of a same-process frame are already in the top viewport; those of an out-of-process frame
+// are in its own, which sits at its owners' content offsets.
+QPointF ClickAttempt::frame_shift() const
+{
+    QPointF shift;
+    for (std::size_t level = m_target.frames.size() - 1; level > 0; --level) {
+        if (m_target.frames[level].session == m_target.frames[level - 1].session)
+            continue;
+        for (std::size_t above = 0; above < level; ++above) {
+            const QJsonObject offset = owner_offset(above);
+            shift.rx() += offset.value(QStringLiteral("x")).toDouble();
+            shift.ry() += offset.value(QStringLiteral("y")).toDouble();
+        }
+        break;
+    }
+    return shift;
+}
+
+std::optional<QPointF> ClickAttempt::click_point()
+{
+    const QJsonArray quads = m_measured[quads_reply].value(QStringLiteral("quads")).toArray();
+    if (quads.isEmpty()) {
+        m_op.log.add(QStringLiteral("element is not visible"), 1);
+        return std::nullopt;
+    }
+    const QJsonObject viewport
+        = EngineClient::result(m_measured[viewport_reply]).value(QStringLiteral("value")).toObject();
+    const double width = viewport.value(QStringLiteral("width")).toDouble();
+    const double height = viewport.value(QStringLiteral("height")).toDouble();
+    const QPointF shift = frame_shift();
+    for (const QJsonValue quad : quads) {
+        if (const std::optional<QPointF> center = quad_center(quad.toArray(), shift, width, height))
+            return center;
+    }
+    m_op.log.add(QStringLiteral("element is outside of the viewport"), 1);
+    return std::nullopt;
+}
+
+// Hit-target check at every frame level, the point translated into each document.
+AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
+{
+    std::vector<EngineClient::Call> hits;
+    double x = point.x(), y = point.y();
+    for (std::size_t level = 0; level < m_target.frames.size(); ++level) {
+        const bool last = level + 1 == m_target.frames.size();
+        const ElementHandle &next = last ? m_element : m_target.owners[level];
+        hits.push_back({ &m_target.frames[level], QStringLiteral("expectHitTarget"),
+            { value_arg(QJsonObject { { QStringLiteral("x"), x }, { QStringLiteral("y"), y } }),
+                object_arg(next.object_id), value_arg(last) },
+            true });
+        if (!last) {
+            const QJsonObject offset = owner_offset(level);
+            x -= offset.value(QStringLiteral("x")).toDouble();
+            y -= offset.value(QStringLiteral("y")).toDouble();
+        }
+    }
+    for (const QJsonObject &result : m_engine.batch(m_op, hits)) {
+        const QString hit = result.value(QStringLiteral("value")).toString();
+        if (hit == QLatin1String("notconnected"))
+            return AttemptOutcome::Detached;
+        if (hit != QLatin1String("done")) {
+            m_op.log.add(hit, 1);
+            return AttemptOutcome::Retry;
+        }
+    }
+    return AttemptOutcome::Done;
+}
+
+void ClickAttempt::dispatch_click(QPointF point)
+{
+    m_op.log.add(QStringLiteral("performing click action"), 1);
+    const QString mouse = QStringLiteral("Input.dispatchMouseEvent");
+    const QString left = QStringLiteral("left");
+    m_mark = m_tracker.sequence();
+    m_input_sent = true;
+    m_op.connection.call_batch(m_page_session,
+        { { mouse, mouse_event(point, QStringLiteral("mouseMoved"), QStringLiteral("none"), 0, 0) },
+            { mouse, mouse_event(point, QStringLiteral("mousePressed"), left, 1, 1) },
+            { mouse, mouse_event(point, QStringLiteral("mouseReleased"), left, 0, 1) } },
+        m_op.deadline);
+    m_op.log.add(QStringLiteral("click action done"), 1);
+}
+
+} // namespace tavelin::cdp

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointF>
+#include <QString>
+
+#include "cdp/attempt_outcome.h"
+#include "cdp/engine_client.h"
+#include "cdp/engine_handles.h"
+#include "cdp/frame_tracker.h"
+#include "cdp/operation.h"
+
+namespace tavelin::cdp {
+
+// One try of a pointer click on a resolved element: its states, scrolling it into view, the point to
+// click, the hit target at every frame level, and the mouse input.
+class ClickAttempt final
+{
+public:
+    // The states a click needs, read with the element on its first resolution.
+    static QJsonArray required_states();
+
+    ClickAttempt(Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, const Target &target,
+        int index);
+
+    AttemptOutcome run();
+    // Whether the mouse input went out; a document lost after that is the click's own doing.
+    bool input_sent() const { return m_input_sent; }
+    // The navigation sequence just before the input, for the navigations the click started.
+    quint64 mark() const { return m_mark; }
+
+private:
+    AttemptOutcome check_states();
+    std::pair<QString, QJsonValue> read_states();
+    AttemptOutcome scroll_and_measure();
+    std::vector<ProtocolCommand> measure_commands();
+    bool crosses_processes() const;
+    std::vector<QJsonObject> send_measurements(const std::vector<ProtocolCommand> &commands);
+    std::optional<QPointF> click_point();
+    QPointF frame_shift() const;
+    QJsonObject owner_offset(std::size_t level) const;
+    AttemptOutcome check_hit_targets(QPointF point);
+    void dispatch_click(QPointF point);
+
+    Operation &m_op;
+    EngineClient &m_engine;
+    FrameTracker &m_tracker;
+    QString m_page_session;
+    const Target &m_target;
+    const ElementHandle &m_element;
+    int m_index;
+    // The scroll reply, the quads, the top viewport, then each frame owner's content offset.
+    std::vector<QJsonObject> m_measured;
+    bool m_input_sent = false;
+    quint64 m_mark = 0;
+};
+
+} // namespace tavelin::cdp

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "cdp/cdp_dialog.h"
+#include "cdp/connection.h"
+#include "cdp/frame_tracker.h"
+#include "console/automation.h"
+
+namespace tavelin::cdp {
+
+// Answers the page's JavaScript dialogs through the caller's handler, and counts the open ones.
+class DialogManager final
+{
+public:
+    DialogManager(Connection &connection, FrameTracker &tracker, QString session_id);
+
+    void set_handler(automation::DialogHandler handler);
+    // Returns true when the event was a dialog's.
+    bool handle_event(const ProtocolEvent &event);
+    int open_dialogs() const { return m_open_dialogs; }
+    // Whether a beforeunload dialog of the top document was dismissed since the last reset.
+    bool beforeunload_dismissed() const { return m_beforeunload_dismissed; }
+    void reset_beforeunload() { m_beforeunload_dismissed = false; }
+
+private:
+    void answer(const ProtocolEvent &event);
+    void decide(CdpDialog &dialog);
+
+    Connection &m_connection;
+    FrameTracker &m_tracker;
+    QString m_session_id;
+    automation::DialogHandler m_handler;
+    bool m_beforeunload_dismissed = false;
+    int m_open_dialogs = 0;
+};
+
+} // namespace tavelin::cdp

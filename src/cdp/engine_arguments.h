@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include "console/automation.h"
+
+namespace tavelin::cdp {
+
+// Call arguments of the injected selector engine and what its failures say.
+QJsonObject value_arg(const QJsonValue &value);
+QJsonObject object_arg(const QString &object_id);
+QJsonArray query_chain(const automation::ElementQuery &query);
+// First line of a script exception, without the generic "Error: " prefix.
+QString exception_text(const QJsonObject &details);
+// The query as the logs and failure messages name it, with its frame path.
+QString describe(const automation::FramePath &path, const automation::ElementQuery &query);
+
+} // namespace tavelin::cdp

@@ -1,0 +1,184 @@
+#include "cdp/engine_client.h"
+
+#include "cdp/cdp_errors.h"
+#include "cdp/engine_arguments.h"
+
+namespace tavelin::cdp {
+
+namespace {
+
+const QString engine_function = QStringLiteral("function(method, ...args) { return this[method](...args); }");
+
+} // namespace
+
+EngineClient::EngineClient(FrameTracker &tracker, QString engine_source)
+    : m_tracker(tracker)
+    , m_engine_source(std::move(engine_source))
+{ }
+
+ProtocolCommand EngineClient::command(Operation &op, const Call &call)
+{
+    QJsonArray args = call.args;
+    args.prepend(value_arg(call.method));
+    op.sessions.insert(call.frame->session);
+    return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"),
+        {
+            { QStringLiteral("objectId"), call.frame->engine },
+            { QStringLiteral("functionDeclaration"), engine_function },
+            { QStringLiteral("arguments"), args },
+            { QStringLiteral("returnByValue"), call.by_value },
+            { QStringLiteral("awaitPromise"), call.await_promise },
+            { QStringLiteral("objectGroup"), op.group },
+        },
+        call.frame->session };
+}
+
+QJsonObject EngineClient::result(const QJsonObject &reply)
+{
+    if (reply.contains(QStringLiteral("exceptionDetails"))) {
+        const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
+        if (is_context_lost_message(text))
+            throw ContextLost(text);
+        throw OperationFailure(text);
+    }
+    return reply.value(QStringLiteral("result")).toObject();
+}
+
+QJsonObject EngineClient::call(
+    Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value, bool await_promise)
+{
+    const ProtocolCommand sent = command(op, { &frame, method, std::move(args), by_value, await_promise });
+    try {
+        return result(op.call(sent.session, sent.method, sent.params));
+    } catch (const ContextLost &) {
+        m_tracker.forget_context(FrameTracker::context_key(frame.session, frame.context_id));
+        throw;
+    }
+}
+
+std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Call> &calls)
+{
+    std::vector<ProtocolCommand> commands;
+    for (const Call &engine_call : calls)
+        commands.push_back(command(op, engine_call));
+    std::vector<QJsonObject> replies;
+    try {
+        replies = op.connection.call_batch(commands.front().session, commands, op.deadline);
+    } catch (const ProtocolError &error) {
+        if (is_context_lost_message(error.message())) {
+            forget_contexts(calls);
+            throw ContextLost(error.message());
+        }
+        throw;
+    }
+    std::vector<QJsonObject> results;
+    try {
+        for (const QJsonObject &reply : replies)
+            results.push_back(result(reply));
+    } catch (const ContextLost &) {
+        forget_contexts(calls);
+        throw;
+    }
+    return results;
+}
+
+void EngineClient::forget_contexts(const std::vector<Call> &calls)
+{
+    for (const Call &engine_call : calls)
+        m_tracker.forget_context(FrameTracker::context_key(engine_call.frame->session, engine_call.frame->context_id));
+}
+
+FrameHandle EngineClient::frame_handle(Operation &op, const QString &frame_id)
+{
+    const QString key = utility_context(op, frame_id);
+    ExecutionContextRecord *context = m_tracker.context(key);
+    if (!context)
+        throw ContextLost(QStringLiteral("Execution context was destroyed"));
+    if (context->engine_object_id.isEmpty())
+        context = &install_engine(op, key);
+    return FrameHandle { frame_id, context->session, context->id, context->engine_object_id };
+}
+
+FrameRecord &EngineClient::attached_frame(const QString &frame_id)
+{
+    FrameRecord *frame = m_tracker.frame(frame_id);
+    if (!frame)
+        throw ContextLost(QStringLiteral("frame was detached"));
+    return *frame;
+}
+
+QString EngineClient::utility_context(Operation &op, const QString &frame_id)
+{
+    FrameRecord *frame = &attached_frame(frame_id);
+    if (frame->utility_context.isEmpty())
+        frame = &wait_for_utility_world(op, frame_id);
+    if (frame->utility_context.isEmpty())
+        frame = &create_utility_world(op, *frame);
+    return frame->utility_context;
+}
+
+// The world usually announces itself right after the document commits.
+FrameRecord &EngineClient::wait_for_utility_world(Operation &op, const QString &frame_id)
+{
+    try {
+        op.connection.wait_until(
+            [&] {
+                FrameRecord *current = m_tracker.frame(frame_id);
+                return !current || !current->utility_context.isEmpty();
+            },
+            op.deadline.capped_ms(30));
+    } catch (const DeadlineExceeded &) {
+        if (op.deadline.passed())
+            throw;
+    }
+    return attached_frame(frame_id);
+}
+
+FrameRecord &EngineClient::create_utility_world(Operation &op, const FrameRecord &frame)
+{
+    // A world made in a frame's initial document is carried into the next one without a new
+    // creation event; asking for it again returns the existing one.
+    const QString frame_id = frame.id;
+    const QString session = frame.session;
+    const QString loader = frame.loader_id;
+    const QJsonObject world = op.call(session, QStringLiteral("Page.createIsolatedWorld"),
+        { { QStringLiteral("frameId"), frame_id }, { QStringLiteral("worldName"), m_tracker.utility_world_name() },
+            { QStringLiteral("grantUniveralAccess"), true } });
+    // The world may belong to the document that was replaced while we asked.
+    if (attached_frame(frame_id).loader_id != loader)
+        throw ContextLost(QStringLiteral("Execution context was destroyed"));
+    m_tracker.add_context(session, world.value(QStringLiteral("executionContextId")).toInt(), frame_id, true);
+    return attached_frame(frame_id);
+}
+
+ExecutionContextRecord &EngineClient::install_engine(Operation &op, const QString &context_key)
+{
+    if (m_engine_source.isEmpty())
+        throw OperationFailure(QStringLiteral("Internal error: this build carries no selector engine."));
+    const ExecutionContextRecord &target = *m_tracker.context(context_key);
+    const QString session = target.session;
+    const int id = target.id;
+    QJsonObject reply;
+    try {
+        reply = op.call(session, QStringLiteral("Runtime.evaluate"),
+            { { QStringLiteral("expression"), m_engine_source }, { QStringLiteral("contextId"), id },
+                { QStringLiteral("returnByValue"), false } });
+    } catch (const ContextLost &) {
+        m_tracker.forget_context(context_key);
+        throw;
+    }
+    if (reply.contains(QStringLiteral("exceptionDetails"))) {
+        const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
+        if (is_context_lost_message(text))
+            throw ContextLost(text);
+        throw OperationFailure(QStringLiteral("Internal error: the selector engine failed to load: ") + text);
+    }
+    ExecutionContextRecord *context = m_tracker.context(context_key);
+    if (!context)
+        throw ContextLost(QStringLiteral("Execution context was destroyed"));
+    context->engine_object_id
+        = reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("objectId")).toString();
+    return *context;
+}
+
+} // namespace tavelin::cdp

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include "cdp/connection.h"
+#include "cdp/engine_handles.h"
+#include "cdp/frame_tracker.h"
+#include "cdp/operation.h"
+
+namespace tavelin::cdp {
+
+// Calls of the injected selector engine, installed on first use in each frame's utility world.
+class EngineClient final
+{
+public:
+    struct Call
+    {
+        const FrameHandle *frame;
+        QString method;
+        QJsonArray args;
+        bool by_value = true;
+        bool await_promise = false;
+    };
+
+    EngineClient(FrameTracker &tracker, QString engine_source);
+
+    FrameHandle frame_handle(Operation &op, const QString &frame_id);
+    QJsonObject call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value,
+        bool await_promise = false);
+    // Sends the calls back to back (one round trip) and returns each result object.
+    std::vector<QJsonObject> batch(Operation &op, const std::vector<Call> &calls);
+    ProtocolCommand command(Operation &op, const Call &call);
+    static QJsonObject result(const QJsonObject &reply);
+
+private:
+    FrameRecord &attached_frame(const QString &frame_id);
+    QString utility_context(Operation &op, const QString &frame_id);
+    FrameRecord &wait_for_utility_world(Operation &op, const QString &frame_id);
+    FrameRecord &create_utility_world(Operation &op, const FrameRecord &frame);
+    ExecutionContextRecord &install_engine(Operation &op, const QString &context_key);
+    void forget_contexts(const std::vector<Call> &calls);
+
+    FrameTracker &m_tracker;
+    QString m_engine_source;
+};
+
+} // namespace tavelin::cdp

@@ -1,0 +1,218 @@
+#include "cdp/input_actions.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include "cdp/cdp_errors.h"
+#include "cdp/click_attempt.h"
+#include "cdp/engine_arguments.h"
+#include "cdp/key_definitions.h"
+
+namespace tavelin::cdp {
+
+using automation::ElementQuery;
+using automation::FramePath;
+
+namespace {
+
+constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
+
+// Resolve options of a pointer action: its first attempt's stability and states, read with the element.
+QJsonObject click_resolve_options()
+{
+    return QJsonObject { { QStringLiteral("stable"), true },
+        { QStringLiteral("states"), ClickAttempt::required_states() } };
+}
+
+bool is_checked(const Target &target)
+{
+    return target.element.details.value(QStringLiteral("checked")).toBool();
+}
+
+} // namespace
+
+InputActions::InputActions(EngineClient &engine, ElementResolver &resolver, NavigationTracker &navigation,
+    FrameTracker &tracker, QString session_id)
+    : m_engine(engine)
+    , m_resolver(resolver)
+    , m_navigation(navigation)
+    , m_tracker(tracker)
+    , m_session_id(std::move(session_id))
+{ }
+
+void InputActions::begin_attempt(Operation &op, const QString &action, int attempt)
+{
+    op.log.add((attempt == 0 ? QStringLiteral("attempting ") : QStringLiteral("retrying ")) + action
+        + QStringLiteral(" action"));
+    if (attempt > 0) {
+        const int delay = action_delays[std::min<std::size_t>(attempt, std::size(action_delays) - 1)];
+        if (delay > 0) {
+            op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
+            op.sleep(delay);
+        }
+    }
+    if (op.deadline.passed())
+        throw DeadlineExceeded();
+}
+
+void InputActions::pointer_action(
+    Operation &op, const FramePath &path, const ElementQuery &query, Target target, bool wait_navigations)
+{
+    std::optional<Target> current = std::move(target);
+    for (int attempt = 0;; ++attempt) {
+        begin_attempt(op, QStringLiteral("click"), attempt);
+        if (m_navigation.wait_for_pending_main_navigation(op) && current)
+            current->fresh_states = false;
+        if (!current)
+            current = m_resolver.poll_resolve(op, path, query, click_resolve_options());
+        ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, attempt);
+        AttemptOutcome result;
+        try {
+            result = click.run();
+            current->fresh_states = false;
+        } catch (const ContextLost &) {
+            if (click.input_sent())
+                return; // our input made the document go away: the click happened
+            result = AttemptOutcome::Detached;
+        }
+        if (result == AttemptOutcome::Done) {
+            if (wait_navigations)
+                m_navigation.wait_for_click_navigations(op, click.mark());
+            return;
+        }
+        if (result == AttemptOutcome::Detached) {
+            op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
+            current.reset();
+        }
+    }
+}
+
+void InputActions::click(Operation &op, const FramePath &path, const ElementQuery &query)
+{
+    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    pointer_action(op, path, query, m_resolver.poll_resolve(op, path, query, click_resolve_options()), true);
+}
+
+// Polls until the element resolves, its checked state read with it.
+Target InputActions::poll_checkable(Operation &op, const FramePath &path, const ElementQuery &query, bool want_handle)
+{
+    const QJsonObject read_checked { { QStringLiteral("readChecked"), true } };
+    std::optional<Target> target;
+    op.poll([&] {
+        target = m_resolver.resolve(op, path, query, read_checked, want_handle);
+        return target.has_value();
+    });
+    return *target;
+}
+
+void InputActions::check(Operation &op, const FramePath &path, const ElementQuery &query)
+{
+    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    const Target target = poll_checkable(op, path, query, true);
+    op.log.add(QStringLiteral("locator resolved to ") + target.element.preview, 1);
+    if (is_checked(target))
+        return;
+    pointer_action(op, path, query, target, false);
+    if (!is_checked(poll_checkable(op, path, query, false)))
+        throw OperationFailure(QStringLiteral("Clicking the checkbox did not change its state"));
+}
+
+void InputActions::fill(Operation &op, const FramePath &path, const ElementQuery &query, const QString &value)
+{
+    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    // The first attempt's prepareFill runs with the resolution.
+    const QJsonObject prepare { { QStringLiteral("fillValue"), value } };
+    std::optional<Target> target = m_resolver.poll_resolve(op, path, query, prepare);
+    bool fresh = true;
+    for (int attempt = 0;; ++attempt) {
+        begin_attempt(op, QStringLiteral("fill"), attempt);
+        if (m_navigation.wait_for_pending_main_navigation(op))
+            fresh = false;
+        if (!target) {
+            target = m_resolver.poll_resolve(op, path, query, prepare);
+            fresh = true;
+        }
+        bool input_sent = false;
+        AttemptOutcome result;
+        try {
+            result = fill_attempt(op, *target, value, fresh, input_sent);
+        } catch (const ContextLost &) {
+            if (input_sent)
+                return;
+            result = AttemptOutcome::Detached;
+        }
+        fresh = false;
+        if (result == AttemptOutcome::Done)
+            return;
+        if (result == AttemptOutcome::Detached) {
+            op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
+            target.reset();
+        }
+    }
+}
+
+AttemptOutcome InputActions::fill_attempt(
+    Operation &op, const Target &target, const QString &value, bool fresh, bool &input_sent)
+{
+    // prepareFill checks visible, enabled and editable itself before it selects the content.
+    op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
+    const QJsonValue prepared = prepare_fill(op, target, value, fresh);
+    if (prepared.isObject()) {
+        op.log.add(
+            QStringLiteral("element is not ") + prepared.toObject().value(QStringLiteral("missing")).toString(), 1);
+        return AttemptOutcome::Retry;
+    }
+    if (prepared.toString() == QLatin1String("notconnected"))
+        return AttemptOutcome::Detached;
+    op.log.add(QStringLiteral("element is visible, enabled and editable"), 1);
+    if (prepared.toString() == QLatin1String("done"))
+        return AttemptOutcome::Done;
+    input_sent = true;
+    insert_value(op, value);
+    return AttemptOutcome::Done;
+}
+
+QJsonValue InputActions::prepare_fill(Operation &op, const Target &target, const QString &value, bool fresh)
+{
+    const QJsonObject &details = target.element.details;
+    if (fresh && details.contains(QStringLiteral("prepareError")))
+        throw OperationFailure(details.value(QStringLiteral("prepareError")).toString());
+    if (fresh)
+        return details.value(QStringLiteral("prepared"));
+    return m_engine
+        .call(op, target.element.frame, QStringLiteral("prepareFill"),
+            { object_arg(target.element.object_id), value_arg(value) }, true)
+        .value(QStringLiteral("value"));
+}
+
+void InputActions::insert_value(Operation &op, const QString &value)
+{
+    if (value.isEmpty())
+        dispatch_keys(op, key_press_events(QStringLiteral("Delete")));
+    else
+        op.connection.call(
+            m_session_id, QStringLiteral("Input.insertText"), { { QStringLiteral("text"), value } }, op.deadline);
+}
+
+void InputActions::dispatch_keys(Operation &op, const std::vector<QJsonObject> &events)
+{
+    std::vector<ProtocolCommand> commands;
+    for (const QJsonObject &event : events)
+        commands.push_back({ QStringLiteral("Input.dispatchKeyEvent"), event });
+    op.connection.call_batch(m_session_id, commands, op.deadline);
+}
+
+void InputActions::press(Operation &op, const QString &key)
+{
+    std::vector<QJsonObject> events;
+    try {
+        events = key_press_events(key);
+    } catch (const std::invalid_argument &error) {
+        throw OperationFailure(QString::fromUtf8(error.what()));
+    }
+    m_navigation.wait_for_pending_main_navigation(op);
+    dispatch_keys(op, events);
+}
+
+} // namespace tavelin::cdp

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QJsonObject>
+#include <QString>
+
+#include "cdp/attempt_outcome.h"
+#include "cdp/element_resolver.h"
+#include "cdp/engine_client.h"
+#include "cdp/engine_handles.h"
+#include "cdp/frame_tracker.h"
+#include "cdp/navigation_tracker.h"
+#include "cdp/operation.h"
+#include "console/automation.h"
+
+namespace tavelin::cdp {
+
+// The page's input: clicks, checks, fills and key presses, each retried while the page settles.
+class InputActions final
+{
+public:
+    InputActions(EngineClient &engine, ElementResolver &resolver, NavigationTracker &navigation, FrameTracker &tracker,
+        QString session_id);
+
+    void click(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    void check(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    void fill(
+        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, const QString &value);
+    void press(Operation &op, const QString &key);
+
+private:
+    // Logs an action attempt and waits the back-off before a retry.
+    void begin_attempt(Operation &op, const QString &action, int attempt);
+    void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
+        Target target, bool wait_navigations);
+    Target poll_checkable(
+        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, bool want_handle);
+    AttemptOutcome fill_attempt(
+        Operation &op, const Target &target, const QString &value, bool fresh, bool &input_sent);
+    QJsonValue prepare_fill(Operation &op, const Target &target, const QString &value, bool fresh);
+    void insert_value(Operation &op, const QString &value);
+    void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);
+
+    EngineClient &m_engine;
+    ElementResolver &m_resolver;
+    NavigationTracker &m_navigation;
+    FrameTracker &m_tracker;
+    QString m_session_id;
+};
+
+} // namespace tavelin::cdp

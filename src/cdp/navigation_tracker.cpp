@@ -1,0 +1,144 @@
+#include "cdp/navigation_tracker.h"
+
+#include <algorithm>
+
+#include <QJsonObject>
+
+#include "cdp/cdp_errors.h"
+
+namespace tavelin::cdp {
+
+NavigationTracker::NavigationTracker(FrameTracker &tracker, DialogManager &dialogs, QString session_id)
+    : m_tracker(tracker)
+    , m_dialogs(dialogs)
+    , m_session_id(std::move(session_id))
+{ }
+
+void NavigationTracker::observe(const ProtocolEvent &event)
+{
+    if (event.method != QLatin1String("Page.frameNavigated"))
+        return;
+    const QJsonObject frame = event.params.value(QStringLiteral("frame")).toObject();
+    if (frame.value(QStringLiteral("parentId")).toString().isEmpty())
+        m_main_commits.push_back(frame.value(QStringLiteral("loaderId")).toString());
+}
+
+void NavigationTracker::navigate(Operation &op, const QString &url, automation::LoadState state)
+{
+    const bool load = state == automation::LoadState::Load;
+    op.log.add(QStringLiteral("navigating to \"%1\", waiting until \"%2\"")
+                   .arg(url, load ? QStringLiteral("load") : QStringLiteral("domcontentloaded")));
+    const QString main = m_tracker.main_frame_id();
+    m_main_commits.clear();
+    m_dialogs.reset_beforeunload();
+    const quint64 mark = m_tracker.sequence();
+    const QString loader = request(op, url);
+    if (loader.isEmpty()) {
+        wait_for_same_document(op, main, mark);
+        return;
+    }
+    wait_for_commit(op, url, main, loader);
+    wait_for_lifecycle(op, load ? QStringLiteral("load") : QStringLiteral("DOMContentLoaded"));
+}
+
+QString NavigationTracker::request(Operation &op, const QString &url)
+{
+    const QJsonObject reply
+        = op.call(m_session_id, QStringLiteral("Page.navigate"), { { QStringLiteral("url"), url } });
+    if (m_dialogs.beforeunload_dismissed()) {
+        // Let the browser finish closing the dialog, or it aborts the next navigation at once.
+        try {
+            op.connection.wait_until([&] { return m_dialogs.open_dialogs() == 0; }, op.deadline.capped_ms(2000));
+        } catch (const DeadlineExceeded &) { }
+        throw OperationFailure(QStringLiteral("navigation cancelled by beforeunload dialog"));
+    }
+    const QString error_text = reply.value(QStringLiteral("errorText")).toString();
+    if (!error_text.isEmpty())
+        throw OperationFailure(QStringLiteral("%1 at %2").arg(error_text, url));
+    if (reply.value(QStringLiteral("isDownload")).toBool())
+        throw OperationFailure(QStringLiteral("Download is starting"));
+    return reply.value(QStringLiteral("loaderId")).toString();
+}
+
+void NavigationTracker::wait_for_same_document(Operation &op, const QString &main, quint64 mark)
+{
+    op.connection.wait_until(
+        [&] {
+            const FrameRecord *frame = m_tracker.frame(main);
+            return !frame || frame->settled_navigation > mark;
+        },
+        op.deadline);
+}
+
+void NavigationTracker::wait_for_commit(Operation &op, const QString &url, const QString &main, const QString &loader)
+{
+    // Our document may commit after the reply; only a later commit of another one interrupts it.
+    const std::size_t commits_at_reply = m_main_commits.size();
+    auto ours = [&] { return std::find(m_main_commits.begin(), m_main_commits.end(), loader) != m_main_commits.end(); };
+    op.connection.wait_until([&] { return ours() || m_main_commits.size() > commits_at_reply; }, op.deadline);
+    if (!ours()) {
+        const FrameRecord *frame = m_tracker.frame(main);
+        throw OperationFailure(QStringLiteral("Navigation to \"%1\" is interrupted by another navigation to \"%2\"")
+                                   .arg(url, frame ? frame->url : QString()));
+    }
+}
+
+void NavigationTracker::wait_for_lifecycle(Operation &op, const QString &lifecycle)
+{
+    op.connection.wait_until(
+        [&] {
+            const FrameRecord *frame = m_tracker.frame(m_tracker.main_frame_id());
+            if (!frame)
+                throw OperationFailure(QStringLiteral("Target closed."));
+            return frame->lifecycle.count(lifecycle) > 0;
+        },
+        op.deadline);
+}
+
+bool NavigationTracker::wait_for_pending_main_navigation(Operation &op)
+{
+    auto settled = [&] {
+        const FrameRecord *main = m_tracker.frame(m_tracker.main_frame_id());
+        return !main || main->requested_navigation <= main->settled_navigation;
+    };
+    if (settled())
+        return false;
+    op.connection.wait_until(settled, op.deadline);
+    return true;
+}
+
+std::vector<QString> NavigationTracker::frames_navigating_since(quint64 mark) const
+{
+    std::vector<QString> requested;
+    for (const FrameRecord *frame : m_tracker.frames()) {
+        if (frame->requested_navigation > mark)
+            requested.push_back(frame->id);
+    }
+    return requested;
+}
+
+void NavigationTracker::wait_for_click_navigations(Operation &op, quint64 mark)
+{
+    op.call(m_session_id, QStringLiteral("Page.enable"));
+    const std::vector<QString> requested = frames_navigating_since(mark);
+    if (requested.empty())
+        return;
+    op.log.add(QStringLiteral("waiting for scheduled navigations to finish"));
+    op.connection.wait_until(
+        [&] {
+            for (const QString &id : requested) {
+                const FrameRecord *frame = m_tracker.frame(id);
+                if (frame && frame->settled_navigation < frame->requested_navigation)
+                    return false;
+            }
+            return true;
+        },
+        op.deadline);
+    for (const QString &id : requested) {
+        if (const FrameRecord *frame = m_tracker.frame(id); frame && frame->committed > mark)
+            op.log.add(QStringLiteral("navigated to \"%1\"").arg(frame->url), 1);
+    }
+    op.log.add(QStringLiteral("navigations have finished"));
+}
+
+} // namespace tavelin::cdp

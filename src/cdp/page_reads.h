@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include "cdp/element_resolver.h"
+#include "cdp/engine_client.h"
+#include "cdp/frame_tracker.h"
+#include "cdp/operation.h"
+#include "cdp/query_summary.h"
+#include "console/automation.h"
+
+namespace tavelin::cdp {
+
+// What the page is asked without acting on it: waits for visibility, values, query summaries and scripts.
+class PageReads final
+{
+public:
+    PageReads(EngineClient &engine, ElementResolver &resolver, FrameTracker &tracker, QString session_id);
+
+    void wait_for_visibility(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    QString input_value(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    QuerySummary query_summary(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    QJsonValue evaluate(Operation &op, const QString &expression);
+
+private:
+    QJsonObject evaluate_params(const QString &expression);
+
+    EngineClient &m_engine;
+    ElementResolver &m_resolver;
+    FrameTracker &m_tracker;
+    QString m_session_id;
+};
+
+} // namespace tavelin::cdp
