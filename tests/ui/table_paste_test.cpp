@@ -17,7 +17,7 @@
 #include "window_fixture.h"
 
 // Readable failures for table contents.
-inline void PrintTo(const QList<QStringList> &rows, std::ostream *os)
+static void PrintTo(const QList<QStringList> &rows, std::ostream *os)
 {
     for (const QStringList &cells : rows)
         *os << "\n  [" << cells.join(QStringLiteral(" | ")).toStdString() << ']';
