@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include "console/pasted_rows.h"
 #include "ui/destination_table.h"
@@ -32,15 +35,46 @@ bool TablePaste::eventFilter(QObject *watched, QEvent *event)
     auto *entry = qobject_cast<QLineEdit *>(watched);
     if (!entry)
         return false;
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            return false;
         paste_clipboard(entry);
         return true;
-    }
-    if (event->type() == QEvent::ContextMenu) {
+    case QEvent::ContextMenu:
         show_menu(entry, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
+    case QEvent::Drop:
+        return drop_cells(entry, static_cast<QDropEvent *>(event));
+    case QEvent::MouseButtonRelease:
+        return paste_selection_cells(entry, static_cast<QMouseEvent *>(event));
+    default:
+        return false;
     }
-    return false;
+}
+
+// Cells dragged from a spreadsheet fill rows like pasted ones; a single value drops as usual.
+bool TablePaste::drop_cells(QLineEdit *entry, QDropEvent *drop)
+{
+    const QString text = drop->mimeData()->text();
+    if (!is_cell_paste(text))
+        return false;
+    paste_cells(entry, text);
+    drop->acceptProposedAction();
+    return true;
+}
+
+// The middle button pastes the selection where the system has one (X11).
+bool TablePaste::paste_selection_cells(QLineEdit *entry, QMouseEvent *release)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (release->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+        return false;
+    const QString text = clipboard->text(QClipboard::Selection);
+    if (!is_cell_paste(text))
+        return false;
+    paste_cells(entry, text);
+    return true;
 }
 
 // The entry's own menu, with its paste going through the table.

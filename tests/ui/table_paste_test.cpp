@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,32 @@ TEST(TablePaste, TheEntryMenusPasteFillsRowsToo)
     EXPECT_EQ(table_values(table),
         (QList<QStringList> {
             row(u"가"_s, host, u"21"_s, u"anonymous"_s), row(u"나"_s, host, u"21"_s, u"anonymous"_s) }));
+}
+
+TEST(TablePaste, CellsDroppedOnAFieldFillRowsAndASingleValueDropsAsUsual)
+{
+    test::WindowFixture window;
+    DestinationTable &table = *window.app().table();
+    QLineEdit *port = table.rows()[0].port;
+    auto drop = [&](const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        const QPointF at(port->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter); // makes the entry the drop target
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+
+    drop(u"2121\tscan\r\n2222\r\n"_s);
+    EXPECT_EQ(table_values(table),
+        (QList<QStringList> { row(u""_s, host, u"2121"_s, u"scan"_s), row(u""_s, host, u"2222"_s, u"anonymous"_s) }));
+    test::BoxWatcher watcher;
+    drop(u"\"a\nb\"\n"_s);
+    EXPECT_EQ(watcher.boxes.size(), 1u);
+    const int drop_position = port->cursorPositionAt(port->rect().center());
+    drop(u"0"_s);
+    EXPECT_EQ(port->text(), u"2121"_s.insert(drop_position, u'0'));
 }
 
 } // namespace
