@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,26 @@ TEST(TablePaste, CellsDroppedOnAFieldFillRowsAndASingleValueDropsAsUsual)
     const int drop_position = port->cursorPositionAt(port->rect().center());
     drop(u"0"_s);
     EXPECT_EQ(port->text(), u"2121"_s.insert(drop_position, u'0'));
+}
+
+TEST(TablePaste, MiddleButtonPastesSelectedCellsWhereTheSystemHasASelection)
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "no selection on this platform";
+    test::WindowFixture window;
+    DestinationTable &table = *window.app().table();
+    QGuiApplication::clipboard()->setText(u"가\n나\n"_s, QClipboard::Selection);
+    QLineEdit *name = table.rows()[0].name;
+    const QPointF at(name->rect().center());
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, name->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, at, name->mapToGlobal(at), Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &press);
+    QApplication::sendEvent(name, &release);
+    EXPECT_EQ(table_values(table),
+        (QList<QStringList> {
+            row(u"가"_s, host, u"21"_s, u"anonymous"_s), row(u"나"_s, host, u"21"_s, u"anonymous"_s) }));
 }
 
 } // namespace
