@@ -1,6 +1,8 @@
 // Times whole registration runs against the console simulator on 127.0.0.1 and prints seconds per
 // item and how much of it is spent inside the automation engine (and on our own CPU).
-//   tavelin-bench-run [N] [simulator options...]
+//   tavelin-bench-run [N] [--plain-console] [simulator options...]
+// The console has the extra wizard step and the final confirmation unless --plain-console is given,
+// the common console that goes straight back to the address book after the FTP step.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -50,6 +52,9 @@ int main(int argc, char **argv)
     int items = 10;
     if (!args.isEmpty() && args.first().toInt() > 0)
         items = args.takeFirst().toInt();
+    QStringList console_variant { QStringLiteral("--extra-step"), QStringLiteral("--confirm-button") };
+    if (args.removeAll(QStringLiteral("--plain-console")) > 0)
+        console_variant.clear();
 
     const tavelin::BrowserChoice browser = tavelin::find_system_browser();
     if (!browser.found()) {
@@ -58,10 +63,9 @@ int main(int argc, char **argv)
     }
 
     QProcess sim;
-    sim.start(QStringLiteral(TAVELIN_SIM_PATH),
-        QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--extra-step"),
-            QStringLiteral("--confirm-button") }
-            + args);
+    const QStringList sim_args = console_variant + args;
+    sim.start(
+        QStringLiteral(TAVELIN_SIM_PATH), QStringList { QStringLiteral("--port"), QStringLiteral("0") } + sim_args);
     QByteArray first;
     while (!first.contains('\n') && sim.waitForReadyRead(10000))
         first += sim.readAllStandardOutput();
@@ -124,8 +128,8 @@ int main(int argc, char **argv)
     }
     const double mean = per_item.empty() ? 0 : sum / static_cast<double>(per_item.size());
 
-    std::printf("items registered:        %zu of %d (simulator: --extra-step --confirm-button %s)\n", per_item.size(),
-        items, qPrintable(args.join(QLatin1Char(' '))));
+    std::printf("items registered:        %zu of %d (simulator: %s)\n", per_item.size(), items,
+        qPrintable(sim_args.join(QLatin1Char(' '))));
     std::printf(
         "whole run:               %.2f s (launch and sign-in %.2f s)\n", seconds(whole), seconds(first_item - start));
     std::printf("per item (wizard+refresh): mean %.3f s, min %.3f s, max %.3f s\n", mean, min, max);

@@ -52,6 +52,12 @@ public:
     {
         timed_call(m_time, QStringLiteral("click"), [&] { m_inner.click(frame, query, limit); });
     }
+    ClickOutcome click_unless(
+        const FramePath &frame, const ElementQuery &query, const ElementCondition &unless, TimeoutMs limit) override
+    {
+        return timed_call(
+            m_time, QStringLiteral("click_unless"), [&] { return m_inner.click_unless(frame, query, unless, limit); });
+    }
     void fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs limit) override
     {
         timed_call(m_time, QStringLiteral("fill"), [&] { m_inner.fill(frame, query, value, limit); });

@@ -121,6 +121,13 @@ void CdpPage::click(const FramePath &frame, const ElementQuery &query, TimeoutMs
     run_operation(QStringLiteral("click"), timeout_ms, [&](Operation &op) { m_input.click(op, frame, query); });
 }
 
+automation::ClickOutcome CdpPage::click_unless(
+    const FramePath &frame, const ElementQuery &query, const automation::ElementCondition &unless, TimeoutMs timeout_ms)
+{
+    return run_operation(QStringLiteral("click"), timeout_ms,
+        [&](Operation &op) { return m_input.click_unless(op, frame, query, unless); });
+}
+
 void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
 {
     run_operation(QStringLiteral("check"), timeout_ms, [&](Operation &op) { m_input.check(op, frame, query); });

@@ -42,6 +42,8 @@ public:
     void press(const QString &key, automation::TimeoutMs timeout_ms = {}) override;
     void click(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
+    automation::ClickOutcome click_unless(const automation::FramePath &frame, const automation::ElementQuery &query,
+        const automation::ElementCondition &unless, automation::TimeoutMs timeout_ms) override;
     void fill(const automation::FramePath &frame, const automation::ElementQuery &query, const QString &value,
         automation::TimeoutMs timeout_ms) override;
     void check(const automation::FramePath &frame, const automation::ElementQuery &query,

@@ -30,7 +30,8 @@ ElementResolver::ElementResolver(EngineClient &engine, FrameTracker &tracker)
 { }
 
 std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const FrameHandle &frame,
-    const ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle)
+    const ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle,
+    bool *unless_holds)
 {
     // The handle call reads what the resolve call just found; the renderer runs the two in order.
     std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"),
@@ -42,8 +43,11 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
     const QJsonObject summary = results[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
-    if (count == 0)
+    if (count == 0) {
+        if (unless_holds)
+            *unless_holds = summary.value(QStringLiteral("unlessHolds")).toBool();
         return std::nullopt;
+    }
     if (count > 1)
         throw OperationFailure(strict_mode_violation(description, count, previews));
     return ElementHandle { frame, want_handle ? results[1].value(QStringLiteral("objectId")).toString() : QString(),
@@ -94,14 +98,15 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
     return current;
 }
 
-std::optional<Target> ElementResolver::resolve(
-    Operation &op, const FramePath &path, const ElementQuery &query, const QJsonObject &options, bool want_handle)
+std::optional<Target> ElementResolver::resolve(Operation &op, const FramePath &path, const ElementQuery &query,
+    const QJsonObject &options, bool want_handle, bool *unless_holds)
 {
     Target target;
     const std::optional<FrameHandle> frame = resolve_frame(op, path, &target.frames, &target.owners);
     if (!frame)
         return std::nullopt;
-    std::optional<ElementHandle> element = query_one(op, *frame, query, describe(path, query), options, want_handle);
+    std::optional<ElementHandle> element
+        = query_one(op, *frame, query, describe(path, query), options, want_handle, unless_holds);
     if (!element)
         return std::nullopt;
     target.element = *element;
@@ -119,6 +124,25 @@ Target ElementResolver::poll_resolve(
     });
     op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
     return *target;
+}
+
+std::optional<Target> ElementResolver::poll_resolve_unless(Operation &op, const FramePath &path,
+    const ElementQuery &query, QJsonObject options, const automation::ElementCondition &unless)
+{
+    op.log.add(QStringLiteral("unless ") + unless.description(), 1);
+    // The condition is read in the same call as the query, whenever the query finds nothing.
+    options.insert(QStringLiteral("unless"), condition_arg(unless));
+    std::optional<Target> target;
+    bool unless_holds = false;
+    op.poll([&] {
+        target = resolve(op, path, query, options, true, &unless_holds);
+        return target.has_value() || unless_holds;
+    });
+    if (target)
+        op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+    else
+        op.log.add(QStringLiteral("condition holds: not needed"), 1);
+    return target;
 }
 
 } // namespace tavelin::cdp

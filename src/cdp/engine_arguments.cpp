@@ -58,6 +58,15 @@ QJsonArray query_chain(const ElementQuery &query)
     return chain;
 }
 
+QJsonObject condition_arg(const automation::ElementCondition &condition)
+{
+    QJsonArray none_visible;
+    for (const ElementQuery &query : condition.none_visible)
+        none_visible.append(query_chain(query));
+    return QJsonObject { { QStringLiteral("visible"), query_chain(condition.visible) },
+        { QStringLiteral("noneVisible"), none_visible } };
+}
+
 QString exception_text(const QJsonObject &details)
 {
     const QJsonObject exception = details.value(QStringLiteral("exception")).toObject();

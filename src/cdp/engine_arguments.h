@@ -13,6 +13,8 @@ namespace tavelin::cdp {
 QJsonObject value_arg(const QJsonValue &value);
 QJsonObject object_arg(const QString &object_id);
 QJsonArray query_chain(const automation::ElementQuery &query);
+// {visible: chain, noneVisible: [chain, ...]}, the engine's form of a condition.
+QJsonObject condition_arg(const automation::ElementCondition &condition);
 // First line of a script exception, without the generic "Error: " prefix.
 QString exception_text(const QJsonObject &details);
 // The query as the logs and failure messages name it, with its frame path.

@@ -94,6 +94,17 @@ void InputActions::click(Operation &op, const FramePath &path, const ElementQuer
     pointer_action(op, path, query, m_resolver.poll_resolve(op, path, query, click_resolve_options()), true);
 }
 
+automation::ClickOutcome InputActions::click_unless(
+    Operation &op, const FramePath &path, const ElementQuery &query, const automation::ElementCondition &unless)
+{
+    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    std::optional<Target> target = m_resolver.poll_resolve_unless(op, path, query, click_resolve_options(), unless);
+    if (!target)
+        return automation::ClickOutcome::NotNeeded;
+    pointer_action(op, path, query, std::move(*target), true);
+    return automation::ClickOutcome::Clicked;
+}
+
 // Polls until the element resolves, its checked state read with it.
 Target InputActions::poll_checkable(Operation &op, const FramePath &path, const ElementQuery &query, bool want_handle)
 {

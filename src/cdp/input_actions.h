@@ -25,6 +25,8 @@ public:
         QString session_id);
 
     void click(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    automation::ClickOutcome click_unless(Operation &op, const automation::FramePath &path,
+        const automation::ElementQuery &query, const automation::ElementCondition &unless);
     void check(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     void fill(
         Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, const QString &value);

@@ -173,6 +173,17 @@ QString FramePath::description() const
     return steps.join(QLatin1Char('.'));
 }
 
+QString ElementCondition::description() const
+{
+    QString text = visible.description() + QStringLiteral(" is visible");
+    if (none_visible.empty())
+        return text;
+    QStringList others;
+    for (const ElementQuery &query : none_visible)
+        others << query.description();
+    return text + QStringLiteral(" and none of ") + others.join(QStringLiteral(", ")) + QStringLiteral(" is");
+}
+
 Locator::Locator(Page &page, FramePath frame, ElementQuery query)
     : m_page(&page)
     , m_frame(std::move(frame))
@@ -213,6 +224,11 @@ Locator Locator::first() const
 void Locator::click(TimeoutMs timeout_ms) const
 {
     m_page->click(m_frame, m_query, timeout_ms);
+}
+
+ClickOutcome Locator::click_unless(const ElementCondition &unless, TimeoutMs timeout_ms) const
+{
+    return m_page->click_unless(m_frame, m_query, unless, timeout_ms);
 }
 
 void Locator::fill(const QString &value, TimeoutMs timeout_ms) const

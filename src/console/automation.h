@@ -91,6 +91,22 @@ struct FramePath
     bool operator==(const FramePath &) const = default;
 };
 
+// What a frame shows: `visible` has a visible match there and no query of `none_visible` has one.
+// Unlike the target of an action it is not strict: any visible match counts.
+struct ElementCondition
+{
+    ElementQuery visible;
+    std::vector<ElementQuery> none_visible;
+
+    // e.g. getByRole('link', { name: '사용자 추가' }) is visible and none of locator('#form_STEP') is
+    QString description() const;
+
+    bool operator==(const ElementCondition &) const = default;
+};
+
+// How a click that may be unnecessary ended.
+enum class ClickOutcome { Clicked, NotNeeded };
+
 enum class LoadState { DomContentLoaded, Load };
 
 class Page;
@@ -109,6 +125,7 @@ public:
     Locator first() const;
 
     void click(TimeoutMs timeout_ms = {}) const;
+    ClickOutcome click_unless(const ElementCondition &unless, TimeoutMs timeout_ms = {}) const;
     void fill(const QString &value, TimeoutMs timeout_ms = {}) const;
     void check(TimeoutMs timeout_ms = {}) const;
     void wait_for(TimeoutMs timeout_ms = {}) const;  // waits until visible
@@ -176,6 +193,12 @@ public:
     virtual void press(const QString &key, TimeoutMs timeout_ms = {}) = 0;
 
     virtual void click(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+    // A click that is given up, without a click and without a failure, when `unless` holds in the same
+    // frame before the element has been found: positive evidence that it will not come. An element
+    // found first is clicked exactly as by click(); with neither, the limit fails as there.
+    virtual ClickOutcome click_unless(
+        const FramePath &frame, const ElementQuery &query, const ElementCondition &unless, TimeoutMs timeout_ms)
+        = 0;
     virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value,
                       TimeoutMs timeout_ms) = 0;
     virtual void check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;

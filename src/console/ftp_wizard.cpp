@@ -10,6 +10,7 @@
 namespace tavelin {
 
 namespace text = wizard_text;
+using automation::ElementQuery;
 using automation::FrameLocator;
 using automation::Locator;
 
@@ -61,11 +62,20 @@ void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
     }
 }
 
+// The address book is back and no wizard page or its processing state is shown: no further wizard
+// step can come.
+automation::ElementCondition wizard_over()
+{
+    return { ElementQuery::role(text::role_link, text::add_user_link),
+        { ElementQuery::css(text::step_form), ElementQuery::role(text::role_button, text::next_button),
+            ElementQuery::text(text::processing_text) } };
+}
+
 void try_click(const Locator &locator, ProgressLog &log, const QString &line)
 {
     try {
-        locator.click(text::optional_click_ms);
-        log.log(line);
+        if (locator.click_unless(wizard_over(), text::optional_click_ms) == automation::ClickOutcome::Clicked)
+            log.log(line);
     } catch (const std::exception &) {
         // Only some models have this step.
     }

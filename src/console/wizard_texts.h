@@ -21,6 +21,7 @@ inline const QString step_form = QStringLiteral("#form_STEP");
 inline const QString folder_destination = QStringLiteral("폴더 수신처");
 inline const QString next_button = QStringLiteral("다음으로 이동");
 inline const QString confirm_button = QStringLiteral("확인");
+inline const QString processing_text = QStringLiteral("처리 중");
 inline const QString ftp = QStringLiteral("FTP");
 inline const QString role_radio = QStringLiteral("radio");
 inline const QString name_input = QStringLiteral("input[name=\"entryNameIn\"]");

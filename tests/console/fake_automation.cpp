@@ -55,6 +55,11 @@ public:
     {
         m_console.act(QStringLiteral("click"), describe(frame, query), timeout_ms);
     }
+    ClickOutcome click_unless(const FramePath &frame, const ElementQuery &query, const ElementCondition &unless,
+        TimeoutMs timeout_ms) override
+    {
+        return m_console.click_unless(describe(frame, query), unless, timeout_ms);
+    }
     void fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms) override
     {
         const QString description = describe(frame, query);
@@ -155,6 +160,28 @@ void FakeConsole::fail(const QString &action, const QString &description, Failur
     m_rules.push_back({ action, description, failure, nth_call });
 }
 
+void FakeConsole::not_needed(const QString &description, int nth_call)
+{
+    m_not_needed.emplace_back(description, nth_call);
+}
+
+QString FakeConsole::unless_of(const QString &description) const
+{
+    const auto found = m_unless.find(description);
+    return found == m_unless.end() ? QString() : found->second;
+}
+
+ClickOutcome FakeConsole::click_unless(const QString &description, const ElementCondition &unless, TimeoutMs timeout_ms)
+{
+    m_unless[description] = unless.description();
+    const int call = act(QStringLiteral("click"), description, timeout_ms);
+    for (const auto &[target, nth_call] : m_not_needed) {
+        if (target == description && (nth_call == 0 || nth_call == call))
+            return ClickOutcome::NotNeeded;
+    }
+    return ClickOutcome::Clicked;
+}
+
 void FakeConsole::read_back(const QString &description, std::function<QString(const QString &)> rule)
 {
     m_read_back[description] = std::move(rule);
@@ -184,7 +211,7 @@ void FakeConsole::record(const QString &action, const QString &target, TimeoutMs
     m_calls.append(line);
 }
 
-void FakeConsole::act(const QString &action, const QString &target, TimeoutMs timeout_ms)
+int FakeConsole::act(const QString &action, const QString &target, TimeoutMs timeout_ms)
 {
     record(action, target, timeout_ms);
     // A fill's target carries its value; rules name the field alone.
@@ -201,6 +228,7 @@ void FakeConsole::act(const QString &action, const QString &target, TimeoutMs ti
         throw AutomationError(
             QStringLiteral("Error: strict mode violation: %1 resolved to 2 elements").arg(description));
     }
+    return call;
 }
 
 QString FakeConsole::read(const QString &description) const

@@ -27,6 +27,10 @@ public:
     // "press", "navigate", "launch", ...) on `description` fail; `nth_call` counts calls of that
     // action on that description from 1, 0 means every call.
     void fail(const QString &action, const QString &description, Failure failure = Failure::Timeout, int nth_call = 0);
+    // Makes click_unless on `description` end as not needed (its condition held first), counted like fail().
+    void not_needed(const QString &description, int nth_call = 0);
+    // The condition the latest click_unless on `description` was given, described; empty if none was.
+    QString unless_of(const QString &description) const;
     // What the field reads back, given what was last filled into it.
     void read_back(const QString &description, std::function<QString(const QString &filled)> rule);
 
@@ -42,7 +46,10 @@ public:
 
     // Used by the fake's pieces.
     void record(const QString &action, const QString &target, automation::TimeoutMs timeout_ms = {});
-    void act(const QString &action, const QString &target, automation::TimeoutMs timeout_ms = {});
+    // Returns how many times `action` has now been called on the target.
+    int act(const QString &action, const QString &target, automation::TimeoutMs timeout_ms = {});
+    automation::ClickOutcome click_unless(
+        const QString &description, const automation::ElementCondition &unless, automation::TimeoutMs timeout_ms);
     void filled(const QString &description, const QString &value) { m_filled[description] = value; }
     QString read(const QString &description) const;
     void set_stopped() { m_stopped = true; }
@@ -60,6 +67,8 @@ private:
 
     QStringList m_calls;
     std::vector<Rule> m_rules;
+    std::vector<std::pair<QString, int>> m_not_needed; // description, nth call (0: every call)
+    std::map<QString, QString> m_unless;
     std::map<QString, int> m_call_counts;
     std::map<QString, QString> m_filled;
     std::map<QString, std::function<QString(const QString &)>> m_read_back;

@@ -95,6 +95,26 @@ TEST_F(Wizard, MissingOptionalStepsWriteNoLineAndTheWizardWaitsForTheAddressBook
         QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"));
 }
 
+TEST_F(Wizard, OptionalStepsEndWithoutALineOnceTheAddressBookIsBackAndNoWizardPageIsShown)
+{
+    console.not_needed(next, 4);
+    console.not_needed(confirm);
+    add(make_item(QStringLiteral("스캔")));
+
+    EXPECT_EQ(log.lines.mid(log.lines.size() - 2),
+        (QStringList { QStringLiteral("클릭: 다음(FTP 정보 입력 완료)"),
+            QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") }));
+    const QString wizard_over = QStringLiteral("getByRole('link', { name: '사용자 추가' }) is visible and none of "
+                                               "locator('#form_STEP'), getByRole('button', { name: '다음으로 이동' }), "
+                                               "getByText('처리 중') is");
+    EXPECT_EQ(console.unless_of(next), wizard_over);
+    EXPECT_EQ(console.unless_of(confirm), wizard_over);
+    EXPECT_EQ(console.calls().mid(console.calls().size() - 3),
+        (QStringList { QStringLiteral("click ") + next + QStringLiteral(" 2500"),
+            QStringLiteral("click ") + confirm + QStringLiteral(" 2500"),
+            QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000") }));
+}
+
 TEST_F(Wizard, FailuresOfTheWizardsOwnStepsPassThroughInTheirKind)
 {
     console.fail(QStringLiteral("wait_until_visible"), server_field, FakeConsole::Failure::Timeout);

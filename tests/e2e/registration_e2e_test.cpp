@@ -45,6 +45,9 @@ const QString type_fallback = QStringLiteral("선택: 폴더 수신처(fallback)
 INSTANTIATE_TEST_SUITE_P(Quick, Variation,
     testing::Values(VariationCase { "TrimmingConsole", quick + QStringList { QStringLiteral("--trim-fields") }, 3,
                         RunOutcome::Kind::Success, ok, {}, {}, 3, true },
+        VariationCase { "PlainConsoleWritesNoOptionalLines", {}, 2, RunOutcome::Kind::Success, ok,
+            { QStringLiteral("클릭: 다음(FTP 정보 입력 완료)") },
+            { QStringLiteral("클릭: 다음(추가 STEP 감지)"), QStringLiteral("클릭: 확인(있으면)") }, 2 },
         VariationCase { "ServerEmptiedOnBlur",
             quick + QStringList { QStringLiteral("--empty-on-blur"), QStringLiteral("folderServerNameIn") }, 2,
             RunOutcome::Kind::Failure, QStringLiteral("서버 이름(필수) 입력 실패. 현재값='' 기대='192.0.2.10'"),
@@ -57,11 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Quick, Variation,
             0 }),
     case_name);
 
-// Each of these waits out one of the console's limits of 2500 to 8000 ms.
+// Each of these waits out one of the console's limits of 6000 to 8000 ms.
 INSTANTIATE_TEST_SUITE_P(Waiting, Variation,
-    testing::Values(VariationCase { "PlainConsoleSpendsBothOptionalClicks", {}, 1, RunOutcome::Kind::Success, ok,
-                        { QStringLiteral("클릭: 다음(FTP 정보 입력 완료)") },
-                        { QStringLiteral("클릭: 다음(추가 STEP 감지)"), QStringLiteral("클릭: 확인(있으면)") }, 1 },
+    testing::Values(
         VariationCase { "TypeOutsideTheStepForm", quick + QStringList { QStringLiteral("--type-outside-step") }, 1,
             RunOutcome::Kind::Success, ok, { type_fallback }, { QStringLiteral("선택: 폴더 수신처") }, 1 },
         VariationCase { "NoLoadedSign", quick + QStringList { QStringLiteral("--no-done-status") }, 1,

@@ -1199,11 +1199,14 @@
         // One round trip for a query step: count and previews, and for a single match what `options`
         // asks: frameOwner, visible, readChecked, inputValue, fillValue (prepareFill's first attempt),
         // states (with stable: stability first, the states only once it is "done"; the result is then a
-        // promise). Errors the caller reports after logging the resolution come back as data.
+        // promise). With no match, `unless` (a condition) is read too, as `unlessHolds`. Errors the
+        // caller reports after logging the resolution come back as data.
         resolve: (chain, options) => {
             resolvedElement = null;
             const elements = engine.query(chain, null);
             const result = engine.summary(elements);
+            if (elements.length === 0 && options.unless)
+                result.unlessHolds = engine.conditionHolds(options.unless);
             if (elements.length !== 1)
                 return result;
             const element = elements[0];
@@ -1217,6 +1220,13 @@
                 return resolveDetails(element, options, result);
             });
         },
+
+        // {visible: chain, noneVisible: [chain, ...]}: some match of the first is visible and no match of
+        // the others is. Not strict: any visible match counts.
+        conditionHolds: withCache((condition) => {
+            const anyVisible = (chain) => runQuery(chain, null).some((el) => isVisible(el));
+            return anyVisible(condition.visible) && !condition.noneVisible.some(anyVisible);
+        }),
 
         takeResolved: () => {
             const element = resolvedElement;
