@@ -5,6 +5,7 @@
 //   --stand-in-silent                       never read or answer, never exit by itself
 //   --stand-in-ignore-eof                   keep running after the command pipe closes
 //   --stand-in-linger                       (the child) sleep until killed
+// StandIn.environment answers {"password":<whether TAVELIN_ADMIN_PASSWORD is set>,"path":<whether Path is>}.
 // With STAND_IN_ARGV_FILE set, the argument vector is written there first, UTF-8, NUL after each.
 //
 // Commands are NUL-terminated JSON objects; the few fields needed are picked out by hand.
@@ -162,6 +163,10 @@ int wmain(int argc, wchar_t **argv)
             else if (method == "StandIn.probeHandle")
                 reply = "{\"id\":" + id + ",\"result\":{\"valid\":"
                     + (probe_handle(number_after(message, "handle")) ? "true" : "false") + "}}";
+            else if (method == "StandIn.environment")
+                reply = "{\"id\":" + id + ",\"result\":{\"password\":"
+                    + (GetEnvironmentVariableW(L"TAVELIN_ADMIN_PASSWORD", nullptr, 0) > 0 ? "true" : "false")
+                    + ",\"path\":" + (GetEnvironmentVariableW(L"Path", nullptr, 0) > 0 ? "true" : "false") + "}}";
             else if (method == "Browser.close")
                 reply = "{\"id\":" + id + ",\"result\":{}}";
             else

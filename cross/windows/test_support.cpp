@@ -67,7 +67,7 @@ std::unique_ptr<cdp::BrowserProcess> spawn_stand_in(const std::vector<std::strin
 
 bool send_command(cdp::BrowserProcess &process, const std::string &json)
 {
-    return process.write_all(json.c_str(), json.size() + 1);
+    return process.write_all(json.c_str(), json.size() + 1) == cdp::WriteResult::written;
 }
 
 // One pending buffer per process: a read may carry the start of the next message.

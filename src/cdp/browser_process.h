@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,15 @@ struct SpawnRequest
 {
     std::string executable; // UTF-8 path
     std::vector<std::string> args; // UTF-8, without argv[0]; the platform adds its pipe flags
+    // "NAME=value", UTF-8: set in the browser's environment, which is ours without our secrets.
+    std::vector<std::string> environment_settings = {};
+};
+
+enum class WriteResult {
+    written,
+    pipe_gone, // the browser end is closed
+    timed_out, // nothing was written: the stream is still whole
+    timed_out_midway, // part of the message was written: the stream cannot be resynchronised
 };
 
 class BrowserProcess
@@ -24,8 +35,11 @@ public:
     // Starts the browser. On failure returns null and sets `error` to a one-line English reason.
     static std::unique_ptr<BrowserProcess> spawn(const SpawnRequest &request, std::string &error);
 
-    // Command pipe (browser reads). Returns false once the browser end is gone; never raises SIGPIPE.
-    virtual bool write_all(const char *data, std::size_t size) = 0;
+    // Command pipe (browser reads). Waits for the browser to make room until `deadline` (none: no
+    // limit); never raises SIGPIPE.
+    virtual WriteResult write_all(const char *data, std::size_t size,
+        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt)
+        = 0;
     // Reply pipe (browser writes). Blocking; returns the byte count, 0 at end of pipe, -1 on error.
     virtual long read_replies(char *buffer, std::size_t size) = 0;
     // Browser's standard error. Blocking; same return convention.
@@ -33,8 +47,9 @@ public:
     // Closing our command end is the browser's signal to exit by itself.
     virtual void close_command_pipe() = 0;
     // Waits up to timeout_ms for the main process to exit; true when it has (exit_code then set).
+    // The exited process is not reaped yet, so its id cannot be reused before kill_tree.
     virtual bool wait_for_exit(int timeout_ms, int &exit_code) = 0;
-    // Ends the whole process tree at once and reaps it.
+    // Ends the whole process tree at once, then reaps the main process.
     virtual void kill_tree() = 0;
     virtual long pid() const = 0;
 };

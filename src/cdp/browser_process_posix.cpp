@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <thread>
 
+#include "cdp/child_environment.h"
+#include "cdp/close_descriptors.h"
+
 extern char **environ;
 
 namespace tavelin::cdp {
@@ -61,21 +64,28 @@ public:
         close_fd(m_wake_fd);
     }
 
-    bool write_all(const char *data, std::size_t size) override
+    WriteResult write_all(
+        const char *data, std::size_t size, std::optional<std::chrono::steady_clock::time_point> deadline) override
     {
+        bool started = false;
         while (size > 0) {
             if (m_command_fd < 0)
-                return false;
-            const ssize_t written = ::send(m_command_fd, data, size, MSG_NOSIGNAL);
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
+                return WriteResult::pipe_gone;
+            const ssize_t written = ::send(m_command_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (written >= 0) {
+                started = started || written > 0;
+                data += written;
+                size -= static_cast<std::size_t>(written);
+                continue;
             }
-            data += written;
-            size -= static_cast<std::size_t>(written);
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return WriteResult::pipe_gone;
+            if (!wait_writable(deadline))
+                return started ? WriteResult::timed_out_midway : WriteResult::timed_out;
         }
-        return true;
+        return WriteResult::written;
     }
 
     long read_replies(char *buffer, std::size_t size) override { return read_fd(m_reply_fd, buffer, size); }
@@ -90,14 +100,10 @@ public:
 
     bool wait_for_exit(int timeout_ms, int &exit_code) override
     {
-        if (m_reaped) {
-            exit_code = m_exit_code;
-            return true;
-        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
+        const int pidfd = m_exited ? -1 : static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
         for (;;) {
-            if (try_reap(0)) {
+            if (has_exited()) {
                 exit_code = m_exit_code;
                 if (pidfd >= 0)
                     ::close(pidfd);
@@ -124,10 +130,10 @@ public:
         if (m_tree_killed)
             return;
         m_tree_killed = true;
+        // The group first: until the leader is reaped, its id cannot name another process group.
         ::kill(-m_pid, SIGKILL);
-        if (!m_reaped)
-            ::kill(m_pid, SIGKILL);
-        try_reap(1);
+        ::kill(m_pid, SIGKILL);
+        reap();
         // A grandchild outside the group could still hold the write ends: the readers stop anyway
         // once nothing is left to read.
         const std::uint64_t one = 1;
@@ -153,24 +159,60 @@ private:
         }
     }
 
-    // blocking != 0 waits for the child; returns true once it is reaped.
-    bool try_reap(int blocking)
+    bool wait_writable(std::optional<std::chrono::steady_clock::time_point> deadline)
+    {
+        for (;;) {
+            int timeout = -1;
+            if (deadline) {
+                const auto left
+                    = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0)
+                    return false;
+                timeout = static_cast<int>(std::min<long long>(left.count(), 60000));
+            }
+            pollfd entry { m_command_fd, POLLOUT, 0 };
+            const int ready = ::poll(&entry, 1, timeout);
+            if (ready > 0)
+                return true; // writable, or an error that the next send reports
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    // Looks without reaping: the exited leader stays a zombie, holding its pid and group id.
+    bool has_exited()
+    {
+        if (m_exited)
+            return true;
+        siginfo_t info {};
+        int result;
+        do {
+            result = ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        } while (result < 0 && errno == EINTR);
+        if (result < 0) {
+            m_exited = true; // not our child any more (ECHILD)
+            m_exit_code = -1;
+        } else if (info.si_pid == m_pid) {
+            m_exited = true;
+            m_exit_code = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+        }
+        return m_exited;
+    }
+
+    void reap()
     {
         if (m_reaped)
-            return true;
+            return;
         int status = 0;
         pid_t result;
         do {
-            result = ::waitpid(m_pid, &status, blocking ? 0 : WNOHANG);
+            result = ::waitpid(m_pid, &status, 0);
         } while (result < 0 && errno == EINTR);
-        if (result == m_pid) {
-            m_reaped = true;
-            m_exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        } else if (result < 0) {
-            m_reaped = true; // not our child any more (ECHILD)
-            m_exit_code = -1;
+        m_reaped = true;
+        if (!m_exited) {
+            m_exited = true;
+            m_exit_code = result != m_pid ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        return m_reaped;
     }
 
     pid_t m_pid;
@@ -178,6 +220,7 @@ private:
     int m_reply_fd;
     int m_stderr_fd;
     int m_wake_fd;
+    bool m_exited = false;
     bool m_reaped = false;
     bool m_tree_killed = false;
     int m_exit_code = -1;
@@ -221,6 +264,14 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     for (std::string &arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> inherited;
+    for (char **entry = environ; entry && *entry; ++entry)
+        inherited.emplace_back(*entry);
+    std::vector<std::string> environment = child_environment(inherited, request.environment_settings);
+    std::vector<char *> envp;
+    for (std::string &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     const char *path = request.executable.c_str();
     const pid_t parent = ::getpid();
     const int child_command = command[1], child_reply = reply[1], child_err = err[1], child_null = dev_null,
@@ -240,7 +291,9 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
         if (::dup2(child_command, 3) < 0 || ::dup2(child_reply, 4) < 0 || ::dup2(child_null, 0) < 0
             || ::dup2(child_err, 1) < 0 || ::dup2(child_err, 2) < 0)
             ::_exit(127);
-        ::execve(path, argv.data(), environ);
+        // Whatever else our process holds without FD_CLOEXEC (a caller's descriptors) stays here.
+        close_descriptors_from(5, child_status);
+        ::execve(path, argv.data(), envp.data());
         const int code = errno;
         [[maybe_unused]] const ssize_t ignored = ::write(child_status, &code, sizeof code);
         ::_exit(127);

@@ -1,9 +1,11 @@
 #include "cdp/browser_process.h"
 
+#include "cdp/child_environment.h"
 #include "cdp/win/anonymous_pipe.h"
 #include "cdp/win/command_line.h"
 #include "cdp/win/inherited_handle_list.h"
 #include "cdp/win/job_object.h"
+#include "cdp/win/pipe_writer.h"
 #include "cdp/win/unique_handle.h"
 #include "cdp/win/wide_string.h"
 #include "cdp/win/win_error.h"
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cwchar>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -43,7 +46,7 @@ public:
         UniqueHandle stderr_read)
         : job_(std::move(job))
         , process_(std::move(process))
-        , command_write_(std::move(command_write))
+        , commands_(std::move(command_write))
         , reply_read_(std::move(reply_read))
         , stderr_read_(std::move(stderr_read))
     { }
@@ -56,25 +59,16 @@ public:
         job_.close();
     }
 
-    bool write_all(const char *data, std::size_t size) override
+    WriteResult write_all(
+        const char *data, std::size_t size, std::optional<std::chrono::steady_clock::time_point> deadline) override
     {
-        while (size > 0) {
-            if (!command_write_)
-                return false;
-            DWORD written = 0;
-            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
-            if (!WriteFile(command_write_.get(), data, chunk, &written, nullptr))
-                return false; // ERROR_NO_DATA / ERROR_BROKEN_PIPE: the browser end is gone
-            data += written;
-            size -= written;
-        }
-        return true;
+        return commands_.write(data, size, deadline);
     }
 
     long read_replies(char *buffer, std::size_t size) override { return read_from(reply_read_, buffer, size); }
     long read_stderr(char *buffer, std::size_t size) override { return read_from(stderr_read_, buffer, size); }
 
-    void close_command_pipe() override { command_write_.reset(); }
+    void close_command_pipe() override { commands_.close(); }
 
     bool wait_for_exit(int timeout_ms, int &exit_code) override
     {
@@ -116,10 +110,30 @@ private:
 
     win::JobObject job_;
     UniqueHandle process_;
-    UniqueHandle command_write_;
+    win::PipeWriter commands_;
     UniqueHandle reply_read_;
     UniqueHandle stderr_read_;
 };
+
+// Ours, without the variables no child may see. The block stays in the system's sorted order.
+std::wstring environment_block(const std::vector<std::string> &settings)
+{
+    std::vector<std::wstring> inherited;
+    if (wchar_t *block = GetEnvironmentStringsW()) {
+        for (const wchar_t *entry = block; *entry; entry += wcslen(entry) + 1)
+            inherited.emplace_back(entry);
+        FreeEnvironmentStringsW(block);
+    }
+    std::vector<std::wstring> wide_settings;
+    for (const std::string &setting : settings)
+        wide_settings.push_back(win::to_wide(setting));
+    std::wstring result;
+    for (const std::wstring &entry : child_environment(inherited, wide_settings))
+        result += entry + L'\0';
+    if (result.empty())
+        result += L'\0';
+    return result + L'\0';
+}
 
 bool has_argument(const std::vector<std::string> &args, const std::string &argument)
 {
@@ -182,9 +196,10 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
 
     // The child ends are inheritable only until this function returns. Another thread's
     // CreateProcess without a handle list could take them in that window; ours never do.
+    std::wstring environment = environment_block(request.environment_settings);
     PROCESS_INFORMATION info {};
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-            EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
+            EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
             &startup.StartupInfo, &info)) {
         error = win::describe_last_error("Starting " + request.executable + ": CreateProcessW");
         return nullptr;

@@ -5,6 +5,7 @@
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
 #include "cdp/launch_flags.h"
+#include "cdp/profile_environment.h"
 
 namespace tavelin::cdp {
 
@@ -12,6 +13,13 @@ namespace {
 
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
+
+QString refusal(const ProtocolError &error)
+{
+    if (!error.message().isEmpty())
+        return QStringLiteral("Browser refused the handshake: ") + error.message();
+    return QStringLiteral("Browser refused the handshake without giving a reason (error code %1).").arg(error.code());
+}
 
 } // namespace
 
@@ -40,7 +48,8 @@ std::unique_ptr<CdpBrowser> CdpBrowser::launch(
     std::string profile = create_profile_dir(CdpAutomation::app_name(), error);
     if (profile.empty())
         throw automation::AutomationError(QString::fromStdString(error));
-    SpawnRequest request { executable.toStdString(), launch_arguments(profile, headless, options) };
+    SpawnRequest request { executable.toStdString(), launch_arguments(profile, headless, options),
+        profile_environment(profile) };
     std::unique_ptr<BrowserProcess> process = BrowserProcess::spawn(request, error);
     if (!process) {
         remove_profile_dir(profile);
@@ -77,15 +86,15 @@ void CdpBrowser::handshake()
         } catch (const DeadlineExceeded &) {
             // checked below
         } catch (const OperationFailure &) {
+            const QString broken = m_connection->broken_reason();
             int exit_code = 0;
-            if (process.wait_for_exit(2000, exit_code))
+            if (broken.isEmpty() && process.wait_for_exit(2000, exit_code))
                 throw automation::AutomationError(
                     launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code)));
-            throw automation::AutomationError(
-                launch_failure(QStringLiteral("Browser closed its debugging pipe during start-up.")));
+            throw automation::AutomationError(launch_failure(
+                broken.isEmpty() ? QStringLiteral("Browser closed its debugging pipe during start-up.") : broken));
         } catch (const ProtocolError &error) {
-            throw automation::AutomationError(
-                launch_failure(QStringLiteral("Browser refused the handshake: ") + error.message()));
+            throw automation::AutomationError(launch_failure(refusal(error)));
         }
         int exit_code = 0;
         if (process.wait_for_exit(0, exit_code))

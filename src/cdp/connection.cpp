@@ -1,5 +1,6 @@
 #include "cdp/connection.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include "cdp/cdp_errors.h"
@@ -10,6 +11,9 @@ namespace {
 
 const QString browser_gone = QStringLiteral("Browser closed unexpectedly.");
 constexpr int session_not_found = -32001;
+// Commands sent from inside dispatch, and the close at shutdown, have no caller's deadline.
+constexpr int oneway_write_limit_ms = 5000;
+constexpr int close_write_limit_ms = 1000;
 
 } // namespace
 
@@ -35,7 +39,8 @@ Connection::Connection(Transport &transport)
     : m_transport(transport)
 { }
 
-int Connection::send_command(const QString &session, const QString &method, const QJsonObject &params)
+int Connection::send_command(
+    const QString &session, const QString &method, const QJsonObject &params, const Deadline &deadline)
 {
     const int id = m_next_id++;
     QJsonObject message { { QStringLiteral("id"), id }, { QStringLiteral("method"), method } };
@@ -43,14 +48,34 @@ int Connection::send_command(const QString &session, const QString &method, cons
         message.insert(QStringLiteral("params"), params);
     if (!session.isEmpty())
         message.insert(QStringLiteral("sessionId"), session);
-    if (!m_closed && !m_transport.send(QJsonDocument(message).toJson(QJsonDocument::Compact)))
-        m_closed = true;
+    send_message(message, deadline);
     return id;
+}
+
+void Connection::send_message(const QJsonObject &message, const Deadline &deadline)
+{
+    if (m_closed)
+        return;
+    switch (m_transport.send(QJsonDocument(message).toJson(QJsonDocument::Compact), deadline)) {
+    case Transport::Send::sent:
+        return;
+    case Transport::Send::gone:
+        m_closed = true;
+        return;
+    case Transport::Send::timed_out:
+        if (!m_transport.broken_reason().isEmpty())
+            m_closed = true;
+        throw DeadlineExceeded();
+    }
 }
 
 void Connection::send_oneway(const QString &session, const QString &method, const QJsonObject &params)
 {
-    send_command(session, method, params);
+    try {
+        send_command(session, method, params, Deadline::after_ms(oneway_write_limit_ms));
+    } catch (const DeadlineExceeded &) {
+        // A browser that does not take a fire-and-forget command fails the next call instead.
+    }
 }
 
 void Connection::send_browser_close()
@@ -58,13 +83,24 @@ void Connection::send_browser_close()
     const QJsonObject message { { QStringLiteral("id"), browser_close_id },
         { QStringLiteral("method"), QStringLiteral("Browser.close") } };
     m_closing = true;
-    if (!m_closed && !m_transport.send(QJsonDocument(message).toJson(QJsonDocument::Compact)))
-        m_closed = true;
+    try {
+        send_message(message, Deadline::after_ms(close_write_limit_ms));
+    } catch (const DeadlineExceeded &) {
+        // The shutdown closes our end and kills the tree anyway.
+    }
 }
 
 QString Connection::gone_message() const
 {
-    return m_closing ? QStringLiteral("Target page, context or browser has been closed") : browser_gone;
+    if (m_closing)
+        return QStringLiteral("Target page, context or browser has been closed");
+    const QString reason = m_transport.broken_reason();
+    return reason.isEmpty() ? browser_gone : reason;
+}
+
+QString Connection::broken_reason() const
+{
+    return m_transport.broken_reason();
 }
 
 void Connection::check_session(const QString &session) const
@@ -103,13 +139,7 @@ bool Connection::pump_once(const Deadline &deadline)
             return true; // stale, or the reply to a fire-and-forget command
         Reply reply;
         if (message.contains(QStringLiteral("error"))) {
-            const QJsonObject error = message.value(QStringLiteral("error")).toObject();
-            reply.is_error = true;
-            reply.error_code = error.value(QStringLiteral("code")).toInt();
-            reply.error_message = error.value(QStringLiteral("message")).toString();
-            const QString data = error.value(QStringLiteral("data")).toString();
-            if (!data.isEmpty())
-                reply.error_message += QStringLiteral(": ") + data;
+            reply = error_reply(message.value(QStringLiteral("error")));
         } else {
             reply.result = message.value(QStringLiteral("result")).toObject();
         }
@@ -123,6 +153,26 @@ bool Connection::pump_once(const Deadline &deadline)
     for (const Listener &listener : m_listeners)
         listener(event);
     return true;
+}
+
+// The protocol's error is an object {code, message, data?}; anything else is shown as it came.
+Connection::Reply Connection::error_reply(const QJsonValue &error)
+{
+    Reply reply;
+    reply.is_error = true;
+    if (!error.isObject()) {
+        reply.error_message = error.isString()
+            ? error.toString()
+            : QString::fromUtf8(QJsonDocument(QJsonArray { error }).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+        return reply;
+    }
+    const QJsonObject object = error.toObject();
+    reply.error_code = object.value(QStringLiteral("code")).toInt();
+    reply.error_message = object.value(QStringLiteral("message")).toString();
+    const QString data = object.value(QStringLiteral("data")).toString();
+    if (!data.isEmpty())
+        reply.error_message += QStringLiteral(": ") + data;
+    return reply;
 }
 
 QJsonObject Connection::take_reply(int id, const QString &session)
@@ -145,7 +195,7 @@ QJsonObject Connection::call(
     const QString &session, const QString &method, const QJsonObject &params, const Deadline &deadline)
 {
     check_session(session);
-    const int id = send_command(session, method, params);
+    const int id = send_command(session, method, params, deadline);
     m_awaited.insert(id);
     try {
         for (;;) {
@@ -167,12 +217,6 @@ std::vector<QJsonObject> Connection::call_batch(
 {
     check_session(session);
     std::vector<int> ids;
-    for (const ProtocolCommand &command : commands) {
-        const QString &target = command.session.isEmpty() ? session : command.session;
-        check_session(target);
-        ids.push_back(send_command(target, command.method, command.params));
-        m_awaited.insert(ids.back());
-    }
     auto forget = [&] {
         for (int id : ids) {
             m_awaited.erase(id);
@@ -180,6 +224,12 @@ std::vector<QJsonObject> Connection::call_batch(
         }
     };
     try {
+        for (const ProtocolCommand &command : commands) {
+            const QString &target = command.session.isEmpty() ? session : command.session;
+            check_session(target);
+            ids.push_back(send_command(target, command.method, command.params, deadline));
+            m_awaited.insert(ids.back());
+        }
         for (;;) {
             bool all = true;
             for (int id : ids)

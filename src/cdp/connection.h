@@ -44,8 +44,8 @@ public:
 
     explicit Connection(Transport &transport);
 
-    // Sends and pumps until the reply. Throws ProtocolError, DeadlineExceeded or OperationFailure
-    // (browser or target gone).
+    // Sends and pumps until the reply; the write, too, waits no longer than the deadline. Throws
+    // ProtocolError, DeadlineExceeded or OperationFailure (browser or target gone).
     QJsonObject call(const QString &session, const QString &method, const QJsonObject &params = {},
         const Deadline &deadline = Deadline::never());
     // Sends every command back to back, then collects all replies (the first error is raised).
@@ -65,6 +65,9 @@ public:
     void fail_session(const QString &session, const QString &message);
     bool session_failed(const QString &session) const { return m_failed_sessions.count(session) > 0; }
     bool is_closed() const { return m_closed; }
+    // Why the connection broke while the browser still had its end open (a flood, an oversized
+    // message, a browser that stopped reading); empty otherwise.
+    QString broken_reason() const;
 
 private:
     struct Reply
@@ -75,7 +78,11 @@ private:
         QString error_message;
     };
 
-    int send_command(const QString &session, const QString &method, const QJsonObject &params);
+    // Both throw DeadlineExceeded when the browser does not take the message in time.
+    int send_command(
+        const QString &session, const QString &method, const QJsonObject &params, const Deadline &deadline);
+    void send_message(const QJsonObject &message, const Deadline &deadline);
+    static Reply error_reply(const QJsonValue &error);
     // One message (or a timeout / close); returns false at the deadline.
     bool pump_once(const Deadline &deadline);
     void check_session(const QString &session) const;

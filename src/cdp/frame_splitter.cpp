@@ -17,7 +17,7 @@ bool FrameSplitter::feed(const char *data, qsizetype size, const std::function<v
         start = i + 1;
     }
     m_partial.append(data + start, size - start);
-    return m_partial.size() <= max_message_size;
+    return m_partial.size() <= m_max_size;
 }
 
 } // namespace tavelin::cdp

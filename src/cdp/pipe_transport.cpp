@@ -1,27 +1,63 @@
 #include "cdp/pipe_transport.h"
 
+#include <new>
 #include <vector>
-
-#include "cdp/frame_splitter.h"
 
 namespace tavelin::cdp {
 
-PipeTransport::PipeTransport(std::unique_ptr<BrowserProcess> process)
-    : m_process(std::move(process))
+namespace {
+
+QString size_text(qulonglong bytes)
 {
-    m_reply_reader = std::thread([this] {
-        FrameSplitter splitter;
+    constexpr qulonglong megabyte = 1024 * 1024;
+    if (bytes >= megabyte && bytes % megabyte == 0)
+        return QStringLiteral("%1 MB").arg(bytes / megabyte);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
+PipeTransport::PipeTransport(std::unique_ptr<BrowserProcess> process, TransportLimits limits)
+    : m_process(std::move(process))
+    , m_limits(limits)
+    , m_queue(limits.queued_bytes)
+{
+    m_reply_reader = std::thread([this] { read_replies(); });
+    m_stderr_reader = std::thread([this] { read_stderr(); });
+}
+
+PipeTransport::~PipeTransport()
+{
+    shut_down();
+}
+
+// No exception may leave a reader thread: an allocation failure ends the connection instead.
+void PipeTransport::read_replies() noexcept
+{
+    try {
+        FrameSplitter splitter(m_limits.message_bytes);
         std::vector<char> buffer(256 * 1024);
         for (;;) {
             const long got = m_process->read_replies(buffer.data(), buffer.size());
             if (got <= 0)
                 break;
-            if (!splitter.feed(buffer.data(), got, [this](QByteArray message) { m_queue.push(std::move(message)); }))
-                break;
+            if (!splitter.feed(buffer.data(), got, [this](QByteArray message) { m_queue.push(std::move(message)); })) {
+                m_queue.fail(MessageQueue::Failure::oversized_message);
+                return;
+            }
+            if (m_queue.failure() != MessageQueue::Failure::none)
+                return;
         }
-        m_queue.close();
-    });
-    m_stderr_reader = std::thread([this] {
+    } catch (...) {
+        m_queue.fail(MessageQueue::Failure::out_of_memory);
+        return;
+    }
+    m_queue.close();
+}
+
+void PipeTransport::read_stderr() noexcept
+{
+    try {
         std::vector<char> buffer(16 * 1024);
         for (;;) {
             const long got = m_process->read_stderr(buffer.data(), buffer.size());
@@ -29,13 +65,10 @@ PipeTransport::PipeTransport(std::unique_ptr<BrowserProcess> process)
                 break;
             m_stderr.append(buffer.data(), static_cast<std::size_t>(got));
         }
-        m_stderr.mark_eof();
-    });
-}
-
-PipeTransport::~PipeTransport()
-{
-    shut_down();
+    } catch (...) {
+        // The failure text loses the browser's last lines; the run goes on.
+    }
+    m_stderr.mark_eof();
 }
 
 void PipeTransport::shut_down()
@@ -47,16 +80,51 @@ void PipeTransport::shut_down()
         m_stderr_reader.join();
 }
 
-bool PipeTransport::send(const QByteArray &message)
+Transport::Send PipeTransport::send(const QByteArray &message, const Deadline &deadline)
 {
+    if (m_write_broken)
+        return Send::gone;
     QByteArray framed = message;
     framed.append('\0');
-    return m_process->write_all(framed.constData(), static_cast<std::size_t>(framed.size()));
+    switch (m_process->write_all(framed.constData(), static_cast<std::size_t>(framed.size()), deadline.at())) {
+    case WriteResult::written:
+        return Send::sent;
+    case WriteResult::pipe_gone:
+        return Send::gone;
+    case WriteResult::timed_out:
+        return Send::timed_out;
+    case WriteResult::timed_out_midway:
+        break;
+    }
+    m_write_broken = true;
+    return Send::timed_out;
 }
 
 MessageQueue::Pop PipeTransport::receive(QByteArray &message, const Deadline &deadline)
 {
+    if (m_write_broken)
+        return MessageQueue::Pop::Closed;
     return m_queue.wait_pop(message, deadline);
+}
+
+QString PipeTransport::broken_reason() const
+{
+    if (m_write_broken)
+        return QStringLiteral("Browser stopped reading its commands; the connection was closed.");
+    switch (m_queue.failure()) {
+    case MessageQueue::Failure::none:
+        break;
+    case MessageQueue::Failure::overflow:
+        return QStringLiteral("Browser sent more than %1 without being read; the connection was closed.")
+            .arg(size_text(m_limits.queued_bytes));
+    case MessageQueue::Failure::oversized_message:
+        return QStringLiteral("Browser sent a message larger than %1; the connection was closed.")
+            .arg(size_text(static_cast<qulonglong>(m_limits.message_bytes)));
+    case MessageQueue::Failure::out_of_memory:
+        return QStringLiteral(
+            "Browser sent more than the memory could hold without being read; the connection was closed.");
+    }
+    return {};
 }
 
 } // namespace tavelin::cdp

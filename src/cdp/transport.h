@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include "cdp/deadline.h"
 #include "cdp/message_queue.h"
@@ -12,10 +13,15 @@ namespace tavelin::cdp {
 class Transport
 {
 public:
+    enum class Send { sent, gone, timed_out };
+
     virtual ~Transport() = default;
-    // Sends one message (without its NUL terminator). False once the browser end is gone.
-    virtual bool send(const QByteArray &message) = 0;
+    // Sends one message (without its NUL terminator), waiting for the browser to take it until the
+    // deadline. After a time-out that left half a message on the wire, broken_reason() says so.
+    virtual Send send(const QByteArray &message, const Deadline &deadline) = 0;
     virtual MessageQueue::Pop receive(QByteArray &message, const Deadline &deadline) = 0;
+    // Why the transport stopped working while the browser still had its end open; empty otherwise.
+    virtual QString broken_reason() const { return {}; }
 };
 
 } // namespace tavelin::cdp

@@ -9,6 +9,9 @@
 #include "console/run_command.h"
 #include "console/stdout_log.h"
 #include "run/system_run.h"
+#ifdef TAVELIN_HAS_CORE_DUMP_SWITCH
+#include "platform/core_dumps.h"
+#endif
 #ifdef TAVELIN_HAS_UTF8_CONSOLE
 #include "platform/utf8_console.h"
 #endif
@@ -42,6 +45,9 @@ QString admin_password()
 
 int main(int argc, char *argv[])
 {
+#ifdef TAVELIN_HAS_CORE_DUMP_SWITCH
+    tavelin::platform::disable_core_dumps();
+#endif
 #ifdef TAVELIN_HAS_UTF8_CONSOLE
     tavelin::platform::enable_utf8_console();
 #endif

@@ -130,7 +130,8 @@ TEST(PipeEnd, ClosingOurCommandEndMakesTheBrowserExitByItself)
         { test::chromium_executable(), cdp::launch_arguments(profile, true, test::test_launch_options()) }, error);
     ASSERT_TRUE(process) << error;
     const char handshake[] = "{\"id\":1,\"method\":\"Browser.getVersion\"}";
-    ASSERT_TRUE(process->write_all(handshake, sizeof handshake)); // includes the NUL terminator
+    // sizeof includes the NUL terminator
+    ASSERT_EQ(process->write_all(handshake, sizeof handshake), cdp::WriteResult::written);
     char reply[4096];
     EXPECT_GT(process->read_replies(reply, sizeof reply), 0);
     process->close_command_pipe();

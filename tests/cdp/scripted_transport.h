@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -18,15 +19,15 @@ public:
     std::function<void(const QJsonObject &command)> on_command;
     std::vector<QJsonObject> sent;
 
-    bool send(const QByteArray &message) override
+    Send send(const QByteArray &message, const cdp::Deadline &) override
     {
         if (m_gone)
-            return false;
+            return Send::gone;
         const QJsonObject command = QJsonDocument::fromJson(message).object();
         sent.push_back(command);
         if (on_command)
             on_command(command);
-        return true;
+        return Send::sent;
     }
     cdp::MessageQueue::Pop receive(QByteArray &message, const cdp::Deadline &deadline) override
     {
@@ -53,7 +54,7 @@ public:
 
 private:
     cdp::MessageQueue m_queue;
-    bool m_gone = false;
+    std::atomic<bool> m_gone = false; // set by a test's closer thread
 };
 
 } // namespace tavelin::test

@@ -906,10 +906,14 @@
             return String(el);
         const tag = el.nodeName.toLowerCase();
         const attrs = [];
+        // A password field's value attribute is a secret like the typed value: it never reaches a message.
+        const secret = tagOf(el) === 'INPUT'
+            && (el.type === 'password' || String(el.getAttribute('type')).toLowerCase() === 'password');
         for (const attr of Array.from(el.attributes)) {
             if (attr.name === 'style')
                 continue;
-            attrs.push(attr.value === '' ? ` ${attr.name}` : ` ${attr.name}="${attr.value}"`);
+            const value = secret && attr.name === 'value' && attr.value !== '' ? '\u2022\u2022\u2022' : attr.value;
+            attrs.push(value === '' ? ` ${attr.name}` : ` ${attr.name}="${value}"`);
         }
         attrs.sort((a, b) => a.length - b.length);
         const attrText = cut(attrs.join(''), 500);

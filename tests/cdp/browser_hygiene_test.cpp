@@ -1,0 +1,133 @@
+// What the browser's processes get from us, and what they leave behind, read from /proc during real runs.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "browser_fixture.h"
+#include "cdp/cdp_browser.h"
+#include "process_probe.h"
+
+using namespace tavelin;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The browser's group and the processes that left it but still name its profile (crash handlers).
+std::vector<long> browser_processes(const cdp::CdpBrowser &browser)
+{
+    std::vector<long> pids = test::process_group_members(browser.pid());
+    for (long pid : test::processes_mentioning(browser.profile_dir().toStdString())) {
+        if (std::find(pids.begin(), pids.end(), pid) == pids.end())
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+std::string environment_of(long pid)
+{
+    std::string text = test::read_text("/proc/" + std::to_string(pid) + "/environ");
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    return "\n" + text;
+}
+
+// A fresh folder, removed at the end.
+class ScratchDir final
+{
+public:
+    explicit ScratchDir(const std::string &name)
+        : m_path(testing::TempDir() + name + "-" + std::to_string(::getpid()))
+    {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(m_path); }
+    const std::string &path() const { return m_path; }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(m_path))
+            names.push_back(entry.path().string());
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
+
+TEST(BrowserHygiene, NeitherOurPasswordNorOurStrayDescriptorsReachTheBrowser)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    ::setenv("TAVELIN_ADMIN_PASSWORD", "probe-password-0417", 1); // each test runs in its own process
+    const ScratchDir scratch("stray-descriptor");
+    const std::string stray_path = scratch.path() + "/left-open-by-the-caller";
+    // No O_CLOEXEC, and above the pipe's 3 and 4, like a shell's fd 7.
+    const int opened = ::open(stray_path.c_str(), O_RDWR | O_CREAT, 0600);
+    const int stray = ::fcntl(opened, F_DUPFD, 7);
+    ::close(opened);
+    ASSERT_GE(stray, 7);
+
+    test::LocalHttpServer server;
+    server.add_page("/p.html", "<html><body><input type=password></body></html>");
+    cdp::CdpAutomation automation(test::test_launch_options());
+    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
+    browser.new_context().new_page().navigate(server.qurl("/p.html")); // renderers too
+
+    const std::vector<long> pids = browser_processes(browser);
+    ASSERT_GT(pids.size(), 2u);
+    ASSERT_NE(environment_of(browser.pid()).find("\nPATH="), std::string::npos) << "the environment was not readable";
+    for (long pid : pids) {
+        const std::string name = test::read_text("/proc/" + std::to_string(pid) + "/comm");
+        EXPECT_EQ(environment_of(pid).find("TAVELIN_ADMIN_PASSWORD"), std::string::npos)
+            << "process " << pid << " (" << name << ") has the password in its environment";
+        std::error_code code;
+        for (const auto &fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", code)) {
+            EXPECT_NE(std::filesystem::read_symlink(fd.path(), code).string(), stray_path)
+                << "process " << pid << " (" << name << ") holds our descriptor " << fd.path().filename();
+        }
+    }
+    ::close(stray);
+}
+
+TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoWithIt)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    // A home and a temporary folder of our own, so that whatever the browser puts there is ours to see.
+    const ScratchDir home("home"), temp("temp");
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_CACHE_HOME");
+    {
+        test::LocalHttpServer server;
+        server.add_page("/p.html", "<html><body>x</body></html>");
+        cdp::CdpAutomation automation(test::test_launch_options());
+        auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
+        browser.new_context().new_page().navigate(server.qurl("/p.html"));
+        const std::string profile = browser.profile_dir().toStdString();
+        const std::string environment = environment_of(browser.pid());
+        for (const std::string &setting : { "XDG_CONFIG_HOME=" + profile + "/config",
+                 "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + profile + "/tmp" })
+            EXPECT_NE(environment.find("\n" + setting + "\n"), std::string::npos) << setting;
+        for (long pid : browser_processes(browser)) {
+            const std::string command = test::read_text("/proc/" + std::to_string(pid) + "/cmdline");
+            const auto database = command.find("--database=");
+            if (database != std::string::npos) {
+                EXPECT_EQ(command.compare(database + 11, profile.size(), profile), 0)
+                    << "a crash handler keeps its reports outside the profile: " << command.c_str() + database;
+            }
+        }
+        automation.stop();
+    }
+    EXPECT_EQ(home.entries(), std::vector<std::string> {});
+    EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The POSIX spawn's own steps, without a browser: descriptor closing and the order of kill and reap.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cdp/browser_process.h"
+#include "cdp/close_descriptors.h"
+#include "process_probe.h"
+
+using namespace tavelin;
+
+namespace {
+
+// Runs `closer` in a forked child holding descriptors 6, 9 and 40; returns which of them stayed open,
+// as a bit mask (bit 0: 6, bit 1: 9, bit 2: 40).
+int open_after(void (*closer)(int lowest, int keep), int lowest, int keep)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int file = ::open("/dev/null", O_RDONLY);
+        for (int fd : { 6, 9, 40 })
+            ::dup2(file, fd);
+        closer(lowest, keep);
+        int mask = 0;
+        for (int bit = 0; int fd : { 6, 9, 40 }) {
+            if (::fcntl(fd, F_GETFD) >= 0)
+                mask |= 1 << bit;
+            ++bit;
+        }
+        ::_exit(mask);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ChildDescriptors, EverythingFromTheLowestUpClosesExceptTheOneKept)
+{
+    for (auto closer : { &cdp::close_descriptors_from, &cdp::close_listed_descriptors }) {
+        EXPECT_EQ(open_after(closer, 5, 40), 0b100);
+        EXPECT_EQ(open_after(closer, 7, 9), 0b011);
+        EXPECT_EQ(open_after(closer, 7, 3), 0b001);
+        EXPECT_EQ(open_after(closer, 5, 6), 0b001);
+    }
+}
+
+TEST(ChildReaping, AnExitedBrowserKeepsItsIdUntilTheGroupIsKilled)
+{
+    const std::string script = testing::TempDir() + "exits-" + std::to_string(::getpid()) + ".sh";
+    std::ofstream(script) << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string error;
+    auto process = cdp::BrowserProcess::spawn({ script, {} }, error);
+    ASSERT_TRUE(process) << error;
+    const std::string stat = "/proc/" + std::to_string(process->pid()) + "/stat";
+    int exit_code = -1;
+    ASSERT_TRUE(process->wait_for_exit(10000, exit_code));
+    EXPECT_EQ(exit_code, 3);
+    // Still a zombie: the id cannot name a new process (or group) before the group kill.
+    const std::string state = test::read_text(stat);
+    EXPECT_NE(state.find(") Z "), std::string::npos) << state;
+    EXPECT_TRUE(process->wait_for_exit(0, exit_code));
+    EXPECT_EQ(exit_code, 3);
+    process->kill_tree();
+    EXPECT_FALSE(std::filesystem::exists(stat));
+    std::filesystem::remove(script);
+}
+
+} // namespace
