@@ -86,6 +86,7 @@ int main(int argc, char **argv)
     const double cpu_before = cpu_seconds();
     const auto start = Clock::now();
     int status = 0;
+    tavelin::RunProgress progress(rows.size());
     try {
         tavelin::run_register(
             [&] {
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
                 return tavelin::bench::timed(std::make_unique<tavelin::cdp::CdpAutomation>(options), facility);
             },
             [&] { return browser; }, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("admin"), QString(), rows,
-            false, log);
+            false, log, progress);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "run failed: %s\n", error.what());
         status = 1;

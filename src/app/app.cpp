@@ -9,13 +9,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/message_box.h"
 #include "console/run_command_texts.h"
 #include "ui/destination_table.h"
 #include "ui/padded_layout.h"
@@ -148,7 +148,8 @@ void App::refresh_ips()
     if (m_ip_var.isEmpty())
         m_ip_var = ips.first();
     show_ip_choice();
-    m_logger->log(QStringLiteral("IP 목록 로드: ") + ips.join(QStringLiteral(", ")));
+    // Also when standard output is closed or full: the window opens all the same.
+    m_logger->log_despite_stdout(QStringLiteral("IP 목록 로드: ") + ips.join(QStringLiteral(", ")));
 }
 
 void App::show_ip_choice()
@@ -167,24 +168,43 @@ void App::on_run()
     m_running = true;
     const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
-    RunOutcome outcome;
     m_input_blocker.begin_run();
-    try {
-        outcome = run_command(request, m_register, *m_logger);
-    } catch (const std::exception &e) {
-        outcome = { RunOutcome::Kind::Failure, run_text::title_error, QString::fromUtf8(e.what()) };
-    }
+    const RunOutcome outcome = run_guarded(request);
     m_input_blocker.end_run();
     m_running = false;
+    for (const ItemOutcome &item : outcome.items)
+        m_table->show_status(item.row, item_status_text(item.status));
     show_outcome(outcome);
+}
+
+RunOutcome App::run_guarded(const RunRequest &request)
+{
+    // The status column is cleared as the run starts, once the input checks have passed.
+    const RegisterFunction register_items
+        = [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
+              const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
+              m_table->clear_statuses();
+              m_register(ip, admin_id, admin_pw, items, headful, log, progress);
+          };
+    try {
+        return run_command(request, register_items, *m_logger);
+    } catch (const std::exception &e) {
+        RunOutcome outcome;
+        outcome.kind = RunOutcome::Kind::Failure;
+        outcome.title = run_text::title_error;
+        outcome.text = QString::fromUtf8(e.what());
+        return outcome;
+    }
 }
 
 void App::show_outcome(const RunOutcome &outcome)
 {
-    if (outcome.kind == RunOutcome::Kind::Success)
-        QMessageBox::information(this, outcome.title, outcome.text);
-    else
-        QMessageBox::critical(this, outcome.title, outcome.text);
+    const QMessageBox::Icon icon
+        = outcome.kind == RunOutcome::Kind::Success ? QMessageBox::Information : QMessageBox::Critical;
+    show_plain_box(this, icon, outcome.title, outcome.text);
+    // The operator sees which row is meant.
+    if (outcome.problem_field)
+        m_table->bring_to_entry(outcome.problem_field->row, outcome.problem_field->field);
 }
 
 } // namespace tavelin

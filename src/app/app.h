@@ -55,6 +55,8 @@ private:
     QWidget *build_log_frame();
     QFrame *build_bottom_bar();
     void show_ip_choice();
+    // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
+    RunOutcome run_guarded(const RunRequest &request);
     void show_outcome(const RunOutcome &outcome);
 
     PrinterLister m_list_printers;

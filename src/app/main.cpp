@@ -4,8 +4,12 @@
 #include "app/application_setup.h"
 #include "host/installed_printer_ips.h"
 #include "run/system_run.h"
+#include "ui/display_work.h"
 #ifdef TAVELIN_HAS_CORE_DUMP_SWITCH
 #include "platform/core_dumps.h"
+#endif
+#ifdef TAVELIN_HAS_STANDARD_STREAMS
+#include "platform/standard_streams.h"
 #endif
 #ifdef TAVELIN_HAS_UTF8_CONSOLE
 #include "platform/utf8_console.h"
@@ -13,6 +17,9 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef TAVELIN_HAS_STANDARD_STREAMS
+    tavelin::platform::keep_standard_streams_open();
+#endif
 #ifdef TAVELIN_HAS_CORE_DUMP_SWITCH
     tavelin::platform::disable_core_dumps();
 #endif
@@ -22,7 +29,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 
-    tavelin::App window([] { return tavelin::get_installed_printer_ips(); }, tavelin::system_register_function());
+    // The engine's waits keep the window painted and answering the window system; input stays queued.
+    tavelin::App window([] { return tavelin::get_installed_printer_ips(); },
+        tavelin::system_register_function(tavelin::process_display_work));
     window.show();
     return application.exec();
 }

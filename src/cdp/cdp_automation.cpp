@@ -34,9 +34,11 @@ void CdpAutomation::stop() noexcept
 
 namespace tavelin {
 
-std::unique_ptr<automation::Automation> start_automation()
+std::unique_ptr<automation::Automation> start_automation(std::function<void()> idle_hook)
 {
-    return std::make_unique<cdp::CdpAutomation>();
+    cdp::LaunchOptions options;
+    options.idle_hook = std::move(idle_hook);
+    return std::make_unique<cdp::CdpAutomation>(std::move(options));
 }
 
 } // namespace tavelin

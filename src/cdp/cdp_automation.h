@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ private:
 } // namespace tavelin::cdp
 
 namespace tavelin {
-// The product's facility, with the product's settings.
-std::unique_ptr<automation::Automation> start_automation();
+// The product's facility, with the product's settings; `idle_hook` runs while the engine waits
+// (LaunchOptions::idle_hook).
+std::unique_ptr<automation::Automation> start_automation(std::function<void()> idle_hook = {});
 } // namespace tavelin

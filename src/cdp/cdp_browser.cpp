@@ -4,6 +4,7 @@
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/idle_waits.h"
 #include "cdp/launch_flags.h"
 #include "cdp/profile_environment.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
+constexpr int profile_removal_ms = 10000;
 
 QString refusal(const ProtocolError &error)
 {
@@ -33,6 +35,7 @@ CdpBrowser::CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string pro
     , m_pid(m_transport->process().pid())
 {
     m_connection->add_listener([this](const ProtocolEvent &event) { route(event); });
+    m_connection->set_idle_hook(m_options.idle_hook);
 }
 
 CdpBrowser::~CdpBrowser()
@@ -177,10 +180,9 @@ void CdpBrowser::close()
     m_connection->send_browser_close();
     BrowserProcess &process = m_transport->process();
     process.close_command_pipe();
-    int exit_code = 0;
-    process.wait_for_exit(close_wait_ms, exit_code);
+    wait_for_exit_idling(process, close_wait_ms, m_options.idle_hook);
     m_transport->shut_down();
-    remove_profile_dir(m_profile_dir);
+    remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
 }
 
 } // namespace tavelin::cdp

@@ -1,5 +1,8 @@
 #include "cdp/connection.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -118,12 +121,50 @@ void Connection::fail_session(const QString &session, const QString &message)
         m_failed_sessions.emplace(session, message);
 }
 
+void Connection::idle_if_due()
+{
+    if (!m_idle_hook || m_in_idle_hook)
+        return;
+    const auto now = Deadline::Clock::now();
+    if (now < next_idle())
+        return;
+    m_last_idle = now;
+    m_in_idle_hook = true;
+    try {
+        m_idle_hook();
+    } catch (...) {
+        // The caller's upkeep is no part of the protocol.
+    }
+    m_in_idle_hook = false;
+}
+
+Deadline::Clock::time_point Connection::next_idle() const
+{
+    return m_last_idle + std::chrono::milliseconds(idle_interval_ms);
+}
+
+// Waits in slices that end when the idle hook is due, so that it runs while nothing arrives.
+MessageQueue::Pop Connection::receive(QByteArray &raw, const Deadline &deadline)
+{
+    if (!m_idle_hook)
+        return m_transport.receive(raw, deadline);
+    for (;;) {
+        idle_if_due();
+        const auto until_due
+            = std::chrono::duration_cast<std::chrono::milliseconds>(next_idle() - Deadline::Clock::now()).count();
+        const int slice = static_cast<int>(std::clamp<long long>(until_due, 1, idle_interval_ms));
+        const MessageQueue::Pop popped = m_transport.receive(raw, deadline.capped_ms(slice));
+        if (popped != MessageQueue::Pop::Timeout || deadline.passed())
+            return popped;
+    }
+}
+
 bool Connection::pump_once(const Deadline &deadline)
 {
     if (m_closed)
         throw OperationFailure(gone_message());
     QByteArray raw;
-    switch (m_transport.receive(raw, deadline)) {
+    switch (receive(raw, deadline)) {
     case MessageQueue::Pop::Timeout:
         return false;
     case MessageQueue::Pop::Closed:

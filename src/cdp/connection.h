@@ -61,6 +61,9 @@ public:
     void pump_for(int ms);
 
     void add_listener(Listener listener) { m_listeners.push_back(std::move(listener)); }
+    // Called at least every idle_interval_ms while the pump waits or works through a burst of messages.
+    void set_idle_hook(std::function<void()> hook) { m_idle_hook = std::move(hook); }
+    static constexpr int idle_interval_ms = 50;
     // Calls on that session fail from now on with `message`.
     void fail_session(const QString &session, const QString &message);
     bool session_failed(const QString &session) const { return m_failed_sessions.count(session) > 0; }
@@ -85,6 +88,9 @@ private:
     static Reply error_reply(const QJsonValue &error);
     // One message (or a timeout / close); returns false at the deadline.
     bool pump_once(const Deadline &deadline);
+    MessageQueue::Pop receive(QByteArray &raw, const Deadline &deadline);
+    void idle_if_due();
+    Deadline::Clock::time_point next_idle() const;
     void check_session(const QString &session) const;
     // After our own Browser.close the end of the pipe is expected, not a failure of the browser.
     QString gone_message() const;
@@ -97,6 +103,9 @@ private:
     std::map<int, QString> m_call_sessions;
     std::map<QString, QString> m_failed_sessions;
     std::vector<Listener> m_listeners;
+    std::function<void()> m_idle_hook;
+    Deadline::Clock::time_point m_last_idle = Deadline::Clock::now();
+    bool m_in_idle_hook = false;
     bool m_closed = false;
     bool m_closing = false;
 };

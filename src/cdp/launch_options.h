@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,9 @@ struct LaunchOptions
     int default_timeout_ms = 30000;
     // Tests only: selector engine source used instead of the built-in one.
     QString selector_engine_source;
+    // Called at least every 50 ms while the engine waits for the browser, so that a caller on the same
+    // thread (a window) can do its own upkeep; never called from inside itself.
+    std::function<void()> idle_hook;
 };
 
 } // namespace tavelin::cdp

@@ -47,6 +47,7 @@ inline const QString log_completed_missing
     = QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단");
 inline const QString log_logout_done = QStringLiteral("✅ 로그아웃 클릭 완료");
 inline const QString log_logout_failed = QStringLiteral("주의: 로그아웃 클릭 실패(이미 로그아웃 상태일 수 있음)");
+inline const QString log_sign_in_not_taken = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
 
 // Time limits in milliseconds
 inline constexpr int loaded_text_ms = 8000;
@@ -54,5 +55,8 @@ inline constexpr int address_book_ready_ms = 25000;
 inline constexpr int refresh_click_ms = 8000;
 inline constexpr int completed_message_ms = 25000;
 inline constexpr int logout_click_ms = 8000;
+// The look at a console that failed to open the address book, and each of its three probes.
+inline constexpr int sign_in_look_ms = 1900;
+inline constexpr int sign_in_probe_ms = 600;
 
 } // namespace tavelin::console_text

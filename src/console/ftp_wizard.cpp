@@ -85,7 +85,7 @@ void try_click(const Locator &locator, ProgressLog &log, const QString &line)
 
 void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
     const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
-    const QString &ftp_pw_confirm)
+    const QString &ftp_pw_confirm, const std::function<void()> &details_submitted)
 {
     log.log(text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
 
@@ -112,6 +112,8 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
     fill_and_verify(
         first_input(work_frame, text::password_confirm_input), ftp_pw_confirm, log, text::label_password_confirm);
     next_button(work_frame).click();
+    if (details_submitted)
+        details_submitted();
     log.log(text::log_next_ftp);
 
     try_click(next_button(work_frame), log, text::log_next_extra);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "console/automation.h"
@@ -10,9 +12,11 @@ namespace tavelin {
 
 // Walks the console's add-destination wizard once for one FTP folder destination, from the address
 // book back to the address book. `ftp_port` is a number or a text of an optional sign and digits.
+// `details_submitted` is called once the FTP details went to the console, which may hold the
+// destination from then on.
 void add_ftp_recipient(const automation::FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
     const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
-    const QString &ftp_pw_confirm);
+    const QString &ftp_pw_confirm, const std::function<void()> &details_submitted = {});
 
 // Types `value` into the field, reads it back and fails unless the console kept it (blanks at either
 // end aside). The two password labels keep their values out of the failure message.

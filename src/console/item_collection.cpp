@@ -4,19 +4,29 @@
 
 namespace tavelin {
 
+namespace {
+
+// The port does not count: a row holding only a port is not a destination.
+bool is_collected(const RowValues &row)
+{
+    return !row.name.trimmed().isEmpty() || !row.host.trimmed().isEmpty() || !row.user.trimmed().isEmpty()
+        || !row.pw.isEmpty() || !row.pw_confirm.isEmpty();
+}
+
+} // namespace
+
 std::vector<RegistrationItem> collect_items(const std::vector<RowValues> &rows)
 {
     std::vector<RegistrationItem> items;
     for (const RowValues &row : rows) {
+        if (!is_collected(row))
+            continue;
         RegistrationItem item;
         item.name = row.name.trimmed();
         item.host = row.host.trimmed();
         item.user = row.user.trimmed();
         item.pw = row.pw;
         item.pw_confirm = row.pw_confirm;
-        if (item.name.isEmpty() && item.host.isEmpty() && item.user.isEmpty() && item.pw.isEmpty()
-            && item.pw_confirm.isEmpty())
-            continue;
         const QString port = row.port.trimmed();
         if (std::optional<PortNumber> number = read_port_digits(port))
             item.port = *number;
@@ -25,6 +35,15 @@ std::vector<RegistrationItem> collect_items(const std::vector<RowValues> &rows)
         items.push_back(std::move(item));
     }
     return items;
+}
+
+std::vector<std::size_t> collected_rows(const std::vector<RowValues> &rows)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (is_collected(rows[i]))
+            positions.push_back(i);
+    return positions;
 }
 
 std::optional<PortNumber> read_port_digits(const QString &text)

@@ -4,6 +4,7 @@
 #include "console/console_navigation.h"
 #include "console/console_texts.h"
 #include "console/ftp_wizard.h"
+#include "console/sign_in_check.h"
 
 namespace tavelin {
 
@@ -33,11 +34,27 @@ private:
     std::unique_ptr<automation::Automation> m_automation;
 };
 
+// Signs in and opens the address book. When that fails, a console that still shows itself signed
+// out is named before the failure travels on: a wrong password otherwise looks like a slow network.
+ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id,
+    const QString &admin_pw, RunProgress &progress)
+{
+    try {
+        return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
+    } catch (...) {
+        if (console_shows_signed_out(page)) {
+            progress.note_sign_in_not_taken();
+            log.log(text::log_sign_in_not_taken);
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
     const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
-    ProgressLog &log)
+    ProgressLog &log, RunProgress &progress)
 {
     if (rows.empty())
         throw ConsoleFailure(text::no_items);
@@ -56,10 +73,14 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     automation::Page &page = context.new_page();
     page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
 
-    const ConsoleFrames frames = ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
-    for (const RegistrationItem &item : rows) {
-        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm);
+    const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RegistrationItem &item = rows[i];
+        progress.item_started(i);
+        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
+            [&progress, i] { progress.item_submitted(i); });
         click_refresh_and_wait(frames.work_frame, log);
+        progress.item_registered(i);
     }
     ricoh_logout(frames.header_frame, log);
 

@@ -9,6 +9,7 @@
 #include "console/automation.h"
 #include "console/progress_log.h"
 #include "console/registration_item.h"
+#include "console/run_progress.h"
 #include "console/system_browser.h"
 
 namespace tavelin {
@@ -20,9 +21,10 @@ using BrowserLocator = std::function<BrowserChoice()>;
 
 // One registration run against one printer: sign in, register every item in order with a refresh
 // after each, sign out. Raises on failure; the facility is stopped on every way out. An empty list
-// and a missing browser fail before the facility starts.
+// and a missing browser fail before the facility starts. `progress` learns how far each item got,
+// and whether a failed sign-in left the console signed out.
 void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
     const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
-    ProgressLog &log);
+    ProgressLog &log, RunProgress &progress);
 
 } // namespace tavelin

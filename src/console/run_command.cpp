@@ -4,6 +4,7 @@
 
 #include "console/automation.h"
 #include "console/console_failure.h"
+#include "console/console_texts.h"
 #include "console/port_text.h"
 #include "console/run_command_texts.h"
 
@@ -13,59 +14,85 @@ namespace text = run_text;
 
 namespace {
 
-// The first problem of the submitted input, or an empty text when there is none.
-QString first_input_problem(const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items)
+struct InputProblem
+{
+    QString message;
+    std::optional<std::size_t> item; // the item whose check failed
+    RowField field = RowField::Name;
+};
+
+InputProblem whole_input_problem(const QString &message)
+{
+    return { message, std::nullopt, RowField::Name };
+}
+
+std::optional<InputProblem> item_problem(const RegistrationItem &item)
+{
+    const auto problem = [](const QString &message, RowField field) {
+        return InputProblem { message, std::nullopt, field };
+    };
+    if (item.name.isEmpty())
+        return problem(text::item_no_name, RowField::Name);
+    if (item.host.isEmpty())
+        return problem(text::item_no_host, RowField::Host);
+    if (!port_entry_text(item.port))
+        return problem(text::item_bad_port.arg(port_display_text(item.port)), RowField::Port);
+    if (item.user.isEmpty())
+        return problem(text::item_no_user, RowField::User);
+    if (item.pw != item.pw_confirm)
+        return problem(text::item_pw_mismatch.arg(item.name), RowField::PasswordConfirm);
+    return std::nullopt;
+}
+
+// The first problem of the submitted input.
+std::optional<InputProblem> first_input_problem(
+    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items)
 {
     if (ip.isEmpty())
-        return text::no_printer;
+        return whole_input_problem(text::no_printer);
     if (admin_id.isEmpty())
-        return text::no_admin_id;
+        return whole_input_problem(text::no_admin_id);
     if (items.empty())
-        return text::no_items;
-    for (const RegistrationItem &item : items) {
-        if (item.name.isEmpty())
-            return text::item_no_name;
-        if (item.host.isEmpty())
-            return text::item_no_host;
-        if (!port_entry_text(item.port))
-            return text::item_bad_port.arg(port_display_text(item.port));
-        if (item.user.isEmpty())
-            return text::item_no_user;
-        if (item.pw != item.pw_confirm)
-            return text::item_pw_mismatch.arg(item.name);
+        return whole_input_problem(text::no_items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (std::optional<InputProblem> problem = item_problem(items[i])) {
+            problem->item = i;
+            return problem;
+        }
     }
-    return {};
+    return std::nullopt;
+}
+
+RunOutcome outcome_of(RunOutcome::Kind kind, const QString &title, const QString &text)
+{
+    RunOutcome outcome;
+    outcome.kind = kind;
+    outcome.title = title;
+    outcome.text = text;
+    return outcome;
 }
 
 RunOutcome failure(ProgressLog &log, const QString &message)
 {
     log.log(text::log_failure.arg(message));
-    return { RunOutcome::Kind::Failure, text::title_error, message };
+    return outcome_of(RunOutcome::Kind::Failure, text::title_error, message);
 }
 
-} // namespace
-
-RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log)
+// Runs and reports the outcome, without the item statuses.
+RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
+    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
+    RunProgress &progress)
 {
-    const QString ip = request.ip.trimmed();
-    const QString admin_id = request.admin_id.trimmed();
-    const std::vector<RegistrationItem> items = collect_items(request.rows);
-
-    if (const QString problem = first_input_problem(ip, admin_id, items); !problem.isEmpty())
-        return { RunOutcome::Kind::InputProblem, text::title_error, problem };
-
-    const QString count = QString::number(items.size());
-    log.log(text::log_header);
-    log.log(text::log_printer.arg(ip));
-    log.log(text::log_count.arg(count));
-
     try {
-        register_items(ip, admin_id, request.admin_pw, items, request.headful, log);
+        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
+        // A run that returns went through every item.
+        progress.all_registered();
         log.log(text::log_success);
-        return { RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, count) };
+        return outcome_of(
+            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
     } catch (const automation::AutomationTimeout &timeout) {
         log.log(text::log_timeout.arg(timeout.message()));
-        return { RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message()) };
+        return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message()));
     } catch (const automation::AutomationError &error) {
         return failure(log, error.message());
     } catch (const ConsoleFailure &error) {
@@ -75,6 +102,50 @@ RunOutcome run_command(const RunRequest &request, const RegisterFunction &regist
     } catch (...) {
         return failure(log, text::unknown_failure);
     }
+}
+
+} // namespace
+
+QString RunOutcome::result_line() const
+{
+    std::vector<ItemStatus> statuses;
+    for (const ItemOutcome &item : items)
+        statuses.push_back(item.status);
+    return tavelin::result_line(statuses);
+}
+
+RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log)
+{
+    const QString ip = request.ip.trimmed();
+    const QString admin_id = request.admin_id.trimmed();
+    const std::vector<RegistrationItem> items = collect_items(request.rows);
+    const std::vector<std::size_t> rows = collected_rows(request.rows);
+
+    if (const std::optional<InputProblem> problem = first_input_problem(ip, admin_id, items)) {
+        RunOutcome outcome = outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
+        if (problem->item)
+            outcome.problem_field = ProblemField { rows[*problem->item], problem->field };
+        return outcome;
+    }
+
+    log.log(text::log_header);
+    log.log(text::log_printer.arg(ip));
+    log.log(text::log_count.arg(QString::number(items.size())));
+
+    RunProgress progress(items.size());
+    RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
+    const std::vector<ItemStatus> statuses = progress.statuses();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        outcome.items.push_back({ rows[i], statuses[i] });
+
+    const QString result = outcome.result_line();
+    log.log(result);
+    if (outcome.kind != RunOutcome::Kind::Success) {
+        if (progress.sign_in_not_taken())
+            outcome.text += QStringLiteral("\n\n") + console_text::log_sign_in_not_taken;
+        outcome.text += QStringLiteral("\n\n") + result;
+    }
+    return outcome;
 }
 
 } // namespace tavelin

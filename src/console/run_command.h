@@ -1,20 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
 
+#include "console/item_collection.h"
+#include "console/item_status.h"
 #include "console/progress_log.h"
 #include "console/registration_item.h"
-#include "console/item_collection.h"
+#include "console/run_progress.h"
 
 namespace tavelin {
 
-// Performs one registration run; raises on failure (automation::AutomationTimeout for a time-out).
-using RegisterFunction =
-    std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
-                       const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log)>;
+// Performs one registration run, noting in `progress` how far each item got; raises on failure
+// (automation::AutomationTimeout for a time-out).
+using RegisterFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
+    const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress)>;
 
 // What the operator submitted, untrimmed.
 struct RunRequest
@@ -26,17 +30,36 @@ struct RunRequest
     bool headful = true;
 };
 
+// What one collected item became: the request row it came from and its status.
+struct ItemOutcome
+{
+    std::size_t row = 0;
+    ItemStatus status = ItemStatus::NotTried;
+};
+
+// The entry of a request row that an input check stopped at.
+struct ProblemField
+{
+    std::size_t row = 0;
+    RowField field = RowField::Name;
+};
+
 struct RunOutcome
 {
     enum class Kind { InputProblem, Success, Timeout, Failure };
     Kind kind = Kind::Failure;
-    QString title;  // "오류", "완료" or "타임아웃"
-    QString text;   // what the operator is shown
+    QString title; // "오류", "완료" or "타임아웃"
+    QString text; // what the operator is shown
+    std::vector<ItemOutcome> items; // one per collected item, once a run has started
+    std::optional<ProblemField> problem_field; // an input problem of one row
+
+    // "결과: 등록됨 {a}, 확인 필요 {b}, 실패 {c}, 미시도 {d}"
+    QString result_line() const;
 };
 
 // The run command shared by the window and the command line: reads and checks the input (the first
 // problem ends it as InputProblem, nothing logged), writes the header lines, runs, writes the
-// outcome line and returns what to show.
+// outcome line and the result line, and returns what to show.
 RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log);
 
 } // namespace tavelin

@@ -29,4 +29,11 @@ inline const QString done_text = QStringLiteral("FTP 등록 완료!\n프린터: 
 inline const QString timeout_text = QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n%1");
 inline const QString unknown_failure = QStringLiteral("알 수 없는 오류가 발생했습니다.");
 
+inline const QString status_registered = QStringLiteral("등록됨");
+inline const QString status_needs_check = QStringLiteral("확인 필요");
+inline const QString status_failed = QStringLiteral("실패");
+inline const QString status_not_tried = QStringLiteral("미시도");
+// registered, needs check, failed, not tried
+inline const QString result_line = QStringLiteral("결과: 등록됨 %1, 확인 필요 %2, 실패 %3, 미시도 %4");
+
 } // namespace tavelin::run_text

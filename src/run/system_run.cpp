@@ -6,17 +6,30 @@
 
 namespace tavelin {
 
-void run_register(const QString &ip, const QString &admin_id, const QString &admin_pw,
-    const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log)
+namespace {
+
+void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, const QString &admin_id,
+    const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
+    RunProgress &progress)
 {
-    run_register([] { return start_automation(); }, find_system_browser, ip, admin_id, admin_pw, rows, headful, log);
+    run_register([&] { return start_automation(idle_hook); }, find_system_browser, ip, admin_id, admin_pw, rows,
+        headful, log, progress);
 }
 
-RegisterFunction system_register_function()
+} // namespace
+
+void run_register(const QString &ip, const QString &admin_id, const QString &admin_pw,
+    const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress)
 {
-    return [](const QString &ip, const QString &admin_id, const QString &admin_pw,
-               const std::vector<RegistrationItem> &rows, bool headful,
-               ProgressLog &log) { run_register(ip, admin_id, admin_pw, rows, headful, log); };
+    run_with_engine({}, ip, admin_id, admin_pw, rows, headful, log, progress);
+}
+
+RegisterFunction system_register_function(std::function<void()> idle_hook)
+{
+    return [idle_hook = std::move(idle_hook)](const QString &ip, const QString &admin_id, const QString &admin_pw,
+               const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress) {
+        run_with_engine(idle_hook, ip, admin_id, admin_pw, rows, headful, log, progress);
+    };
 }
 
 } // namespace tavelin

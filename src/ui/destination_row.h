@@ -19,6 +19,7 @@ struct DestinationRow
     QLineEdit *user = nullptr;
     QLineEdit *pw = nullptr;
     QLineEdit *pw_confirm = nullptr;
+    QLabel *status = nullptr; // what the last run made of the row; empty until a run
 };
 
 } // namespace tavelin

@@ -44,7 +44,7 @@ struct Column
 
 // The header and every row are separate grids: the cells line up because both sides take their
 // widths from this one table.
-constexpr std::array<Column, 8> columns { {
+constexpr std::array<Column, 9> columns { {
     { u"선택", 6 },
     { u"#", 3 },
     { u"이름", 18 },
@@ -53,8 +53,10 @@ constexpr std::array<Column, 8> columns { {
     { u"계정", 14 },
     { u"암호", 14 },
     { u"암호확인", 14 },
+    { u"상태", 10 },
 } };
 constexpr int first_entry_column = 2;
+constexpr std::size_t status_column = 8;
 
 // Width of a column's content: header labels match the widgets below them, so that the padding
 // around both adds up to the same cell width.
@@ -67,6 +69,8 @@ int column_content_width(std::size_t column, const QWidget &reference)
     }
     if (column == 1)
         return text_width_in_chars(reference, columns[1].chars) + number_right_pad - 2 * header_pad;
+    if (column == status_column)
+        return text_width_in_chars(reference, columns[column].chars);
     const QLineEdit edit;
     return line_edit_width_in_chars(edit, columns[column].chars);
 }
@@ -86,6 +90,25 @@ QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bo
     if (masked)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+QLineEdit *entry_of(const DestinationRow &row, RowField field)
+{
+    switch (field) {
+    case RowField::Name:
+        return row.name;
+    case RowField::Host:
+        return row.host;
+    case RowField::Port:
+        return row.port;
+    case RowField::User:
+        return row.user;
+    case RowField::Password:
+        return row.pw;
+    case RowField::PasswordConfirm:
+        break;
+    }
+    return row.pw_confirm;
 }
 
 } // namespace
@@ -182,6 +205,9 @@ void DestinationTable::add_row()
     row.pw_confirm = row_entry(row.frame, 7, initial.pw_confirm, true);
     for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm })
         add_padded(layout, entry, entry_pad, entry_pad);
+    row.status = new QLabel(row.frame);
+    row.status->setFixedWidth(column_content_width(status_column, *row.status));
+    add_padded(layout, row.status, header_pad, header_pad);
     layout->addStretch(1);
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
@@ -225,6 +251,27 @@ std::vector<RowValues> DestinationTable::row_values() const
 std::vector<RegistrationItem> DestinationTable::collect_items() const
 {
     return tavelin::collect_items(row_values());
+}
+
+void DestinationTable::clear_statuses()
+{
+    for (const DestinationRow &row : m_rows)
+        row.status->clear();
+}
+
+void DestinationTable::show_status(std::size_t row, const QString &status)
+{
+    if (row < m_rows.size())
+        m_rows[row].status->setText(status);
+}
+
+void DestinationTable::bring_to_entry(std::size_t row, RowField field)
+{
+    if (row >= m_rows.size())
+        return;
+    QLineEdit *entry = entry_of(m_rows[row], field);
+    entry->setFocus(Qt::OtherFocusReason);
+    m_canvas->ensureWidgetVisible(entry);
 }
 
 } // namespace tavelin

@@ -46,6 +46,11 @@ public:
     std::vector<RowValues> row_values() const;
     std::vector<RegistrationItem> collect_items() const;
 
+    void clear_statuses();
+    void show_status(std::size_t row, const QString &status);
+    // Gives the entry the keyboard focus and scrolls it into view.
+    void bring_to_entry(std::size_t row, RowField field);
+
     // The site's FTP server, pre-filled in every new row.
     static const QString default_ftp_host;
     // What a new row holds.

@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextCursor>
 
 #include "console/log_line.h"
+#include "ui/display_work.h"
 
 namespace tavelin {
 
@@ -18,7 +18,22 @@ void UILogger::log(const QString &msg)
 {
     const QString line = format_log_line(msg);
     write_stdout_line(line);
+    show_in_pane(line);
+}
 
+void UILogger::log_despite_stdout(const QString &msg)
+{
+    const QString line = format_log_line(msg);
+    try {
+        write_stdout_line(line);
+    } catch (const std::exception &) {
+        // Standard output may be closed or full; the pane still shows the line.
+    }
+    show_in_pane(line);
+}
+
+void UILogger::show_in_pane(const QString &line)
+{
     try {
         if (!t)
             return;
@@ -29,7 +44,7 @@ void UILogger::log(const QString &msg)
         t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
         t->setReadOnly(true);
         // Paints the new line while the caller keeps the thread busy; queued input stays queued.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        process_display_work();
     } catch (const std::exception &) {
     } catch (...) { }
 }

@@ -17,8 +17,13 @@ public:
     // Failures of the pane are swallowed; a failure of standard output reaches the caller and the
     // pane is then left untouched.
     void log(const QString &msg) override;
+    // The same, but a failure of standard output is swallowed and the pane still gets the line: for
+    // the window's own notices, which must not keep it from opening.
+    void log_despite_stdout(const QString &msg);
 
 private:
+    void show_in_pane(const QString &line);
+
     QPointer<QPlainTextEdit> t; // borrowed from the window, which may already have destroyed it
 };
 

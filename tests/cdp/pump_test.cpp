@@ -6,6 +6,7 @@
 #include "cdp/cdp_errors.h"
 #include "cdp/connection.h"
 #include "cdp/frame_splitter.h"
+#include "cdp/idle_waits.h"
 #include "scripted_transport.h"
 
 using namespace tavelin;
@@ -146,6 +147,70 @@ TEST_F(PumpTest, DeadlineEndsAWaitWithoutAReply)
     transport.on_command = [this](const QJsonObject &command) { transport.reply(id_of(command)); };
     EXPECT_FALSE(
         connection.call({}, QStringLiteral("A.next"), {}, Deadline::after_ms(1000)).contains(QStringLiteral("late")));
+}
+
+TEST_F(PumpTest, IdleHookRunsThroughoutAWaitAndNeverInsideItself)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> calls;
+    int depth = 0;
+    int deepest = 0;
+    connection.set_idle_hook([&] {
+        calls.push_back(Clock::now());
+        deepest = std::max(deepest, ++depth);
+        connection.pump_for(5); // a hook that waits on the engine in turn
+        --depth;
+    });
+    // Events keep arriving during the first half of the wait; then nothing does.
+    std::thread events([this] {
+        for (int i = 0; i < 40; ++i) {
+            transport.event(QStringLiteral("Page.lifecycleEvent"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    EXPECT_THROW(connection.call({}, QStringLiteral("A.silent"), {}, Deadline::after_ms(400)), cdp::DeadlineExceeded);
+    const Clock::time_point end = Clock::now();
+    events.join();
+
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(deepest, 1);
+    calls.insert(calls.begin(), start);
+    calls.push_back(end);
+    // The pump aims at 50 ms; the margin absorbs a loaded machine's scheduling, while a hook that ran
+    // only at the deadline would leave a gap of 400 ms.
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_LE(calls[i] - calls[i - 1], std::chrono::milliseconds(250)) << "gap before call " << i;
+}
+
+// A browser that does not exit within the wait.
+class LingeringProcess final : public cdp::BrowserProcess
+{
+public:
+    cdp::WriteResult write_all(const char *, std::size_t, std::optional<std::chrono::steady_clock::time_point>) override
+    {
+        return cdp::WriteResult::written;
+    }
+    long read_replies(char *, std::size_t) override { return 0; }
+    long read_stderr(char *, std::size_t) override { return 0; }
+    void close_command_pipe() override { }
+    bool wait_for_exit(int timeout_ms, int &) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        return false;
+    }
+    void kill_tree() override { }
+    long pid() const override { return 0; }
+};
+
+TEST(IdleWaits, ExitWaitRunsTheIdleHookBetweenSlices)
+{
+    LingeringProcess process;
+    int idles = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(cdp::wait_for_exit_idling(process, 300, [&] { ++idles; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GE(idles, 4);
 }
 
 TEST(FrameSplitter, ReassemblesAcrossReadsAndSplitsSeveralPerRead)

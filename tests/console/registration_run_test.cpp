@@ -1,3 +1,4 @@
+#include <optional>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -22,16 +23,18 @@ struct FakeRun
     RecordingLog log;
     BrowserChoice browser { QStringLiteral("chrome"), chromium };
     bool browser_looked_up = false;
+    std::optional<RunProgress> progress;
 
     void operator()(const std::vector<RegistrationItem> &items, bool headful = false)
     {
+        progress.emplace(items.size());
         run_register([this] { return console.start(); },
             [this] {
                 browser_looked_up = true;
                 return browser;
             },
             QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("admin-secret"), items, headful,
-            log);
+            log, *progress);
     }
 };
 

@@ -131,7 +131,7 @@ TEST(RunCommand, SuccessPassesTrimmedInputAndReportsDone)
     const RunOutcome outcome = run_command(
         request,
         [&](const QString &ip, const QString &id, const QString &pw, const std::vector<RegistrationItem> &items,
-            bool headful, ProgressLog &run_log) {
+            bool headful, ProgressLog &run_log, RunProgress &) {
             received_ip = ip;
             received_id = id;
             received_pw = pw;
@@ -149,7 +149,8 @@ TEST(RunCommand, SuccessPassesTrimmedInputAndReportsDone)
     EXPECT_EQ(log.lines,
         (QStringList { QStringLiteral("========== 실행 시작(FTP) =========="),
             QStringLiteral("대상 프린터: 127.0.0.1:8080"), QStringLiteral("등록 인원: 2명"), QStringLiteral("실행 중"),
-            QStringLiteral("✅ 전체 완료 (로그아웃 포함)") }));
+            QStringLiteral("✅ 전체 완료 (로그아웃 포함)"),
+            QStringLiteral("결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0") }));
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Success);
     EXPECT_EQ(outcome.title, QStringLiteral("완료"));
     EXPECT_EQ(outcome.text, QStringLiteral("FTP 등록 완료!\n프린터: 127.0.0.1:8080\n인원: 2명\n로그아웃까지 완료"));
@@ -188,9 +189,10 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
             good_request(), [&](auto &&...) { c.raise(); }, log);
         EXPECT_EQ(outcome.kind, c.kind) << c.what;
         EXPECT_EQ(outcome.title, c.title) << c.what;
-        EXPECT_EQ(outcome.text, c.text) << c.what;
-        ASSERT_EQ(log.lines.size(), 4) << c.what;
-        EXPECT_EQ(log.lines.last(), c.line) << c.what;
+        EXPECT_EQ(outcome.text, c.text + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1")) << c.what;
+        ASSERT_EQ(log.lines.size(), 5) << c.what;
+        EXPECT_EQ(log.lines[3], c.line) << c.what;
+        EXPECT_EQ(log.lines[4], QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1")) << c.what;
     }
 }
 

@@ -37,7 +37,9 @@ TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
     for (const QString &line : lines)
         EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\] )")))) << line.toStdString();
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] ========== 실행 시작(FTP) ==========")));
-    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] ✅ 전체 완료 (로그아웃 포함)")));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("] ✅ 전체 완료 (로그아웃 포함)")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] 결과: 등록됨 3, 확인 필요 0, 실패 0, 미시도 0")));
     EXPECT_EQ(lines_with_secrets(
                   { result.out, result.err }, { password, QStringLiteral("s3cret!"), QStringLiteral("p@ss word") }),
         QStringList {});

@@ -14,6 +14,8 @@ namespace tavelin::test {
 // so that neither optional click spends its 2500 ms.
 inline const QStringList quick = { QStringLiteral("--extra-step"), QStringLiteral("--confirm-button") };
 
+inline const QString sign_in_hint = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
+
 class RegistrationE2e : public testing::Test
 {
 protected:

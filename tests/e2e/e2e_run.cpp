@@ -31,12 +31,13 @@ QJsonArray three_entries()
         entry("영업팀 스캔", "21", "192.0.2.12", "user.name", " p@ss word ") };
 }
 
-E2eRun run_against(const QString &printer, const std::vector<RowValues> &rows, const QString &admin_pw)
+E2eRun run_against(
+    const QString &printer, const std::vector<RowValues> &rows, const QString &admin_pw, int default_timeout_ms)
 {
     RecordingLog log;
     RunRequest request { printer, QStringLiteral("admin"), admin_pw, rows, false };
     E2eRun run;
-    run.outcome = run_command(request, isolated_register(), log);
+    run.outcome = run_command(request, isolated_register({}, default_timeout_ms), log);
     run.lines = log.lines;
     return run;
 }

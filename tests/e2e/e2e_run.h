@@ -28,8 +28,9 @@ struct E2eRun
 };
 
 // One whole run through the run command and run_register, with the real engine (isolated from the
-// network) and the system's Chromium, against the simulator.
-E2eRun run_against(const QString &printer, const std::vector<RowValues> &rows, const QString &admin_pw = QString());
+// network) and the system's Chromium, against the simulator; `default_timeout_ms` is the engine's.
+E2eRun run_against(const QString &printer, const std::vector<RowValues> &rows, const QString &admin_pw = QString(),
+    int default_timeout_ms = 30000);
 
 // The lines of `lines` that mention any of the secrets.
 QStringList lines_with_secrets(const QStringList &lines, const QStringList &secrets);

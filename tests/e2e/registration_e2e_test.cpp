@@ -32,11 +32,41 @@ TEST_F(RegistrationE2e, ThreeItemsAreRegisteredInOrderWithEveryField)
     EXPECT_EQ(run.lines.count(QStringLiteral("클릭: 확인(있으면)")), 3);
     EXPECT_TRUE(run.lines.contains(
         QStringLiteral("등록 시작(FTP): 이름='Scan, \"Reception\"', 서버='192.0.2.11:+2121', 유저='anonymous'")));
-    EXPECT_EQ(run.lines.mid(run.lines.size() - 2),
-        (QStringList { QStringLiteral("✅ 로그아웃 클릭 완료"), QStringLiteral("✅ 전체 완료 (로그아웃 포함)") }));
+    EXPECT_EQ(run.lines.mid(run.lines.size() - 3),
+        (QStringList { QStringLiteral("✅ 로그아웃 클릭 완료"), QStringLiteral("✅ 전체 완료 (로그아웃 포함)"),
+            QStringLiteral("결과: 등록됨 3, 확인 필요 0, 실패 0, 미시도 0") }));
     EXPECT_EQ(lines_with_secrets(
                   run.lines, { QStringLiteral("관리자-암호"), QStringLiteral("s3cret!"), QStringLiteral("p@ss word") }),
         QStringList {});
+    EXPECT_FALSE(run.lines.contains(sign_in_hint));
+    expect_clean();
+}
+
+// A wrong administrator password, the two ways a console answers it: the run fails at the engine's
+// default limit (short here) and names the sign-in; the items were never tried.
+TEST_F(RegistrationE2e, WrongAdministratorPasswordIsNamed)
+{
+    for (const QString &answer : { QStringLiteral("frameset"), QStringLiteral("alert") }) {
+        SCOPED_TRACE(answer.toStdString());
+        SimProcess sim(quick
+            + QStringList { QStringLiteral("--admin-password"), QStringLiteral("맞는-암호"),
+                QStringLiteral("--failed-sign-in"), answer });
+        ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+
+        const E2eRun run = run_against(sim.address(), three_rows(), QStringLiteral("틀린-암호"), 3000);
+
+        EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Timeout) << run.outcome.text.toStdString();
+        const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");
+        ASSERT_GE(run.lines.size(), 3);
+        EXPECT_EQ(run.lines[run.lines.size() - 3], sign_in_hint);
+        EXPECT_TRUE(run.lines[run.lines.size() - 2].startsWith(QStringLiteral("❌ 타임아웃: ")));
+        EXPECT_EQ(run.lines.last(), result);
+        EXPECT_TRUE(run.outcome.text.endsWith(QStringLiteral("\n\n") + sign_in_hint + QStringLiteral("\n\n") + result))
+            << run.outcome.text.toStdString();
+        EXPECT_EQ(sim.state().value(QStringLiteral("failed_sign_ins")).toInt(), 1);
+        EXPECT_EQ(lines_with_secrets(run.lines, { QStringLiteral("틀린-암호"), QStringLiteral("맞는-암호") }),
+            QStringList {});
+    }
     expect_clean();
 }
 
@@ -84,8 +114,11 @@ TEST_F(RegistrationE2e, UnreachableConsoleFailsWithTheEngineText)
     const E2eRun run = run_against(QStringLiteral("127.0.0.1:%1").arg(port), three_rows());
     EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Failure);
     EXPECT_EQ(run.outcome.title, QStringLiteral("오류"));
-    EXPECT_TRUE(run.lines.last().startsWith(QStringLiteral("❌ 오류: "))) << run.lines.last().toStdString();
+    const QString outcome_line = run.lines[run.lines.size() - 2];
+    EXPECT_TRUE(outcome_line.startsWith(QStringLiteral("❌ 오류: "))) << outcome_line.toStdString();
+    EXPECT_EQ(run.lines.last(), QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3"));
     EXPECT_FALSE(run.lines.contains(QStringLiteral("클릭: 로그인")));
+    EXPECT_FALSE(run.lines.contains(sign_in_hint)); // an error page tells nothing about the sign-in
     expect_clean();
 }
 

@@ -14,12 +14,15 @@ TEST_P(Variation, GivesThePredictedOutcome)
 
     EXPECT_EQ(run.outcome.kind, c.kind) << run.outcome.text.toStdString();
     if (!c.text.isEmpty()) {
-        EXPECT_EQ(run.outcome.text, c.text);
+        const QString result
+            = c.kind == RunOutcome::Kind::Success ? QString() : QStringLiteral("\n\n") + run.outcome.result_line();
+        EXPECT_EQ(run.outcome.text, c.text + result);
     }
     for (const QString &line : c.lines)
         EXPECT_TRUE(run.lines.contains(line)) << line.toStdString();
     for (const QString &line : c.absent_lines)
         EXPECT_FALSE(run.lines.contains(line)) << line.toStdString();
+    EXPECT_FALSE(run.lines.contains(sign_in_hint));
 
     const QJsonObject state = sim.state();
     const QJsonArray entries = state.value(QStringLiteral("entries")).toArray();

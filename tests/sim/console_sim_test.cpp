@@ -60,6 +60,31 @@ TEST(ConsoleSimSignIn, OnlyTheConfiguredCredentialsOpenASession)
     }
 }
 
+TEST(ConsoleSimSignIn, AWrongPasswordLeadsWhereTheVariationSays)
+{
+    for (const FailedSignIn kind : { FailedSignIn::Form, FailedSignIn::Alert, FailedSignIn::Frameset }) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SimOptions options = default_options();
+        options.admin_password = "right";
+        options.failed_sign_in = kind;
+        SimHarness sim(options);
+
+        const auto result = sim.post(paths::login, { { "userid_work", "admin" }, { "password_work", "wrong" } });
+        ASSERT_TRUE(result);
+        if (kind == FailedSignIn::Frameset) {
+            EXPECT_EQ(result->status, 303);
+            EXPECT_EQ(result->get_header_value("Location"), paths::main_frame);
+        } else {
+            EXPECT_EQ(result->status, 200);
+            EXPECT_NE(result->body.find("name=\"password_work\""), std::string::npos);
+            EXPECT_EQ(result->body.find("alert(") != std::string::npos, kind == FailedSignIn::Alert);
+        }
+        EXPECT_EQ(links_named(sim.page(paths::header), "로그인"), 1);
+        EXPECT_EQ(number(sim.state(), "failed_sign_ins"), 1);
+        EXPECT_EQ(number(sim.state(), "sessions"), 0);
+    }
+}
+
 TEST(ConsoleSimSignIn, SignOutEndsTheSessionForGood)
 {
     SimHarness sim(default_options());
@@ -434,15 +459,16 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
         arguments.prepend(QStringLiteral("tavelin-console-sim"));
         return parse_sim_options(arguments);
     };
-    const SimOptionsResult all = parse({ QStringLiteral("--port=8123"), QStringLiteral("--admin-id=root"),
-        QStringLiteral("--admin-password=pw"), QStringLiteral("--no-done-status"),
-        QStringLiteral("--type-outside-step"), QStringLiteral("--no-ftp-radio"), QStringLiteral("--extra-step"),
-        QStringLiteral("--confirm-button"), QStringLiteral("--no-refresh-link"),
-        QStringLiteral("--no-done-after-refresh"), QStringLiteral("--trim-fields"),
-        QStringLiteral("--empty-on-blur=wk_folderPasswordIn"), QStringLiteral("--empty-on-blur=entryNameIn"),
-        QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"), QStringLiteral("--delay-ms=50"),
-        QStringLiteral("--step-delay-ms=0"), QStringLiteral("--stall-after-registration"),
-        QStringLiteral("--fail-at-item=2"), QStringLiteral("--demo-signed-in") });
+    const SimOptionsResult all = parse(
+        { QStringLiteral("--port=8123"), QStringLiteral("--admin-id=root"), QStringLiteral("--admin-password=pw"),
+            QStringLiteral("--no-done-status"), QStringLiteral("--type-outside-step"), QStringLiteral("--no-ftp-radio"),
+            QStringLiteral("--extra-step"), QStringLiteral("--confirm-button"), QStringLiteral("--no-refresh-link"),
+            QStringLiteral("--no-done-after-refresh"), QStringLiteral("--trim-fields"),
+            QStringLiteral("--empty-on-blur=wk_folderPasswordIn"), QStringLiteral("--empty-on-blur=entryNameIn"),
+            QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"),
+            QStringLiteral("--delay-ms=50"), QStringLiteral("--step-delay-ms=0"),
+            QStringLiteral("--stall-after-registration"), QStringLiteral("--fail-at-item=2"),
+            QStringLiteral("--demo-signed-in"), QStringLiteral("--failed-sign-in=frameset") });
     ASSERT_TRUE(all.options) << all.message.toStdString();
     const SimOptions &o = *all.options;
     EXPECT_EQ(o.port, 8123);
@@ -457,6 +483,8 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
     EXPECT_EQ(o.delay_ms, 50);
     EXPECT_EQ(o.step_delay_ms, 0);
     EXPECT_EQ(o.fail_at_item, 2);
+    EXPECT_EQ(o.failed_sign_in, FailedSignIn::Frameset);
+    EXPECT_EQ(parse({ QStringLiteral("--failed-sign-in=alert") }).options->failed_sign_in, FailedSignIn::Alert);
 
     const SimOptionsResult defaults = parse({});
     ASSERT_TRUE(defaults.options);
@@ -464,9 +492,11 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
     EXPECT_EQ(defaults.options->admin_id, "admin");
     EXPECT_EQ(defaults.options->admin_password, "");
     EXPECT_EQ(defaults.options->step_delay_ms, 200);
+    EXPECT_EQ(defaults.options->failed_sign_in, FailedSignIn::Form);
 
-    for (const char *bad : { "--port=70000", "--port=x", "--delay-ms=-1", "--fail-at-item=-2",
-             "--empty-on-blur=password", "--dialog-work=prompt", "--no-such-option", "stray" }) {
+    for (const char *bad :
+        { "--port=70000", "--port=x", "--delay-ms=-1", "--fail-at-item=-2", "--empty-on-blur=password",
+            "--dialog-work=prompt", "--failed-sign-in=page", "--no-such-option", "stray" }) {
         const SimOptionsResult refused = parse({ QString::fromUtf8(bad) });
         EXPECT_FALSE(refused.options) << bad;
         EXPECT_FALSE(refused.message.isEmpty()) << bad;

@@ -199,7 +199,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     app.admin_pw_entry()->setText(u" 비밀 "_s);
     app.headful_check()->setChecked(false);
     bool box_during_run = false;
-    window.run_behaviour = [&](ProgressLog &log) {
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &) {
         log.log(u"단계"_s);
         box_during_run = box_during_run || QApplication::activeModalWidget() != nullptr;
     };
@@ -221,7 +221,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     EXPECT_EQ(watcher.boxes[0].text, u"FTP 등록 완료!\n프린터: 10.0.0.9\n인원: 2명\n로그아웃까지 완료"_s);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
     QStringList one_run = run_header;
-    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s;
+    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s << u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0"_s;
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run);
 
     app.run_button()->click();
@@ -249,19 +249,20 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
     test::WindowFixture window({ u"10.0.0.9"_s });
     App &app = window.app();
     fill_two_rows(app);
-    window.run_behaviour = [&](ProgressLog &log) {
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &) {
         log.log(u"로그인 중"_s);
         GetParam().raise();
     };
 
     test::BoxWatcher watcher;
     app.run_button()->click();
+    const QString result = u"결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2"_s;
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, GetParam().title);
-    EXPECT_EQ(watcher.boxes[0].text, GetParam().box_text);
+    EXPECT_EQ(watcher.boxes[0].text, GetParam().box_text + u"\n\n"_s + result);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
     QStringList expected { u"IP 목록 로드: 10.0.0.9"_s };
-    expected << run_header << u"로그인 중"_s << GetParam().last_line;
+    expected << run_header << u"로그인 중"_s << GetParam().last_line << result;
     EXPECT_EQ(window.pane_messages(), expected);
 
     // The window is usable again: input reaches it once more.
@@ -288,7 +289,7 @@ TEST(App, InputMadeDuringARunIsDroppedNotReplayed)
     test::WindowFixture window({ u"10.0.0.9"_s });
     App &app = window.app();
     fill_two_rows(app);
-    window.run_behaviour = [&](ProgressLog &log) {
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &) {
         // Clicks and keys while the run is under way, some handled during it, some still queued at its end.
         queue_click(app.run_button());
         queue_space_key(app.run_button());
@@ -322,7 +323,8 @@ TEST(App, InputStampedDuringARunIsDroppedWhenHandedOutAfterIt)
     test::WindowFixture window({ u"10.0.0.9"_s });
     App &app = window.app();
     fill_two_rows(app);
-    window.run_behaviour = [](ProgressLog &) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    window.run_behaviour
+        = [](ProgressLog &, RunProgress &) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
     test::BoxWatcher watcher;
 
     constexpr quint64 pressed_at = 5'000'000;

@@ -15,6 +15,7 @@ struct ShownBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 // Answers every modal message box as the operator would, by pressing its first button, and keeps

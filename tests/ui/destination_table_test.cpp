@@ -150,13 +150,14 @@ TEST(DestinationTable, HeaderCellsLineUpWithTheRowsBelow)
 
     QWidget *header = table.inner()->layout()->itemAt(0)->widget();
     const QList<QLabel *> header_labels = header->findChildren<QLabel *>();
-    ASSERT_EQ(header_labels.size(), 8);
+    ASSERT_EQ(header_labels.size(), 9);
     EXPECT_EQ(header_labels[3]->text(), u"FTP 서버 IP"_s);
+    EXPECT_EQ(header_labels[8]->text(), u"상태"_s);
 
     for (const DestinationRow &row : table.rows()) {
         const QList<QWidget *> cells { row.sel, row.idx_label, row.name, row.host, row.port, row.user, row.pw,
-            row.pw_confirm };
-        for (int column = 0; column < 8; ++column) {
+            row.pw_confirm, row.status };
+        for (int column = 0; column < 9; ++column) {
             const int header_left = header_labels[column]->x() - 3;
             const int header_right = header_labels[column]->geometry().right() + 3;
             const int pad_left = column == 0 ? 4 : column == 1 ? 0 : 3;

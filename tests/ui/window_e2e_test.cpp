@@ -1,3 +1,6 @@
+#include <chrono>
+#include <cstdio>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -6,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@
 #include "console-sim/sim_state_client.h"
 #include "isolated_register.h"
 #include "ui/destination_table.h"
+#include "ui/display_work.h"
+#include "window_fixture.h"
 
 namespace tavelin {
 namespace {
@@ -50,7 +56,7 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register());
+    App app([&] { return QStringList { printer }; }, test::isolated_register(process_display_work));
     app.show();
     ASSERT_EQ(app.ip_var(), printer);
 
@@ -98,6 +104,116 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     EXPECT_TRUE(pane.contains(u"✅ 전체 완료 (로그아웃 포함)"_s));
     EXPECT_FALSE(pane.contains(u"관리자암호"_s));
     EXPECT_FALSE(pane.contains(u"pw one"_s));
+}
+
+// The second of three destinations is rejected by the console; the engine's default limit is short
+// here, so that the wizard's fallbacks run out quickly.
+TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
+{
+    sim::SimOptions options;
+    options.extra_step = true;
+    options.confirm_button = true;
+    options.fail_at_item = 2;
+    sim::ConsoleSimServer simulator(options);
+    const int port = simulator.start();
+    ASSERT_GT(port, 0);
+    const QString printer = u"127.0.0.1:%1"_s.arg(port);
+
+    App app([&] { return QStringList { printer }; }, test::isolated_register(process_display_work, 3000));
+    app.show();
+    app.headful_check()->setChecked(false);
+    DestinationTable &table = *app.table();
+    table.add_row();
+    table.add_row();
+    for (std::size_t i = 0; i < 3; ++i) {
+        table.rows()[i].name->setText(u"스캔 %1층"_s.arg(i + 1));
+        table.rows()[i].host->setText(u"192.0.2.%1"_s.arg(50 + i));
+    }
+
+    test::BoxWatcher watcher;
+    QTest::mouseClick(app.run_button(), Qt::LeftButton);
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+    EXPECT_EQ(watcher.boxes[0].text,
+        u"프로토콜 FTP 라디오를 찾지 못했습니다.\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"_s);
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"실패"_s, u"미시도"_s }));
+    const QJsonObject state = sim::fetch_sim_state(port).value_or(QJsonObject());
+    simulator.stop();
+    EXPECT_EQ(state.value(u"entries"_s).toArray().size(), 1);
+    EXPECT_FALSE(app.log_text()->toPlainText().contains(u"로그인되지 않았습니다"_s));
+}
+
+// A run step that waits 3 s in the real engine: the window keeps doing its display work (timers,
+// layout) through the engine's idle hook, while a click made meanwhile is still dropped.
+TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
+{
+    const BrowserChoice browser = find_system_browser();
+    if (!browser.found())
+        GTEST_SKIP() << "no Chromium, Chrome or Edge installed";
+
+    using Clock = std::chrono::steady_clock;
+    int runs = 0;
+    Clock::duration waited {};
+    bool timer_fired_in_wait = false;
+    int run_button_x_in_wait = 0;
+    Clock::duration longest_gap {};
+
+    App *window = nullptr;
+    const RegisterFunction one_long_wait
+        = [&](const QString &, const QString &, const QString &, const std::vector<RegistrationItem> &, bool,
+              ProgressLog &, RunProgress &) {
+              ++runs;
+              cdp::CdpAutomation automation(test::isolated_options(process_display_work));
+              automation::Page &page = automation.launch(browser.path, true).new_context().new_page();
+              page.navigate(u"about:blank"_s);
+
+              QTimer ticks;
+              Clock::time_point last_tick = Clock::now();
+              QObject::connect(&ticks, &QTimer::timeout, [&] {
+                  longest_gap = std::max(longest_gap, Clock::now() - last_tick);
+                  last_tick = Clock::now();
+              });
+              ticks.start(20);
+              QTimer::singleShot(300, [&] {
+                  timer_fired_in_wait = true;
+                  window->resize(1400, 800);
+              });
+              QTimer::singleShot(800, [&] {
+                  const QPoint at = window->run_button()->mapTo(window, window->run_button()->rect().center());
+                  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+              });
+              QTimer::singleShot(1500, [&] { run_button_x_in_wait = window->run_button()->x(); });
+
+              const Clock::time_point start = Clock::now();
+              last_tick = start;
+              EXPECT_THROW(page.locator(u"#never"_s).wait_for(3000), automation::AutomationTimeout);
+              waited = Clock::now() - start;
+              ticks.stop();
+              automation.stop();
+          };
+
+    App app([] { return QStringList { u"127.0.0.1:9"_s }; }, one_long_wait);
+    window = &app;
+    app.show();
+    app.table()->rows()[0].name->setText(u"스캔"_s);
+    test::settle_layout();
+    const int run_button_x = app.run_button()->x();
+
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_TRUE(timer_fired_in_wait);
+    EXPECT_EQ(run_button_x_in_wait, run_button_x + 200); // the bottom bar was laid out anew
+    EXPECT_EQ(runs, 1); // the click made during the wait was dropped
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"완료"_s);
+    // A loaded machine stretches the 50 ms rhythm; a window left without display work would show seconds.
+    std::printf("longest gap between 20 ms timer ticks during the wait: %lld ms\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest_gap).count()));
+    EXPECT_LT(longest_gap, std::chrono::milliseconds(500));
 }
 
 } // namespace

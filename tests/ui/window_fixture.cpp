@@ -1,8 +1,11 @@
 #include "window_fixture.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+
+#include "ui/destination_table.h"
 
 namespace tavelin {
 
@@ -27,15 +30,23 @@ void settle_layout()
         QCoreApplication::processEvents();
 }
 
+QStringList statuses(const DestinationTable &table)
+{
+    QStringList texts;
+    for (const DestinationRow &row : table.rows())
+        texts << row.status->text();
+    return texts;
+}
+
 WindowFixture::WindowFixture(QStringList ips)
     : printer_ips(std::move(ips))
 {
     m_app = std::make_unique<App>([this] { return printer_ips; },
         [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
-            const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log) {
+            const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
             calls.push_back({ ip, admin_id, admin_pw, items, headful });
             if (run_behaviour)
-                run_behaviour(log);
+                run_behaviour(log, progress);
         });
     m_app->show();
 }

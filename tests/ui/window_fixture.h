@@ -15,6 +15,10 @@ namespace tavelin {
 void PrintTo(const RegistrationItem &item, std::ostream *os);
 } // namespace tavelin
 
+namespace tavelin {
+class DestinationTable;
+} // namespace tavelin
+
 namespace tavelin::test {
 
 // One call of the injected registration run, as the window made it.
@@ -31,6 +35,9 @@ struct RegisterCall
 // Lets nested layouts (scrolled frame, canvas, window) finish the passes a change started.
 void settle_layout();
 
+// The texts of the table's status column, row by row.
+QStringList statuses(const DestinationTable &table);
+
 class WindowFixture
 {
 public:
@@ -40,7 +47,7 @@ public:
     QStringList pane_messages() const; // the log pane's entries without their stamps
 
     // What the scripted run does after it has recorded its call.
-    std::function<void(ProgressLog &)> run_behaviour;
+    std::function<void(ProgressLog &, RunProgress &)> run_behaviour;
     QStringList printer_ips;
     std::vector<RegisterCall> calls;
 

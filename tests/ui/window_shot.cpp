@@ -1,8 +1,11 @@
 // Renders the window into a PNG for the documentation: three destinations registered on the
-// printer-console simulator (127.0.0.1) through the product's run, with headless Chromium; or, with
-// --paste, five rows pasted from a spreadsheet into the first field of a fresh window, not run.
-//   tavelin-window-shot OUT.png [--no-run | --paste]
+// printer-console simulator (127.0.0.1) through the product's run, with headless Chromium. With
+// --fail-at-item K the simulator rejects the K-th destination, and the engine's default limit is
+// short, so that the picture shows a run that failed midway. With --paste, five rows pasted from a
+// spreadsheet into the first field of a fresh window, not run.
+//   tavelin-window-shot OUT.png [--no-run | --paste | --fail-at-item K]
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include "console-sim/console_sim_server.h"
 #include "isolated_register.h"
 #include "ui/destination_table.h"
+#include "ui/display_work.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,22 +65,27 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
     const bool paste = argc == 3 && std::strcmp(argv[2], "--paste") == 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && !paste && std::strcmp(argv[2], "--no-run") != 0)) {
-        std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste]\n", stderr);
+    const bool no_run = paste || (argc == 3 && std::strcmp(argv[2], "--no-run") == 0);
+    const int fail_at_item = argc == 4 && std::strcmp(argv[2], "--fail-at-item") == 0 ? std::atoi(argv[3]) : 0;
+    if (argc < 2 || argc > 4 || (argc == 3 && !no_run) || (argc == 4 && fail_at_item <= 0)) {
+        std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --fail-at-item K]\n", stderr);
         return 2;
     }
-    const bool run = argc == 2;
+    const bool run = !no_run;
     const QString out = QString::fromLocal8Bit(argv[1]);
 
     tavelin::sim::SimOptions options;
     options.admin_password = "admin-pass";
+    options.fail_at_item = fail_at_item;
     tavelin::sim::ConsoleSimServer simulator(options);
     const int port = simulator.start();
     if (port <= 0)
         return 1;
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    tavelin::App window([&] { return QStringList { printer }; }, tavelin::test::isolated_register());
+    const int default_timeout_ms = fail_at_item > 0 ? 3000 : 30000;
+    tavelin::App window([&] { return QStringList { printer }; },
+        tavelin::test::isolated_register(tavelin::process_display_work, default_timeout_ms));
     window.admin_pw_entry()->setText(u"admin-pass"_s);
     window.headful_check()->setChecked(false);
     tavelin::DestinationTable &table = *window.table();

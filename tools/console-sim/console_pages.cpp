@@ -254,8 +254,9 @@ std::string ConsolePages::top_page(bool signed_in) const
 std::string ConsolePages::auth_form(bool failed) const
 {
     std::string body = "<div class=\"loginBox\">\n<h1>로그인</h1>\n";
+    static const std::string_view rejected = "로그인 사용자 이름 또는 로그인 암호가 올바르지 않습니다.";
     if (failed)
-        body += "<p class=\"error\">로그인 사용자 이름 또는 로그인 암호가 올바르지 않습니다.</p>\n";
+        body += "<p class=\"error\">" + std::string(rejected) + "</p>\n";
     body += std::string("<form method=\"post\" action=\"") + paths::login
         + "\" autocomplete=\"off\">\n<table class=\"form\">\n"
           "<tr><th><label for=\"userid_work\">로그인 사용자 이름</label></th><td>"
@@ -265,6 +266,8 @@ std::string ConsolePages::auth_form(bool failed) const
           "</table>\n<div class=\"buttons\"><button type=\"submit\" class=\"btn primary\">로그인</button> "
           "<a class=\"btn\" href=\""
         + paths::main_frame + "\">취소</a></div>\n</form>\n</div>\n";
+    if (failed && options_.failed_sign_in == FailedSignIn::Alert)
+        body += dialog_script(LoadDialog::Alert, rejected, rejected);
     return "<!DOCTYPE html>\n<html lang=\"ko\">\n" + head("로그인") + "<body class=\"login\">\n" + body
         + top_dialog(options_.top_dialog) + "</body>\n</html>\n";
 }

@@ -206,7 +206,10 @@ void ConsoleSimServer::post_login(const Request &request, Response &response)
         && request.get_param_value("password_work") == options_.admin_password;
     if (!accepted) {
         state_.count_failed_sign_in();
-        send_html(response, pages_.auth_form(true));
+        if (options_.failed_sign_in == FailedSignIn::Frameset)
+            see_other(response, paths::main_frame);
+        else
+            send_html(response, pages_.auth_form(true));
         return;
     }
     if (const auto previous = cookie_value(request, paths::session_cookie))

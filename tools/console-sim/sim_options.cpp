@@ -30,6 +30,17 @@ std::optional<LoadDialog> parse_dialog(const QString &text)
     return std::nullopt;
 }
 
+std::optional<FailedSignIn> parse_failed_sign_in(const QString &text)
+{
+    if (text == u"form")
+        return FailedSignIn::Form;
+    if (text == u"alert")
+        return FailedSignIn::Alert;
+    if (text == u"frameset")
+        return FailedSignIn::Frameset;
+    return std::nullopt;
+}
+
 SimOptionsResult failure(const QString &message)
 {
     return SimOptionsResult { std::nullopt, message, false };
@@ -98,13 +109,17 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
         QStringLiteral("K"), QStringLiteral("0"));
     const QCommandLineOption demo_signed_in(QStringLiteral("demo-signed-in"),
         QStringLiteral("Requests without a session use one shared signed-in session (demos, screenshots)."));
+    const QCommandLineOption failed_sign_in(QStringLiteral("failed-sign-in"),
+        QStringLiteral("What a wrong ID or password leads to: form (the form again), alert (the form again with an "
+                       "alert) or frameset (the frameset, still signed out)."),
+        QStringLiteral("KIND"), QStringLiteral("form"));
     const QCommandLineOption print_address_book(QStringLiteral("print-address-book"),
         QStringLiteral("Print the address book of a running simulator at 127.0.0.1:PORT and exit."),
         QStringLiteral("HOST:PORT"));
 
     parser.addOptions({ port, admin_id, admin_password, no_done_status, type_outside_step, no_ftp_radio, extra_step,
         confirm_button, no_refresh_link, no_done_after_refresh, trim_fields, empty_on_blur, work_dialog, top_dialog,
-        delay, step_delay, stall, fail_at_item, demo_signed_in, print_address_book });
+        delay, step_delay, stall, fail_at_item, demo_signed_in, failed_sign_in, print_address_book });
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -135,6 +150,11 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
         return failure(QStringLiteral("--dialog-work and --dialog-top take alert, confirm or none"));
     options.work_dialog = *work;
     options.top_dialog = *top;
+
+    const auto failed = parse_failed_sign_in(parser.value(failed_sign_in));
+    if (!failed)
+        return failure(QStringLiteral("--failed-sign-in takes form, alert or frameset"));
+    options.failed_sign_in = *failed;
 
     for (const QString &field : parser.values(empty_on_blur)) {
         const std::string name = field.toStdString();

@@ -11,6 +11,13 @@ namespace tavelin::sim {
 
 enum class LoadDialog { None, Alert, Confirm };
 
+// What a sign-in with a wrong ID or password leads to.
+enum class FailedSignIn {
+    Form, // the sign-in form again, with an error line
+    Alert, // the sign-in form again, which opens an alert
+    Frameset, // back to the frameset, still signed out
+};
+
 // How the simulated console behaves; every variation is off by default and they combine freely.
 struct SimOptions
 {
@@ -34,6 +41,7 @@ struct SimOptions
     bool stall_after_registration = false;
     int fail_at_item = 0;
     bool demo_signed_in = false;
+    FailedSignIn failed_sign_in = FailedSignIn::Form;
 
     std::string print_address_book;
 };

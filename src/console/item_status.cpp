@@ -1,0 +1,34 @@
+#include "item_status.h"
+
+#include <algorithm>
+
+#include "console/run_command_texts.h"
+
+namespace tavelin {
+
+namespace text = run_text;
+
+QString item_status_text(ItemStatus status)
+{
+    switch (status) {
+    case ItemStatus::Registered:
+        return text::status_registered;
+    case ItemStatus::NeedsCheck:
+        return text::status_needs_check;
+    case ItemStatus::Failed:
+        return text::status_failed;
+    case ItemStatus::NotTried:
+        break;
+    }
+    return text::status_not_tried;
+}
+
+QString result_line(const std::vector<ItemStatus> &statuses)
+{
+    const auto count
+        = [&](ItemStatus status) { return QString::number(std::count(statuses.begin(), statuses.end(), status)); };
+    return text::result_line.arg(count(ItemStatus::Registered), count(ItemStatus::NeedsCheck),
+        count(ItemStatus::Failed), count(ItemStatus::NotTried));
+}
+
+} // namespace tavelin

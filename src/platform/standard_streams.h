@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tavelin::platform {
+
+// Gives a standard stream that the program was started without (e.g. `tavelin >&-`) the null
+// device. Otherwise the next file or socket the process opens takes its number, and log lines
+// meant for standard output end up in it (on X11, in the display connection). Does nothing on
+// Windows, whose standard handles are not reused that way.
+void keep_standard_streams_open();
+
+} // namespace tavelin::platform
