@@ -1,5 +1,7 @@
 #include "csv_items.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -13,6 +15,16 @@ const QStringList expected_header = { QStringLiteral("name"), QStringLiteral("ho
 QString line_problem(qsizetype line, const QString &what)
 {
     return QStringLiteral("CSV %1행: %2").arg(QString::number(line), what);
+}
+
+// Line and paragraph separators count as line breaks.
+bool has_control_character(const QString &field)
+{
+    return std::any_of(field.cbegin(), field.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
 }
 
 // The 1-based number of the first line that is not valid UTF-8, or 0 when every line is.
@@ -108,6 +120,21 @@ bool parse_records(const QString &text, std::vector<Record> &records, QString &p
     return true;
 }
 
+// A wrong number of fields, else the first field that holds a control character, naming its column.
+QString record_problem(const Record &record)
+{
+    if (record.fields.size() != expected_header.size())
+        return line_problem(record.line,
+            QStringLiteral("값이 %1개여야 하는데 %2개입니다.")
+                .arg(QString::number(expected_header.size()), QString::number(record.fields.size())));
+    for (qsizetype column = 0; column < record.fields.size(); ++column) {
+        if (has_control_character(record.fields[column]))
+            return line_problem(
+                record.line, QStringLiteral("%1에 줄바꿈이나 제어 문자가 있습니다.").arg(expected_header[column]));
+    }
+    return {};
+}
+
 } // namespace
 
 CsvItems read_csv_items(const QByteArray &bytes)
@@ -137,15 +164,11 @@ CsvItems read_csv_items(const QByteArray &bytes)
     for (auto record = header + 1; record != records.end(); ++record) {
         if (record->blank)
             continue;
-        if (record->fields.size() != expected_header.size()) {
-            result.problem = line_problem(record->line,
-                QStringLiteral("값이 %1개여야 하는데 %2개입니다.")
-                    .arg(QString::number(expected_header.size()), QString::number(record->fields.size())));
-            result.rows.clear();
-            return result;
-        }
+        if (const QString problem = record_problem(*record); !problem.isEmpty())
+            return { {}, {}, problem };
         const QStringList &f = record->fields;
         result.rows.push_back({ f[0], f[1], f[2], f[3], f[4], f[5] });
+        result.lines.push_back(record->line);
     }
     return result;
 }

@@ -26,7 +26,8 @@ TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
                             "스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret\r\n"
                             "\r\n"
                             "\"Scan, \"\"Reception\"\"\",192.0.2.12,\"２１\",anonymous,,\n"
-                            "\"two\nlines\", 192.0.2.13 ,+21,u,\" p \",\" p \"";
+                            "\r\n"
+                            "영업팀, 192.0.2.13 ,+21,u,\" p \",\" p \"";
     const CsvItems items = read_csv_items(file);
     EXPECT_TRUE(items.problem.isEmpty()) << items.problem.toStdString();
     EXPECT_TRUE(same_rows(items.rows,
@@ -35,9 +36,10 @@ TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
                 QStringLiteral("scanner"), QStringLiteral("s3cret"), QStringLiteral("s3cret") },
             { QStringLiteral("Scan, \"Reception\""), QStringLiteral("192.0.2.12"), QStringLiteral("２１"),
                 QStringLiteral("anonymous"), QString(), QString() },
-            { QStringLiteral("two\nlines"), QStringLiteral(" 192.0.2.13 "), QStringLiteral("+21"), QStringLiteral("u"),
+            { QStringLiteral("영업팀"), QStringLiteral(" 192.0.2.13 "), QStringLiteral("+21"), QStringLiteral("u"),
                 QStringLiteral(" p "), QStringLiteral(" p ") },
         }));
+    EXPECT_EQ(items.lines, (std::vector<qsizetype> { 2, 4, 6 }));
 }
 
 TEST(CsvItems, MalformedFilesNameTheLine)
@@ -53,6 +55,23 @@ TEST(CsvItems, MalformedFilesNameTheLine)
         { header + "a,h,21,u,\"p\"x,p\n", QStringLiteral("CSV 2행: 닫는 따옴표 뒤에는 쉼표나 줄바꿈이 와야 합니다.") },
         { header + "a,h,21,u,p,p\n\"b,h,21,u,p,p\n", QStringLiteral("CSV 3행: 따옴표가 닫히지 않았습니다.") },
         { header + "a,h,21,u,p,p\nb,\xC3\x28,21,u,p,p\n", QStringLiteral("CSV 3행: UTF-8 텍스트가 아닙니다.") },
+        // A field may not hold what no console field takes; the line is the one the row starts on.
+        { header + "a,h,21,u,p,p\n\"two\nlines\",h,21,u,p,p\nc,h,21,u,p,p\n",
+            QStringLiteral("CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header + "\n\na,h,21,u,\"p\r\n\",\"p\r\n\"\n",
+            QStringLiteral("CSV 4행: pw에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header + "a,h\t,21,u,p,p\n", QStringLiteral("CSV 2행: host에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header + "a,h,21,u\x7F,p,p\n", QStringLiteral("CSV 2행: user에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header + "a,h,21,u,p,\"p\x01\"\n", QStringLiteral("CSV 2행: pw_confirm에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header
+                + "a,h,\xC2\x85"
+                  "21,u,p,p\n",
+            QStringLiteral("CSV 2행: port에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header
+                + "a\xE2\x80\xA8"
+                  "b,h,21,u,p,p\n",
+            QStringLiteral("CSV 2행: name에 줄바꿈이나 제어 문자가 있습니다.") },
+        { header + "a,h\t,21,u,p\n", QStringLiteral("CSV 2행: 값이 6개여야 하는데 5개입니다.") },
     };
     for (const auto &[file, problem] : cases) {
         const CsvItems items = read_csv_items(file);
