@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -108,19 +109,32 @@ TEST_F(CsvImportTest, AppendsAfterRowsTheOperatorHasTouched)
         (QStringList { u"1:기존@192.168.0.10"_s, u"2:스캔-총무팀@192.0.2.10"_s, u"3:스캔, 영업팀@192.0.2.11"_s }));
 }
 
+struct BrokenFile
+{
+    QByteArray content;
+    QString problem;
+};
+
 TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
 {
+    const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
+    const BrokenFile files[] = {
+        { header + "a,192.0.2.1,21,u,p,p\nb,192.0.2.2,21,u\n", u"CSV 3행: 값이 6개여야 하는데 4개입니다."_s },
+        { header + "a,192.0.2.1,21,u,p,p\n\"b\nc\",192.0.2.2,21,u,p,p\n",
+            u"CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다."_s },
+    };
     table().add_row();
     const QStringList before = names_and_hosts(table());
-    const QString path = write_file("name,host,port,user,pw,pw_confirm\na,192.0.2.1,21,u,p,p\nb,192.0.2.2,21,u\n");
-
-    test::BoxWatcher watcher;
-    load_through_dialog(path);
-    ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
-    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(watcher.boxes[0].text, path + u": CSV 3행: 값이 6개여야 하는데 4개입니다."_s);
-    EXPECT_EQ(names_and_hosts(table()), before);
+    for (const BrokenFile &file : files) {
+        const QString path = write_file(file.content);
+        test::BoxWatcher watcher;
+        load_through_dialog(path);
+        ASSERT_EQ(watcher.boxes.size(), 1u);
+        EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+        EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(watcher.boxes[0].text, QDir::toNativeSeparators(path) + u": "_s + file.problem);
+        EXPECT_EQ(names_and_hosts(table()), before);
+    }
 }
 
 TEST_F(CsvImportTest, CancelledDialogChangesNothing)
