@@ -19,7 +19,9 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Answers the file dialog as the operator would: types the path and presses open.
+// Answers the file dialog as the operator would: types the path into the file name field and
+// presses open, or cancels when the path is empty. A dialog still open after its answer is
+// cancelled, so that a refused answer fails the test instead of leaving it waiting.
 class FileDialogAnswer final : public QObject
 {
 public:
@@ -32,6 +34,7 @@ public:
 
     QString title;
     QStringList filters;
+    int answers = 0;
 
 private:
     void poll()
@@ -41,7 +44,13 @@ private:
             return;
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
-        dialog->selectFile(m_path);
+        auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (answers++ > 0 || m_path.isEmpty() || !file_name) {
+            dialog->reject();
+            return;
+        }
+        // Typed rather than selected: selectFile leaves a focused name field as it is.
+        file_name->setText(m_path);
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own check that the file exists
     }
 
@@ -74,6 +83,7 @@ protected:
     {
         FileDialogAnswer answer(path);
         table().csv_button()->click();
+        EXPECT_EQ(answer.answers, 1);
         EXPECT_EQ(answer.title, u"CSV 불러오기"_s);
         EXPECT_EQ(answer.filters.value(0), u"CSV 파일 (*.csv)"_s);
     }
@@ -140,11 +150,9 @@ TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
 TEST_F(CsvImportTest, CancelledDialogChangesNothing)
 {
     const QStringList before = names_and_hosts(table());
-    QTimer::singleShot(50, [] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
+    FileDialogAnswer cancel({});
     table().csv_button()->click();
+    EXPECT_EQ(cancel.answers, 1);
     EXPECT_EQ(names_and_hosts(table()), before);
 }
 
