@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/console_writer.h"
+
 namespace tavelin {
 
 #if defined(_WIN32)
@@ -24,8 +26,7 @@ bool stdin_is_terminal()
 
 std::optional<std::string> read_secret_line(const std::string &prompt)
 {
-    std::fputs(prompt.c_str(), stderr);
-    std::fflush(stderr);
+    platform::write_utf8(platform::StandardStream::Error, prompt);
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode))
@@ -47,7 +48,7 @@ std::optional<std::string> read_secret_line(const std::string &prompt)
             break;
     }
     SetConsoleMode(input, mode);
-    std::fputs("\n", stderr);
+    platform::write_utf8(platform::StandardStream::Error, "\n");
     if (!ok)
         return std::nullopt;
     const std::size_t end = line.find_first_of(L"\r\n");
@@ -89,8 +90,7 @@ extern "C" void restore_terminal_and_reraise(int signal_number)
 
 std::optional<std::string> read_secret_line(const std::string &prompt)
 {
-    std::fputs(prompt.c_str(), stderr);
-    std::fflush(stderr);
+    platform::write_utf8(platform::StandardStream::Error, prompt);
     termios saved {};
     const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
     using Handler = void (*)(int);

@@ -23,12 +23,17 @@ QString item_status_text(ItemStatus status)
     return text::status_not_tried;
 }
 
-QString result_line(const std::vector<ItemStatus> &statuses)
+QString result_counts(const std::vector<ItemStatus> &statuses)
 {
     const auto count
         = [&](ItemStatus status) { return QString::number(std::count(statuses.begin(), statuses.end(), status)); };
-    return text::result_line.arg(count(ItemStatus::Registered), count(ItemStatus::NeedsCheck),
+    return text::result_counts.arg(count(ItemStatus::Registered), count(ItemStatus::NeedsCheck),
         count(ItemStatus::Failed), count(ItemStatus::NotTried));
+}
+
+QString result_line(const std::vector<ItemStatus> &statuses)
+{
+    return text::result_line.arg(result_counts(statuses));
 }
 
 } // namespace tavelin

@@ -17,6 +17,9 @@ enum class ItemStatus {
 // "등록됨", "확인 필요", "실패" or "미시도".
 QString item_status_text(ItemStatus status);
 
+// "등록됨 {a}, 확인 필요 {b}, 실패 {c}, 미시도 {d}"
+QString result_counts(const std::vector<ItemStatus> &statuses);
+
 // "결과: 등록됨 {a}, 확인 필요 {b}, 실패 {c}, 미시도 {d}"
 QString result_line(const std::vector<ItemStatus> &statuses);
 

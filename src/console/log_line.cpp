@@ -1,10 +1,11 @@
 #include "log_line.h"
 
-#include <cstdio>
+#include <string_view>
 
 #include <QByteArray>
 
 #include "console/console_failure.h"
+#include "platform/console_writer.h"
 
 namespace tavelin {
 
@@ -21,9 +22,8 @@ QString format_log_line(const QString &msg)
 void write_stdout_line(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout)
-        == static_cast<std::size_t>(bytes.size());
-    if (std::fflush(stdout) != 0 || !written)
+    if (!platform::write_utf8(platform::StandardStream::Output,
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         throw ConsoleFailure(QStringLiteral("표준 출력에 로그를 쓰지 못했습니다."));
 }
 

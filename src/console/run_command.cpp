@@ -104,29 +104,47 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
     }
 }
 
-} // namespace
-
-QString RunOutcome::result_line() const
+std::vector<ItemStatus> statuses_of(const std::vector<ItemOutcome> &items)
 {
     std::vector<ItemStatus> statuses;
     for (const ItemOutcome &item : items)
         statuses.push_back(item.status);
-    return tavelin::result_line(statuses);
+    return statuses;
+}
+
+} // namespace
+
+QString RunOutcome::result_line() const
+{
+    return tavelin::result_line(statuses_of(items));
+}
+
+QString RunOutcome::result_counts() const
+{
+    return tavelin::result_counts(statuses_of(items));
+}
+
+std::optional<RunOutcome> input_problem(const RunRequest &request)
+{
+    const std::vector<RegistrationItem> items = collect_items(request.rows);
+    const std::optional<InputProblem> problem
+        = first_input_problem(request.ip.trimmed(), request.admin_id.trimmed(), items);
+    if (!problem)
+        return std::nullopt;
+    RunOutcome outcome = outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
+    if (problem->item)
+        outcome.problem_field = ProblemField { collected_rows(request.rows)[*problem->item], problem->field };
+    return outcome;
 }
 
 RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log)
 {
+    if (std::optional<RunOutcome> problem = input_problem(request))
+        return *problem;
     const QString ip = request.ip.trimmed();
     const QString admin_id = request.admin_id.trimmed();
     const std::vector<RegistrationItem> items = collect_items(request.rows);
     const std::vector<std::size_t> rows = collected_rows(request.rows);
-
-    if (const std::optional<InputProblem> problem = first_input_problem(ip, admin_id, items)) {
-        RunOutcome outcome = outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
-        if (problem->item)
-            outcome.problem_field = ProblemField { rows[*problem->item], problem->field };
-        return outcome;
-    }
 
     log.log(text::log_header);
     log.log(text::log_printer.arg(ip));

@@ -55,7 +55,13 @@ struct RunOutcome
 
     // "결과: 등록됨 {a}, 확인 필요 {b}, 실패 {c}, 미시도 {d}"
     QString result_line() const;
+    // The same counts without the lead-in "결과: ".
+    QString result_counts() const;
 };
+
+// The run command's input checks alone: the InputProblem outcome run_command would return for
+// `request`, or none when it would start the run.
+std::optional<RunOutcome> input_problem(const RunRequest &request);
 
 // The run command shared by the window and the command line: reads and checks the input (the first
 // problem ends it as InputProblem, nothing logged), writes the header lines, runs, writes the

@@ -34,6 +34,7 @@ inline const QString status_needs_check = QStringLiteral("확인 필요");
 inline const QString status_failed = QStringLiteral("실패");
 inline const QString status_not_tried = QStringLiteral("미시도");
 // registered, needs check, failed, not tried
-inline const QString result_line = QStringLiteral("결과: 등록됨 %1, 확인 필요 %2, 실패 %3, 미시도 %4");
+inline const QString result_counts = QStringLiteral("등록됨 %1, 확인 필요 %2, 실패 %3, 미시도 %4");
+inline const QString result_line = QStringLiteral("결과: %1"); // the counts
 
 } // namespace tavelin::run_text

@@ -208,8 +208,9 @@ TEST(IdleWaits, ExitWaitRunsTheIdleHookBetweenSlices)
     LingeringProcess process;
     int idles = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(cdp::wait_for_exit_idling(process, 300, [&] { ++idles; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    // Slices of 50 ms give about 20 calls; a loaded machine oversleeps each slice, hence the low bar.
+    EXPECT_FALSE(cdp::wait_for_exit_idling(process, 1000, [&] { ++idles; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_GE(idles, 4);
 }
 

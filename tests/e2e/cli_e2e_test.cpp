@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "cli_process.h"
 #include "e2e_fixture.h"
@@ -15,34 +21,109 @@ const QByteArray three_items_csv = "\xEF\xBB\xBF"
                                    "\"Scan, \"\"Reception\"\"\", 192.0.2.11 ,+2121,anonymous,,\r\n"
                                    "영업팀 스캔,192.0.2.12,２１,user.name,\" p@ss word \",\" p@ss word \"\r\n";
 
+const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
+const QByteArray two_items_csv = header + "하나,192.0.2.10,21,scanner,s3cret!,s3cret!\n둘,192.0.2.11,21,scanner,,\n";
+
+// A loopback port that refuses connections for the life of the object: bound, never listening, so
+// that no other test's simulator can take it meanwhile.
+class ClosedPort final
+{
+public:
+    ClosedPort()
+        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
+            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~ClosedPort()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    ClosedPort(const ClosedPort &) = delete;
+    ClosedPort &operator=(const ClosedPort &) = delete;
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool open() const { return m_port > 0; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 class CliE2e : public RegistrationE2e
 {
+protected:
+    QStringList options(const QString &printer, const QString &csv) const
+    {
+        return { QStringLiteral("--printer"), printer, QStringLiteral("--admin-id"), QStringLiteral("admin"),
+            QStringLiteral("--items"), csv };
+    }
+    QString csv_file(const QByteArray &content) const
+    {
+        return write_file(hygiene.scratch_path(), QStringLiteral("items.csv"), content);
+    }
 };
+
+QStringList stdout_lines(const CliResult &result)
+{
+    return result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The messages of the timestamped lines.
+QStringList messages(const CliResult &result)
+{
+    QStringList found;
+    for (const QString &line : stdout_lines(result))
+        found.append(line.section(QStringLiteral("] "), 1));
+    return found;
+}
 
 TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
 {
     SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), QStringLiteral("관리자-암호") });
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
-    const QString csv = write_file(hygiene.scratch_path(), QStringLiteral("items.csv"), three_items_csv);
     const QString password = QStringLiteral("관리자-암호");
 
-    const CliResult result = run_cli({ QStringLiteral("--printer"), sim.address(), QStringLiteral("--admin-id"),
-                                         QStringLiteral("admin"), QStringLiteral("--items"), csv },
-        &password);
+    const CliResult result = run_cli(options(sim.address(), csv_file(three_items_csv)), &password);
 
     EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
     EXPECT_EQ(sim.state().value(QStringLiteral("entries")).toArray(), three_entries());
-    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = stdout_lines(result);
     ASSERT_FALSE(lines.isEmpty());
     for (const QString &line : lines)
         EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\] )")))) << line.toStdString();
-    EXPECT_TRUE(lines.first().endsWith(QStringLiteral("] ========== 실행 시작(FTP) ==========")));
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("] ✅ 전체 완료 (로그아웃 포함)")));
-    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] 결과: 등록됨 3, 확인 필요 0, 실패 0, 미시도 0")));
+    EXPECT_EQ(messages(result).first(), QStringLiteral("========== 실행 시작(FTP) =========="));
+    EXPECT_TRUE(messages(result).contains(QStringLiteral("✅ 전체 완료 (로그아웃 포함)")));
+    EXPECT_EQ(messages(result).last(), QStringLiteral("결과: 등록됨 3, 확인 필요 0, 실패 0, 미시도 0"));
     EXPECT_EQ(lines_with_secrets(
                   { result.out, result.err }, { password, QStringLiteral("s3cret!"), QStringLiteral("p@ss word") }),
         QStringList {});
+    expect_clean();
+}
+
+// The line, its CR and nothing else are taken off; the variable, set to something else, is not used.
+TEST_F(CliE2e, PasswordFromStandardInputComesBeforeTheVariable)
+{
+    const QString password = QStringLiteral(" 관리자 암호\t");
+    SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), password });
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QString wrong = QStringLiteral("variable");
+
+    const CliResult result = run_cli_with_input(
+        options(sim.address(), csv_file(two_items_csv)) + QStringList { QStringLiteral("--password-stdin") },
+        password.toUtf8() + "\r\nnext line\n", &wrong);
+
+    EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+    const QJsonObject state = sim.state();
+    EXPECT_EQ(state.value(QStringLiteral("entries")).toArray().size(), 2);
+    EXPECT_EQ(state.value(QStringLiteral("failed_sign_ins")).toInt(), 0);
+    EXPECT_EQ(lines_with_secrets({ result.out, result.err }, { QStringLiteral("관리자 암호") }), QStringList {});
     expect_clean();
 }
 
@@ -50,57 +131,114 @@ struct ExitCase
 {
     const char *what;
     QByteArray csv;
-    QStringList options; // besides --items; "PRINTER" stands for a closed loopback port
+    QStringList options; // "PRINTER" stands for the live simulator, "CLOSED" for a closed loopback port
+    bool password = true; // TAVELIN_ADMIN_PASSWORD set (empty)
     int exit_code;
-    QString err; // what standard error begins with, after the file's path where it names it
+    QString err; // what standard error holds; "PRINTER" and "CLOSED" as above
 };
 
+// Every input problem is found before anything starts: the live simulator never hears from them.
 TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
 {
-    int closed_port = 0;
-    {
-        SimProcess sim;
-        ASSERT_TRUE(sim.running());
-        closed_port = sim.port();
-    }
-    const QString closed = QStringLiteral("127.0.0.1:%1").arg(closed_port);
-    const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
+    const ClosedPort closed_port;
+    ASSERT_TRUE(closed_port.open());
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QString closed = closed_port.address();
+    const QString admin = QStringLiteral("--admin-id=admin");
+    const QString printer = QStringLiteral("--printer=PRINTER");
+    const QByteArray good = header + "a,h,21,u,,\n";
     const std::vector<ExitCase> cases = {
-        { "malformed csv", header + "a,b\n",
-            { QStringLiteral("--printer"), closed, QStringLiteral("--admin-id"), QStringLiteral("admin") }, 2,
+        { "malformed csv", header + "a,b\n", { printer, admin }, true, 2,
             QStringLiteral("CSV 2행: 값이 6개여야 하는데 2개입니다.") },
-        { "no printer", header + "a,h,21,u,,\n", { QStringLiteral("--admin-id"), QStringLiteral("admin") }, 2,
-            QStringLiteral("프린터 IP를 선택하세요.") },
-        { "bad port", header + "a,h,2l,u,,\n",
-            { QStringLiteral("--printer"), closed, QStringLiteral("--admin-id"), QStringLiteral("admin") }, 2,
-            QStringLiteral("포트 번호가 숫자가 아닙니다: 2l") },
-        { "unknown option", header, { QStringLiteral("--password"), QStringLiteral("x") }, 2, QString() },
-        { "console unreachable", header + "a,h,21,u,,\n",
-            { QStringLiteral("--printer"), closed, QStringLiteral("--admin-id"), QStringLiteral("admin") }, 1,
-            QString() },
+        { "no printer", good, { admin }, true, 2, QStringLiteral("프린터 주소를 지정하세요: --printer") },
+        { "a scheme in the address", good, { QStringLiteral("--printer=http://PRINTER"), admin }, true, 2,
+            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: http://PRINTER") },
+        { "a bad second address", good, { printer, QStringLiteral("--printer=PRINTER/web"), admin }, true, 2,
+            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: PRINTER/web") },
+        { "the same printer twice", good, { printer, QStringLiteral("--printer=PRINTER "), admin }, true, 2,
+            QStringLiteral("같은 프린터 주소가 두 번 있습니다: PRINTER") },
+        { "bad port names its line", header + "a,h,21,u,,\n\nb,h,2l,u,,\n", { printer, admin }, true, 2,
+            QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 4행)") },
+        { "password mismatch names its line", header + "a,h,21,u,x,y\n", { printer, admin }, true, 2,
+            QStringLiteral("암호/암호확인이 다릅니다: a (CSV 2행)") },
+        { "a line break in a quoted name", header + "a,h,21,u,,\n\"b\nc\",h,21,u,,\n", { printer, admin }, true, 2,
+            QStringLiteral("CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다.") },
+        { "items from a device", {}, { printer, admin, QStringLiteral("--items=/dev/zero") }, true, 2,
+            QStringLiteral("CSV 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다)") },
+        { "items missing", {}, { printer, admin, QStringLiteral("--items=/nonexistent/items.csv") }, true, 2,
+            QStringLiteral("CSV 파일을 열 수 없습니다: /nonexistent/items.csv (파일이 없습니다)") },
+        { "no password source", good, { printer, admin }, false, 2,
+            QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력") },
+        { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
+            QStringLiteral("알 수 없는 옵션입니다: --password") },
+        { "console unreachable", good, { QStringLiteral("--printer=CLOSED"), admin }, true, 1, QString() },
     };
+    const QString empty;
     for (const ExitCase &c : cases) {
-        const QString csv = write_file(hygiene.scratch_path(), QStringLiteral("items.csv"), c.csv);
-        const CliResult result = run_cli(c.options + QStringList { QStringLiteral("--items"), csv });
+        QStringList arguments;
+        for (const QString &option : c.options)
+            arguments.append(QString(option)
+                                 .replace(QStringLiteral("PRINTER"), sim.address())
+                                 .replace(QStringLiteral("CLOSED"), closed));
+        if (!c.csv.isNull())
+            arguments += { QStringLiteral("--items"), csv_file(c.csv) };
+        const CliResult result = run_cli(arguments, c.password ? &empty : nullptr);
         EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.err.isEmpty()) << c.what;
-        if (!c.err.isEmpty()) {
-            EXPECT_TRUE(result.err.contains(c.err)) << c.what << ": " << result.err.toStdString();
-        }
+        const QString err = QString(c.err).replace(QStringLiteral("PRINTER"), sim.address());
+        EXPECT_TRUE(result.err.contains(err)) << c.what << ": " << result.err.toStdString();
         if (c.exit_code == 2) {
             EXPECT_TRUE(result.out.isEmpty()) << c.what << ": " << result.out.toStdString();
         }
     }
+    EXPECT_EQ(sim.state().value(QStringLiteral("requests")).toArray(), QJsonArray {});
     expect_clean();
 }
 
-TEST_F(CliE2e, HelpTellsWhereThePasswordComesFrom)
+// The first console has gone away; the second still gets every item, and the end says which is which.
+TEST_F(CliE2e, TwoPrintersTheFirstFailingTheSecondGetsEveryItem)
+{
+    const ClosedPort gone;
+    ASSERT_TRUE(gone.open());
+    const QString gone_address = gone.address();
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QString empty;
+
+    const CliResult result = run_cli(
+        options(gone_address, csv_file(two_items_csv)) + QStringList { QStringLiteral("--printer"), sim.address() },
+        &empty);
+
+    EXPECT_EQ(result.exit_code, 1) << result.err.toStdString();
+    const QJsonArray entries = sim.state().value(QStringLiteral("entries")).toArray();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("둘"));
+    const QStringList said = messages(result);
+    const qsizetype first = said.indexOf(QStringLiteral("===== 프린터 1/2: %1 =====").arg(gone_address));
+    const qsizetype second = said.indexOf(QStringLiteral("===== 프린터 2/2: %1 =====").arg(sim.address()));
+    EXPECT_EQ(first, 0) << result.out.toStdString();
+    EXPECT_GT(second, first);
+    ASSERT_GE(said.size(), 3);
+    EXPECT_EQ(said.mid(said.size() - 3),
+        (QStringList { QStringLiteral("===== 프린터별 결과 ====="),
+            QStringLiteral("%1: 오류 — 등록됨 0, 확인 필요 0, 실패 0, 미시도 2").arg(gone_address),
+            QStringLiteral("%1: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0").arg(sim.address()) }))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.err.startsWith(gone_address + QStringLiteral(": "))) << result.err.toStdString();
+    expect_clean();
+}
+
+TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)
 {
     const CliResult result = run_cli({ QStringLiteral("--help") });
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_TRUE(result.out.contains(QStringLiteral("TAVELIN_ADMIN_PASSWORD")));
-    for (const char *option : { "--printer", "--admin-id", "--items", "--headful" })
-        EXPECT_TRUE(result.out.contains(QString::fromUtf8(option))) << option;
+    EXPECT_TRUE(result.err.isEmpty());
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("사용법: tavelin-cli ")));
+    for (const char *text : { "--printer", "--admin-id", "--items", "--headful", "--password-stdin",
+             "TAVELIN_ADMIN_PASSWORD", "name,host,port,user,pw,pw_confirm", "종료 코드" })
+        EXPECT_TRUE(result.out.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(result.out.contains(QStringLiteral("Usage"))) << result.out.toStdString();
 }
 
 } // namespace

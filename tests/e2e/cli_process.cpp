@@ -8,6 +8,12 @@ namespace tavelin::test {
 
 CliResult run_cli(const QStringList &arguments, const QString *admin_pw, int timeout_ms)
 {
+    return run_cli_with_input(arguments, {}, admin_pw, timeout_ms);
+}
+
+CliResult run_cli_with_input(
+    const QStringList &arguments, const QByteArray &input, const QString *admin_pw, int timeout_ms)
+{
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("TAVELIN_ADMIN_PASSWORD"));
@@ -18,6 +24,7 @@ CliResult run_cli(const QStringList &arguments, const QString *admin_pw, int tim
     CliResult result;
     if (!process.waitForStarted(10000))
         return result;
+    process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(timeout_ms)) {
         process.kill();

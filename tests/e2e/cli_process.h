@@ -17,6 +17,9 @@ struct CliResult
 // Runs tavelin-cli with `arguments`, standard input a pipe (never a terminal), and
 // TAVELIN_ADMIN_PASSWORD set to `admin_pw` when given.
 CliResult run_cli(const QStringList &arguments, const QString *admin_pw = nullptr, int timeout_ms = 180000);
+// The same with `input` written to standard input before it is closed.
+CliResult run_cli_with_input(
+    const QStringList &arguments, const QByteArray &input, const QString *admin_pw = nullptr, int timeout_ms = 180000);
 
 // Writes `content` to a file of the given directory and returns its path.
 QString write_file(const QString &directory, const QString &name, const QByteArray &content);

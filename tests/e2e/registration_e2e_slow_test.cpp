@@ -57,5 +57,37 @@ TEST_F(CliE2eSlow, AddressBookNeverReadyAgainTimesOutWithExitThreeAndKeepsTheFir
     expect_clean();
 }
 
+// A time-out on one printer and success on the other: the time-out's exit status, every item on the
+// second printer.
+TEST_F(CliE2eSlow, TwoPrintersTheFirstNeverReadyAgainExitsThreeAndTheSecondGetsEveryItem)
+{
+    SimProcess stalling(quick + QStringList { QStringLiteral("--stall-after-registration") });
+    SimProcess sim(quick);
+    ASSERT_TRUE(stalling.running() && sim.running());
+    const QString csv = write_file(hygiene.scratch_path(), QStringLiteral("items.csv"),
+        "name,host,port,user,pw,pw_confirm\n"
+        "하나,192.0.2.10,21,scanner,s3cret!,s3cret!\n"
+        "둘,192.0.2.11,21,scanner,s3cret!,s3cret!\n");
+    const QString password;
+    const CliResult result
+        = run_cli({ QStringLiteral("--printer"), stalling.address(), QStringLiteral("--printer"), sim.address(),
+                      QStringLiteral("--admin-id"), QStringLiteral("admin"), QStringLiteral("--items"), csv },
+            &password);
+
+    EXPECT_EQ(result.exit_code, 3) << result.err.toStdString();
+    EXPECT_EQ(stalling.state().value(QStringLiteral("entries")).toArray().size(), 1);
+    EXPECT_EQ(sim.state().value(QStringLiteral("entries")).toArray().size(), 2);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("] %1: 타임아웃 — 등록됨 ").arg(stalling.address())))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(
+        QStringLiteral("] %1: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0\n").arg(sim.address())))
+        << result.out.toStdString();
+    EXPECT_TRUE(
+        result.err.startsWith(stalling.address() + QStringLiteral(": 화면 로딩/요소 탐색 시간이 초과됐습니다.")))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("s3cret!")));
+    expect_clean();
+}
+
 } // namespace
 } // namespace tavelin::test

@@ -1,0 +1,111 @@
+#include "cli_arguments.h"
+
+#include "cli/cli_texts.h"
+
+namespace tavelin {
+
+namespace text = cli_text;
+
+namespace {
+
+enum class Option { Printer, AdminId, Items, Headful, PasswordStdin, Help, Version };
+
+struct OptionName
+{
+    const char16_t *name;
+    Option option;
+    bool takes_value;
+};
+
+constexpr OptionName option_names[] = {
+    { u"--printer", Option::Printer, true },
+    { u"--admin-id", Option::AdminId, true },
+    { u"--items", Option::Items, true },
+    { u"--headful", Option::Headful, false },
+    { u"--password-stdin", Option::PasswordStdin, false },
+    { u"--help", Option::Help, false },
+    { u"-h", Option::Help, false },
+    { u"--version", Option::Version, false },
+};
+
+const OptionName *find_option(QStringView name)
+{
+    for (const OptionName &entry : option_names) {
+        if (name == QStringView(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Stores one option; false with `problem` set when it was given before and may not be repeated.
+bool store(CliOptions &options, const OptionName &entry, const QString &value, QString &problem)
+{
+    auto set_once = [&](std::optional<QString> &target) {
+        if (target) {
+            problem = text::option_repeated.arg(QStringView(entry.name));
+            return false;
+        }
+        target = value;
+        return true;
+    };
+    switch (entry.option) {
+    case Option::Printer:
+        options.printers.append(value);
+        return true;
+    case Option::AdminId:
+        return set_once(options.admin_id);
+    case Option::Items:
+        return set_once(options.items_path);
+    case Option::Headful:
+        options.headful = true;
+        return true;
+    case Option::PasswordStdin:
+        options.password_stdin = true;
+        return true;
+    case Option::Help:
+        options.help = true;
+        return true;
+    case Option::Version:
+        options.version = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CliArguments parse_cli_arguments(const QStringList &arguments)
+{
+    CliArguments result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const qsizetype equals = argument.startsWith(u"--") ? argument.indexOf(u'=') : -1;
+        const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).first(equals);
+        const OptionName *entry = find_option(name);
+        if (!entry) {
+            // The name alone: "--password=..." must not repeat its value.
+            result.problem
+                = argument.startsWith(u'-') ? text::unknown_option.arg(name) : text::unexpected_argument.arg(argument);
+            return result;
+        }
+        QString value;
+        if (entry->takes_value) {
+            if (equals >= 0) {
+                value = argument.sliced(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                result.problem = text::option_needs_value.arg(name);
+                return result;
+            }
+        } else if (equals >= 0) {
+            result.problem = text::option_takes_no_value.arg(name);
+            return result;
+        }
+        if (!store(result.options, *entry, value, result.problem))
+            return result;
+    }
+    return result;
+}
+
+} // namespace tavelin

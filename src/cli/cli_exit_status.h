@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tavelin {
+
+// What tavelin-cli's exit status says.
+enum CliExitStatus {
+    exit_success = 0, // every printer registered every item
+    exit_failure = 1, // a printer's run failed
+    exit_input_problem = 2, // nothing was started
+    exit_timeout = 3, // a printer's run timed out, and none failed otherwise
+};
+
+} // namespace tavelin

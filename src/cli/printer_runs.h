@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "console/progress_log.h"
+#include "console/run_command.h"
+
+namespace tavelin {
+
+struct PrinterRun
+{
+    QString address;
+    RunOutcome outcome;
+};
+
+// One whole run on one printer: its own browser, sign-in and sign-out.
+using PrinterRunner = std::function<RunOutcome(const QString &address)>;
+
+// Runs every printer in turn, in the given order, whatever became of the ones before. With more
+// than one printer each run is announced by a banner line and the end logs one line per printer.
+// `report_failure` receives the text of each run that did not succeed, as it ends.
+std::vector<PrinterRun> run_printers(const QStringList &addresses, const PrinterRunner &run, ProgressLog &log,
+    const std::function<void(const QString &)> &report_failure);
+
+// 0 when every run succeeded; else 3 when the only failures were time-outs; else 1.
+int printer_runs_exit_status(const std::vector<PrinterRun> &runs);
+
+} // namespace tavelin

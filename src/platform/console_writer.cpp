@@ -1,0 +1,63 @@
+#include "platform/console_writer.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <string>
+
+#include <windows.h>
+#endif
+
+namespace tavelin::platform {
+
+namespace {
+
+bool write_bytes(std::FILE *file, std::string_view text)
+{
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fflush(file) == 0 && written;
+}
+
+#ifdef _WIN32
+
+bool write_console(HANDLE console, std::string_view text)
+{
+    if (text.empty())
+        return true;
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0)
+        return false;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    const wchar_t *next = wide.data();
+    DWORD left = static_cast<DWORD>(wide.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, next, left, &written, nullptr) || written == 0)
+            return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+#endif
+
+} // namespace
+
+bool write_utf8(StandardStream stream, std::string_view text)
+{
+    std::FILE *file = stream == StandardStream::Output ? stdout : stderr;
+#ifdef _WIN32
+    const HANDLE handle = GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+        // Whatever the C library still holds goes first, so that the order stays.
+        std::fflush(file);
+        return write_console(handle, text);
+    }
+#endif
+    return write_bytes(file, text);
+}
+
+} // namespace tavelin::platform

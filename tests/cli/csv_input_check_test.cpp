@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "cli/csv_input_check.h"
+#include "qt_printers.h"
+
+namespace tavelin {
+namespace {
+
+// Rows that are not collected (only a port) shift the items against the rows; blank lines and the
+// header shift the rows against the lines.
+TEST(CsvInputCheck, ARowsProblemNamesTheLineItStartsOn)
+{
+    const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        { header + "a,h,21,u,,\n", QString() },
+        { header + ",,21,,,\n\na,h,2l,u,,\n", QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 4행)") },
+        { header + "a,h,21,u,,\n,,21,,,\n\n\nb,h,21,,,\n",
+            QStringLiteral("계정(로그인 사용자 이름)이 비어있는 항목이 있습니다. (CSV 6행)") },
+        { header + "\n,h,21,u,,\n", QStringLiteral("이름(필수)이 비어있는 항목이 있습니다. (CSV 3행)") },
+        { header + "a,h,21,u,x,y\n", QStringLiteral("암호/암호확인이 다릅니다: a (CSV 2행)") },
+        { header + ",,21,,,\n", QStringLiteral("등록할 항목을 1개 이상 입력하세요.") },
+        { header, QStringLiteral("등록할 항목을 1개 이상 입력하세요.") },
+    };
+    for (const auto &[file, problem] : cases) {
+        const CsvItems items = read_csv_items(file);
+        ASSERT_EQ(items.problem, QString()) << file.toStdString();
+        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {}, items.rows, false };
+        EXPECT_EQ(csv_input_problem(request, items), problem) << file.toStdString();
+    }
+    const CsvItems items = read_csv_items(header + "a,h,21,u,,\n");
+    EXPECT_EQ(csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items.rows, false }, items),
+        QStringLiteral("관리자 ID를 입력하세요."));
+}
+
+} // namespace
+} // namespace tavelin
