@@ -36,6 +36,7 @@ TEST_F(DialogsTest, DialogsFromTheTopAndFromAFrameAreDismissedWhileTheClickIsPen
 
     open("/top.html", "<html><body><button onclick=\"window.answer = confirm('삭제?')\">삭제</button></body></html>");
     page->get_by_role(QStringLiteral("button"), QStringLiteral("삭제")).click(5000);
+    ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.last(), QStringLiteral("confirm:삭제?"));
     EXPECT_EQ(eval(QStringLiteral("window.answer")).toBool(), false);
 }

@@ -5,6 +5,10 @@
 #include <string>
 #include <thread>
 
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -240,10 +244,41 @@ TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
     }
 }
 
+// Points TMPDIR, where the engine makes its profiles, at a directory of this test alone: no engine of
+// a parallel test then sweeps what this test watches, so only the test's own launch can remove it.
+class PrivateTempDir final
+{
+public:
+    PrivateTempDir()
+        : m_dir(QDir::tempPath() + QStringLiteral("/tavelin-sweep-XXXXXX"))
+        , m_saved(qgetenv("TMPDIR"))
+        , m_had_saved(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_dir.path().toUtf8());
+    }
+    ~PrivateTempDir()
+    {
+        if (m_had_saved)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+    PrivateTempDir(const PrivateTempDir &) = delete;
+    PrivateTempDir &operator=(const PrivateTempDir &) = delete;
+
+    std::string path() const { return m_dir.path().toStdString(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+    bool m_had_saved;
+};
+
 TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
 {
     if (test::chromium_executable().empty())
         GTEST_SKIP();
+    const PrivateTempDir temp;
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t child = ::fork();
@@ -261,7 +296,7 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
     ASSERT_EQ(std::fscanf(lines, "%ld %4095s", &browser_pid, profile_buffer), 2);
     std::fclose(lines);
     const std::string profile = profile_buffer;
-    ASSERT_TRUE(std::filesystem::exists(profile));
+    ASSERT_EQ(std::filesystem::path(profile).parent_path(), std::filesystem::path(temp.path()));
 
     ::kill(child, SIGKILL);
     int status = 0;
@@ -270,23 +305,15 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
         [&] { return test::processes_mentioning(profile).empty() && test::process_group_members(browser_pid).empty(); },
         10s))
         << "a browser of the killed driver survived";
-    // The profile stays behind until a launch sweeps it (an engine of a parallel test may be first).
+    ASSERT_TRUE(std::filesystem::exists(profile)) << "the killed driver's profile is left for the next launch";
 
     cdp::CdpAutomation next(test::test_launch_options());
     next.launch(test::chromium_qpath(), true);
-    // An engine of a parallel test may be removing it right now.
-    // A dying browser may still have written into it; a later launch's sweep then removes the rest.
-    test::eventually(
-        [&] {
-            cdp::sweep_stale_profile_dirs("tavelin");
-            return !std::filesystem::exists(profile);
-        },
-        5s);
     std::string left;
     std::error_code code;
     for (const auto &entry : std::filesystem::directory_iterator(profile, code))
         left += " " + entry.path().filename().string();
-    EXPECT_FALSE(std::filesystem::exists(profile)) << "the stale profile was not swept; it holds" << left
+    EXPECT_FALSE(std::filesystem::exists(profile)) << "the launch did not sweep the stale profile; it holds" << left
                                                    << "; marker: " << test::read_text(profile + "/owner.pid");
 }
 

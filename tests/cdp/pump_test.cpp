@@ -48,6 +48,7 @@ TEST_F(PumpTest, EventsBeforeTheReplyAreDispatchedFirst)
     EXPECT_EQ(seen_at_reply,
         (std::vector<QString> { QStringLiteral("Page.frameNavigated"), QStringLiteral("Page.lifecycleEvent") }));
     connection.pump_for(20);
+    ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), QStringLiteral("Page.after"));
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
 #include "console/automation.h"
 #include "console/registration_item.h"
+#include "console/registration_run.h"
+#include "console/run_progress.h"
 #include "fake_automation.h"
 #include "qt_printers.h"
 
@@ -55,6 +59,28 @@ public:
     automation::Page &page;
     automation::FrameLocator work_frame;
     RecordingLog log;
+};
+
+// A whole run on the fake facility, against printer 127.0.0.1:8080 as "admin" with "admin-secret".
+struct FakeRun
+{
+    FakeConsole console;
+    RecordingLog log;
+    BrowserChoice browser { QStringLiteral("chrome"), QStringLiteral("/usr/bin/chromium") };
+    bool browser_looked_up = false;
+    std::optional<RunProgress> progress;
+
+    void operator()(const std::vector<RegistrationItem> &items, bool headful = false)
+    {
+        progress.emplace(items.size());
+        run_register([this] { return console.start(); },
+            [this] {
+                browser_looked_up = true;
+                return browser;
+            },
+            QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("admin-secret"), items, headful,
+            log, *progress);
+    }
 };
 
 } // namespace tavelin::test

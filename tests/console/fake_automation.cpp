@@ -23,7 +23,7 @@ public:
     QString message() const override { return QStringLiteral("알림"); }
     QString default_value() const override { return {}; }
     void dismiss() override { m_console.dismissed(); }
-    void accept(const QString &) override { }
+    void accept(const QString &) override { m_console.accepted(); }
 
 private:
     FakeConsole &m_console;
@@ -46,6 +46,7 @@ public:
         const QString target = url
             + (state == LoadState::DomContentLoaded ? QStringLiteral(" domcontentloaded") : QStringLiteral(" load"));
         m_console.act(QStringLiteral("navigate"), target, timeout_ms);
+        m_console.navigated();
     }
     void press(const QString &key, TimeoutMs timeout_ms) override
     {

@@ -38,9 +38,12 @@ public:
     bool started() const { return m_started; }
     bool stopped() const { return m_stopped; }
     int dialogs_dismissed() const { return m_dialogs_dismissed; }
+    int dialogs_accepted() const { return m_dialogs_accepted; }
 
     // Has the page open a JavaScript dialog, as a console page may at load.
     void open_dialog();
+    // Has the page open one at the end of every navigation.
+    void open_dialog_on_navigation() { m_dialog_on_navigation = true; }
 
     std::unique_ptr<automation::Automation> start();
 
@@ -55,6 +58,12 @@ public:
     void set_stopped() { m_stopped = true; }
     void set_dialog_handler(automation::DialogHandler handler) { m_dialog_handler = std::move(handler); }
     void dismissed() { ++m_dialogs_dismissed; }
+    void accepted() { ++m_dialogs_accepted; }
+    void navigated()
+    {
+        if (m_dialog_on_navigation)
+            open_dialog();
+    }
 
 private:
     struct Rule
@@ -76,6 +85,8 @@ private:
     bool m_started = false;
     bool m_stopped = false;
     int m_dialogs_dismissed = 0;
+    int m_dialogs_accepted = 0;
+    bool m_dialog_on_navigation = false;
 };
 
 // A progress log that keeps the messages.

@@ -72,6 +72,7 @@ TEST_P(BothTriesFail, IsAGeneralFailureWithTheKoreanMessageEvenAfterTimeouts)
     } catch (const ConsoleFailure &failure) {
         EXPECT_EQ(failure.message(), c.message);
     }
+    ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_FALSE(log.lines.last().contains(QStringLiteral("fallback")));
 }
 
@@ -124,6 +125,7 @@ TEST_F(Wizard, FailuresOfTheWizardsOwnStepsPassThroughInTheirKind)
     } catch (const AutomationTimeout &timeout) {
         EXPECT_TRUE(timeout.message().contains(QStringLiteral("10000ms")));
     }
+    ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_EQ(log.lines.last(), QStringLiteral("✅ 포트 번호(필수) 입력 OK"));
 }
 
@@ -145,6 +147,7 @@ TEST_P(PortEntry, ShowsThePortAsGivenAndEntersItsDecimalForm)
 {
     const PortCase &c = GetParam();
     add(make_item(QStringLiteral("스캔"), c.port));
+    ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_EQ(log.lines.first(),
         QStringLiteral("등록 시작(FTP): 이름='스캔', 서버='192.0.2.10:%1', 유저='scanner'").arg(c.shown));
     EXPECT_TRUE(console.calls().contains(QStringLiteral("fill %1 = '%2'").arg(port_field, c.entered)))
@@ -168,11 +171,14 @@ INSTANTIATE_TEST_SUITE_P(Wizard, PortEntry,
 
 struct MismatchCase
 {
+    const char *name;
     QString label;
     QString input_name;
     QString value;
     std::function<QString(const QString &)> read_back;
     QString message; // empty: the field passes
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const MismatchCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class FillAndVerify : public Wizard, public testing::WithParamInterface<MismatchCase>
@@ -201,24 +207,30 @@ QString emptied(const QString &)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizard, FillAndVerify,
-    testing::Values(MismatchCase { QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"), QStringLiteral("스캔"),
-                        emptied, QStringLiteral("이름(필수) 입력 실패. 현재값='' 기대='스캔'") },
-        MismatchCase { QStringLiteral("서버 이름(필수)"), QStringLiteral("folderServerNameIn"),
-            QStringLiteral(" 192.0.2.10"), [](const QString &) { return QStringLiteral("192.0.2.1 "); },
+    testing::Values(
+        MismatchCase { "NameEmptied", QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"),
+            QStringLiteral("스캔"), emptied, QStringLiteral("이름(필수) 입력 실패. 현재값='' 기대='스캔'") },
+        MismatchCase { "ServerChangedAtBothEnds", QStringLiteral("서버 이름(필수)"),
+            QStringLiteral("folderServerNameIn"), QStringLiteral(" 192.0.2.10"),
+            [](const QString &) { return QStringLiteral("192.0.2.1 "); },
             QStringLiteral("서버 이름(필수) 입력 실패. 현재값='192.0.2.1 ' 기대=' 192.0.2.10'") },
-        MismatchCase { QStringLiteral("로그인 사용자 이름"), QStringLiteral("folderAuthUserNameIn"),
-            QStringLiteral("Scanner"), [](const QString &v) { return v.toLower(); },
+        MismatchCase { "AccountLowerCased", QStringLiteral("로그인 사용자 이름"),
+            QStringLiteral("folderAuthUserNameIn"), QStringLiteral("Scanner"),
+            [](const QString &v) { return v.toLower(); },
             QStringLiteral("로그인 사용자 이름 입력 실패. 현재값='scanner' 기대='Scanner'") },
-        MismatchCase { QStringLiteral("로그인 암호"), QStringLiteral("wk_folderPasswordIn"), QStringLiteral("s3cret"),
-            emptied, QStringLiteral("로그인 암호 입력 실패.") },
-        MismatchCase { QStringLiteral("로그인 암호 확인"), QStringLiteral("wk_folderPasswordConfirmIn"),
-            QStringLiteral("s3cret"), [](const QString &) { return QStringLiteral("other"); },
-            QStringLiteral("로그인 암호 확인 입력 실패.") },
-        MismatchCase { QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"), QStringLiteral(" 스캔\u3000"),
-            [](const QString &v) { return v.trimmed(); }, {} },
-        MismatchCase { QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"), QStringLiteral("스캔"),
+        MismatchCase { "PasswordEmptied", QStringLiteral("로그인 암호"), QStringLiteral("wk_folderPasswordIn"),
+            QStringLiteral("s3cret"), emptied, QStringLiteral("로그인 암호 입력 실패.") },
+        MismatchCase { "PasswordConfirmationDiffers", QStringLiteral("로그인 암호 확인"),
+            QStringLiteral("wk_folderPasswordConfirmIn"), QStringLiteral("s3cret"),
+            [](const QString &) { return QStringLiteral("other"); }, QStringLiteral("로그인 암호 확인 입력 실패.") },
+        MismatchCase { "NameTrimmedByTheConsole", QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"),
+            QStringLiteral(" 스캔\u3000"), [](const QString &v) { return v.trimmed(); }, {} },
+        MismatchCase { "NameWithBlanksAdded", QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"),
+            QStringLiteral("스캔"),
             [](const QString &v) { return QStringLiteral("\u00a0") + v + QStringLiteral("\t"); }, {} },
-        MismatchCase { QStringLiteral("로그인 암호"), QStringLiteral("wk_folderPasswordIn"), QString(), emptied, {} }));
+        MismatchCase { "EmptyPassword", QStringLiteral("로그인 암호"), QStringLiteral("wk_folderPasswordIn"), QString(),
+            emptied, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Wizard, UnreadableFieldCountsAsEmptyAndFailedTabIsIgnored)
 {

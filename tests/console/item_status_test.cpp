@@ -172,6 +172,7 @@ TEST_P(FailedSignIn, IsNamedWhenTheConsoleStillShowsItselfSignedOut)
     const RunOutcome outcome = run();
 
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Timeout);
+    ASSERT_GE(run.log.lines.size(), 2);
     const QString timeout_line = run.log.lines[run.log.lines.size() - 2];
     EXPECT_TRUE(timeout_line.startsWith(QStringLiteral("❌ 타임아웃: "))) << timeout_line.toStdString();
     const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");

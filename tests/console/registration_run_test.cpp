@@ -5,7 +5,6 @@
 
 #include "console/automation.h"
 #include "console/console_failure.h"
-#include "console/registration_run.h"
 #include "console_fixture.h"
 
 namespace tavelin::test {
@@ -14,29 +13,7 @@ namespace {
 using automation::AutomationError;
 using automation::AutomationTimeout;
 
-const QString chromium = QStringLiteral("/usr/bin/chromium");
 const QString url = QStringLiteral("http://127.0.0.1:8080/web/guest/ko/websys/webArch/mainFrame.cgi");
-
-struct FakeRun
-{
-    FakeConsole console;
-    RecordingLog log;
-    BrowserChoice browser { QStringLiteral("chrome"), chromium };
-    bool browser_looked_up = false;
-    std::optional<RunProgress> progress;
-
-    void operator()(const std::vector<RegistrationItem> &items, bool headful = false)
-    {
-        progress.emplace(items.size());
-        run_register([this] { return console.start(); },
-            [this] {
-                browser_looked_up = true;
-                return browser;
-            },
-            QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("admin-secret"), items, headful,
-            log, *progress);
-    }
-};
 
 QStringList field_calls(const QString &field, const QString &value)
 {
@@ -193,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(RegistrationRun, ToleratedProblem,
                 c = '_';
         return name;
     });
+
+TEST(RegistrationRun, DialogsAreDismissedFromTheFirstNavigationOn)
+{
+    FakeRun run;
+    run.console.open_dialog_on_navigation(); // as a console page may at load
+    run({ make_item(QStringLiteral("스캔")) });
+    run.console.open_dialog();
+    EXPECT_EQ(run.console.dialogs_dismissed(), 2);
+    EXPECT_EQ(run.console.dialogs_accepted(), 0);
+}
 
 TEST(RegistrationRun, FailedRefreshEndsTheRunAfterTheItemWithoutSigningOut)
 {

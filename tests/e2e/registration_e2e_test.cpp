@@ -114,6 +114,7 @@ TEST_F(RegistrationE2e, UnreachableConsoleFailsWithTheEngineText)
     const E2eRun run = run_against(QStringLiteral("127.0.0.1:%1").arg(port), three_rows());
     EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Failure);
     EXPECT_EQ(run.outcome.title, QStringLiteral("오류"));
+    ASSERT_GE(run.lines.size(), 2);
     const QString outcome_line = run.lines[run.lines.size() - 2];
     EXPECT_TRUE(outcome_line.startsWith(QStringLiteral("❌ 오류: "))) << outcome_line.toStdString();
     EXPECT_EQ(run.lines.last(), QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3"));

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -29,9 +31,12 @@ TEST(InstalledPrinterIps, AsksPowerShellByBareNameWithFiveSeparateArguments)
 
 struct OutputCase
 {
+    const char *name;
     const char *what;
     QByteArray output;
     QStringList expected;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const OutputCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InstalledPrinterIpsOutput : public testing::TestWithParam<OutputCase>
@@ -45,26 +50,31 @@ TEST_P(InstalledPrinterIpsOutput, KeepsOnlyDottedQuadLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstalledPrinterIpsOutput,
-    testing::Values(OutputCase { "nothing printed", "", {} },
-        OutputCase { "two ports on one address", "192.0.2.7\r\n192.0.2.7\r\n", { QStringLiteral("192.0.2.7") } },
-        OutputCase { "blanks, a tab, a no-break space and an ideographic space around an address",
+    testing::Values(OutputCase { "NothingPrinted", "nothing printed", "", {} },
+        OutputCase { "TwoPortsOnOneAddress", "two ports on one address", "192.0.2.7\r\n192.0.2.7\r\n",
+            { QStringLiteral("192.0.2.7") } },
+        OutputCase { "UnicodeBlanksAroundAddresses",
+            "blanks, a tab, a no-break space and an ideographic space around an address",
             "  192.0.2.5 \t\n\xc2\xa0"
             "192.0.2.6\xe3\x80\x80\n",
             { QStringLiteral("192.0.2.5"), QStringLiteral("192.0.2.6") } },
-        OutputCase { "address with a port, host names, partial and over-long forms",
+        OutputCase { "NotDottedQuads", "address with a port, host names, partial and over-long forms",
             "192.0.2.5:9100\nprinter.local\nNPI3F2A1\n192.0.2\n1.2.3.4.5\n1234.1.1.1\n", {} },
-        OutputCase { "group values are not checked", "999.1.1.1\n", { QStringLiteral("999.1.1.1") } },
-        OutputCase { "error text lines between addresses",
+        OutputCase {
+            "GroupValuesUnchecked", "group values are not checked", "999.1.1.1\n", { QStringLiteral("999.1.1.1") } },
+        OutputCase { "ErrorTextBetweenAddresses", "error text lines between addresses",
             "Get-PrinterPort : 액세스가 거부되었습니다.\r\n    + CategoryInfo : 10.0.0.1\r\n10.0.0.2\r\n",
             { QStringLiteral("10.0.0.2") } },
-        OutputCase { "sorted by character codes, not numerically", "10.0.0.9\n10.0.0.10\n10.0.0.1\n",
+        OutputCase { "SortedByCharacterCodes", "sorted by character codes, not numerically",
+            "10.0.0.9\n10.0.0.10\n10.0.0.1\n",
             { QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.10"), QStringLiteral("10.0.0.9") } },
-        OutputCase { "undecodable bytes are dropped, not replaced",
+        OutputCase { "UndecodableBytesDropped", "undecodable bytes are dropped, not replaced",
             "10.0.\xff"
             "0.3\n\xfe\n",
             { QStringLiteral("10.0.0.3") } },
-        OutputCase {
-            "old Mac line breaks", "10.0.0.4\r10.0.0.5", { QStringLiteral("10.0.0.4"), QStringLiteral("10.0.0.5") } }));
+        OutputCase { "OldMacLineBreaks", "old Mac line breaks", "10.0.0.4\r10.0.0.5",
+            { QStringLiteral("10.0.0.4"), QStringLiteral("10.0.0.5") } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(InstalledPrinterIps, FailedOrUnstartedProcessGivesEmptyListEvenWithAddressesPrinted)
 {

@@ -106,7 +106,10 @@ TEST_F(SelectorActionability, CoveredElementNamesItsCoverAndIsNeverClicked)
 
 TEST_F(SelectorActionability, MovingElementIsNotStable)
 {
-    const QString message = timeout_message([&] { page().click(FramePath {}, css("#mover"), 1000); });
+    // Under load a page's first resolution can take a while; the time-out must come of the stability check.
+    page().wait_for(FramePath {}, css("#mover"), 10000);
+    const QString message = timeout_message([&] { page().click(FramePath {}, css("#mover"), 2000); });
+    EXPECT_TRUE(message.contains(QStringLiteral("locator resolved to"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("element is not stable"))) << message.toStdString();
     EXPECT_EQ(page_clicks(), 0);
 }

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include <QApplication>
@@ -106,6 +107,7 @@ TEST(App, RefreshKeepsTheChoiceMade)
     EXPECT_EQ(app.ip_cb()->count(), 3);
     EXPECT_EQ(app.ip_var(), u"10.0.0.9"_s);
     EXPECT_EQ(app.ip_cb()->currentText(), u"10.0.0.9"_s);
+    ASSERT_FALSE(window.pane_messages().isEmpty());
     EXPECT_EQ(window.pane_messages().last(), u"IP 목록 로드: 10.0.0.1, 10.0.0.10, 10.0.0.9"_s);
 
     // A choice the new list no longer holds stays the choice; the empty list gives the fallback.
@@ -120,9 +122,12 @@ TEST(App, RefreshKeepsTheChoiceMade)
 
 struct InputCase
 {
+    const char *name;
     const char *what;
     std::function<void(App &)> edit;
     QString message;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const InputCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class InputChecks : public testing::TestWithParam<InputCase>
@@ -148,47 +153,49 @@ TEST_P(InputChecks, ShowOnlyTheFirstProblemAndRunNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputChecks,
-    testing::Values(InputCase { "blank administrator ID",
+    testing::Values(InputCase { "BlankAdministratorId", "blank administrator ID",
                         [](App &app) { app.admin_id_entry()->setText(u"  \u3000"_s); }, u"관리자 ID를 입력하세요."_s },
-        InputCase { "no row collected",
+        InputCase { "NoRowCollected", "no row collected",
             [](App &app) {
                 app.table()->rows()[0].host->clear();
                 app.table()->rows()[0].user->clear();
             },
             u"등록할 항목을 1개 이상 입력하세요."_s },
-        InputCase { "the pre-filled row unchanged", [](App &) {}, u"이름(필수)이 비어있는 항목이 있습니다."_s },
-        InputCase { "no server",
+        InputCase { "PrefilledRowUnchanged", "the pre-filled row unchanged", [](App &) {},
+            u"이름(필수)이 비어있는 항목이 있습니다."_s },
+        InputCase { "NoServer", "no server",
             [](App &app) {
                 fill_two_rows(app);
                 app.table()->rows()[1].host->setText(u" "_s);
             },
             u"FTP 서버(필수)가 비어있는 항목이 있습니다."_s },
-        InputCase { "port 2l",
+        InputCase { "PortWithALetter", "port 2l",
             [](App &app) {
                 fill_two_rows(app);
                 app.table()->rows()[1].port->setText(u"2l"_s);
             },
             u"포트 번호가 숫자가 아닙니다: 2l"_s },
-        InputCase { "port emptied",
+        InputCase { "PortEmptied", "port emptied",
             [](App &app) {
                 fill_two_rows(app);
                 app.table()->rows()[0].port->clear();
             },
             u"포트 번호가 숫자가 아닙니다: "_s },
-        InputCase { "no account",
+        InputCase { "NoAccount", "no account",
             [](App &app) {
                 fill_two_rows(app);
                 app.table()->rows()[1].user->clear();
             },
             u"계정(로그인 사용자 이름)이 비어있는 항목이 있습니다."_s },
-        InputCase { "confirmation differs by a trailing blank",
+        InputCase { "ConfirmationDiffersByATrailingBlank", "confirmation differs by a trailing blank",
             [](App &app) {
                 fill_two_rows(app);
                 app.table()->rows()[1].port->setText(u"-21"_s);
                 app.table()->rows()[1].pw->setText(u"x"_s);
                 app.table()->rows()[1].pw_confirm->setText(u"x "_s);
             },
-            u"암호/암호확인이 다릅니다: 스캔 2층"_s }));
+            u"암호/암호확인이 다릅니다: 스캔 2층"_s }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
 {
@@ -233,11 +240,14 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
 
 struct FailureCase
 {
+    const char *name;
     const char *what;
     std::function<void()> raise;
     QString title;
     QString box_text;
     QString last_line;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class RunFailures : public testing::TestWithParam<FailureCase>
@@ -273,16 +283,18 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunFailures,
     testing::Values(
-        FailureCase { "time-out",
+        FailureCase { "Timeout", "time-out",
             [] { throw automation::AutomationTimeout(u"Timeout 25000ms exceeded waiting for 사용자 추가"_s); },
             u"타임아웃"_s,
             u"화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout 25000ms exceeded waiting for 사용자 추가"_s,
             u"❌ 타임아웃: Timeout 25000ms exceeded waiting for 사용자 추가"_s },
-        FailureCase { "the program's own failure",
+        FailureCase { "ProgramFailure", "the program's own failure",
             [] { throw ConsoleFailure(u"주소록 화면으로 이동하지 못했습니다."_s); }, u"오류"_s,
             u"주소록 화면으로 이동하지 못했습니다."_s, u"❌ 오류: 주소록 화면으로 이동하지 못했습니다."_s },
-        FailureCase { "the facility's failure", [] { throw automation::AutomationError(u"Target page closed"_s); },
-            u"오류"_s, u"Target page closed"_s, u"❌ 오류: Target page closed"_s }));
+        FailureCase { "FacilityFailure", "the facility's failure",
+            [] { throw automation::AutomationError(u"Target page closed"_s); }, u"오류"_s, u"Target page closed"_s,
+            u"❌ 오류: Target page closed"_s }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(App, InputMadeDuringARunIsDroppedNotReplayed)
 {

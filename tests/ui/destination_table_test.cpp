@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -87,9 +89,12 @@ TEST(DestinationTable, RemovesSelectedRowsButNeverTheLastOne)
 
 struct CollectCase
 {
+    const char *name;
     const char *what;
     RowValues typed;
     std::vector<RegistrationItem> expected;
+    // Names the case in test listings instead of dumping its bytes.
+    friend void PrintTo(const CollectCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class CollectItemsFromEntries : public testing::TestWithParam<CollectCase>
@@ -122,24 +127,27 @@ const QString host = QStringLiteral("192.0.2.20");
 const QString user = QStringLiteral("scan");
 
 INSTANTIATE_TEST_SUITE_P(Cases, CollectItemsFromEntries,
-    testing::Values(CollectCase { "leading zero", { u"가"_s, host, u"021"_s, user, u"p"_s, u"q"_s },
+    testing::Values(CollectCase { "LeadingZero", "leading zero", { u"가"_s, host, u"021"_s, user, u"p"_s, u"q"_s },
                         { { u"가"_s, host, PortNumber { u"21"_s }, user, u"p"_s, u"q"_s } } },
-        CollectCase { "full-width digits, Unicode blanks trimmed around name, host, port and user",
+        CollectCase { "FullWidthDigitsAndUnicodeBlanks",
+            "full-width digits, Unicode blanks trimmed around name, host, port and user",
             { u"\u3000가\t"_s, u" "_s + host + u"\u00a0"_s, u" ２１ "_s, u"\n"_s + user, u"p"_s, u"p"_s },
             { { u"가"_s, host, PortNumber { u"21"_s }, user, u"p"_s, u"p"_s } } },
-        CollectCase { "texts that are not digits stay texts", { u"가"_s, host, u"21a"_s, user, {}, {} },
-            { { u"가"_s, host, u"21a"_s, user, {}, {} } } },
-        CollectCase { "a sign is not a digit", { u"가"_s, host, u"-21"_s, user, {}, {} },
+        CollectCase { "NonDigitPortStaysText", "texts that are not digits stay texts",
+            { u"가"_s, host, u"21a"_s, user, {}, {} }, { { u"가"_s, host, u"21a"_s, user, {}, {} } } },
+        CollectCase { "SignIsNotADigit", "a sign is not a digit", { u"가"_s, host, u"-21"_s, user, {}, {} },
             { { u"가"_s, host, u"-21"_s, user, {}, {} } } },
-        CollectCase { "superscript two", { u"가"_s, host, u"\u00b2"_s, user, {}, {} },
+        CollectCase { "SuperscriptTwo", "superscript two", { u"가"_s, host, u"\u00b2"_s, user, {}, {} },
             { { u"가"_s, host, u"\u00b2"_s, user, {}, {} } } },
-        CollectCase {
-            "empty port", { u"가"_s, host, {}, user, {}, {} }, { { u"가"_s, host, QString(), user, {}, {} } } },
-        CollectCase { "only a port: skipped", { {}, {}, u"21"_s, {}, {}, {} }, {} },
-        CollectCase { "only a blank password: collected", { {}, {}, u"21"_s, {}, u" "_s, {} },
-            { { {}, {}, PortNumber { u"21"_s }, {}, u" "_s, {} } } },
-        CollectCase { "passwords kept as typed", { u"가"_s, host, u"21"_s, user, u" pw "_s, u"pw "_s },
-            { { u"가"_s, host, PortNumber { u"21"_s }, user, u" pw "_s, u"pw "_s } } }));
+        CollectCase { "EmptyPort", "empty port", { u"가"_s, host, {}, user, {}, {} },
+            { { u"가"_s, host, QString(), user, {}, {} } } },
+        CollectCase { "OnlyAPortIsSkipped", "only a port: skipped", { {}, {}, u"21"_s, {}, {}, {} }, {} },
+        CollectCase { "OnlyABlankPasswordIsCollected", "only a blank password: collected",
+            { {}, {}, u"21"_s, {}, u" "_s, {} }, { { {}, {}, PortNumber { u"21"_s }, {}, u" "_s, {} } } },
+        CollectCase { "PasswordsKeptAsTyped", "passwords kept as typed",
+            { u"가"_s, host, u"21"_s, user, u" pw "_s, u"pw "_s },
+            { { u"가"_s, host, PortNumber { u"21"_s }, user, u" pw "_s, u"pw "_s } } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DestinationTable, HeaderCellsLineUpWithTheRowsBelow)
 {
