@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows-only code (mingw-w64) with its tests and runs them under Wine, in a
-# throw-away prefix. Called by scripts/test.sh; needs g++-mingw-w64-x86-64 and wine64.
+# The Windows tests, under Wine in throw-away prefixes. Called by scripts/test.sh.
+#   1. the Windows-only process code (mingw-w64, no Qt) with its tests, against a stand-in browser;
+#   2. dist/tavelin-windows-x64.zip built by scripts/build-windows.sh (Qt for Windows is built once
+#      into a cache), its programs tested from the zip's own folder;
+#   3. whole runs of its tavelin-cli.exe against its simulator, through a bridge to Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_WIN_BUILD_DIR:-$root/build-win}
@@ -24,12 +27,18 @@ cmake -S "$root/cross/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-wine-XXXXXX")
+# What Chromium leaves in its profile on Linux: a dangling link that Wine's Win32 calls cannot see.
+fixture=$prefix-unremovable
+mkdir "$fixture"
+ln -s "$(hostname)-12345" "$fixture/SingletonLock"
+echo '{}' >"$fixture/Preferences"
+export TAVELIN_WINTEST_UNREMOVABLE_DIR="Z:${fixture//\//\\}"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 [ -z "$wineserver" ] || export WINESERVER=$wineserver
 stop_wine() { [ -z "${WINESERVER:-}" ] || "$WINESERVER" -k >/dev/null 2>&1 || true; }
 cleanup() {
     stop_wine
-    rm -rf "$prefix"
+    rm -rf "$prefix" "$fixture"
 }
 trap cleanup EXIT
 
@@ -44,5 +53,17 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
     "${run[@]}" || status=$?
 fi
-[ "$status" -eq 0 ] || echo "test-windows: the Windows tests failed under Wine (status $status)" >&2
-exit "$status"
+if [ "$status" -ne 0 ]; then
+    echo "test-windows: the Windows tests failed under Wine (status $status)" >&2
+    exit "$status"
+fi
+cleanup
+trap - EXIT
+
+started=$SECONDS
+"$root/scripts/build-windows.sh"
+echo "test-windows: zip built in $((SECONDS - started)) s"
+started=$SECONDS
+"$root/scripts/windows/test-zip.sh"
+"$root/scripts/windows/test-whole-run.sh"
+echo "test-windows: the zip's programs tested under Wine in $((SECONDS - started)) s"

@@ -238,5 +238,81 @@ TEST(ProfileDir, SweepRemovesOnlyDirectoriesWhoseOwnerIsGone)
     CloseHandle(gone_handle);
 }
 
+// A stale directory whose owner is gone, as a crashed run leaves it.
+std::string stale_profile_dir()
+{
+    std::string error;
+    const std::string dir = cdp::create_profile_dir(app, error);
+    EXPECT_FALSE(dir.empty()) << error;
+    const std::uint64_t my_created = process_creation_time(GetCurrentProcess());
+    // This process's pid with another creation time: a pid reused since.
+    std::ofstream(as_path(dir) / "tavelin-owner.txt", std::ios::trunc)
+        << GetCurrentProcessId() << " " << my_created + 1 << "\n";
+    std::ofstream(as_path(dir) / "Preferences") << "{}";
+    return dir;
+}
+
+TEST(ProfileDir, SweepKeepsTheMarkerOfADirectoryItCannotEmptySoTheNextSweepTriesAgain)
+{
+    const std::string dir = stale_profile_dir();
+    HANDLE held = hold_open(as_path(dir) / "held by a scanner");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    cdp::sweep_stale_profile_dirs(app);
+    EXPECT_TRUE(fs::exists(as_path(dir) / "held by a scanner"));
+    EXPECT_FALSE(fs::exists(as_path(dir) / "Preferences"));
+    EXPECT_TRUE(fs::exists(as_path(dir) / "tavelin-owner.txt")) << "the marker goes last";
+
+    CloseHandle(held);
+    cdp::sweep_stale_profile_dirs(app);
+    EXPECT_FALSE(fs::exists(as_path(dir)));
+}
+
+// Checked on Windows: Wine 8 shows a Unix symbolic link as the file it points to.
+TEST(ProfileDir, LinksInTheProfileAreRemovedNotFollowed)
+{
+    TempDir outside;
+    const std::wstring target_file = outside.path() + L"\\keep.txt";
+    const std::wstring target_dir = outside.path() + L"\\keep";
+    std::ofstream(fs::path(target_file)) << "x";
+    fs::create_directory(fs::path(target_dir));
+    std::ofstream(fs::path(target_dir) / "inside.txt") << "x";
+
+    std::string error;
+    const std::string dir = cdp::create_profile_dir(app, error);
+    ASSERT_FALSE(dir.empty()) << error;
+    const std::wstring file_link = widen(dir) + L"\\file-link";
+    const std::wstring dir_link = widen(dir) + L"\\dir-link";
+    const DWORD unprivileged = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    CreateSymbolicLinkW(file_link.c_str(), target_file.c_str(), unprivileged);
+    CreateSymbolicLinkW(dir_link.c_str(), target_dir.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged);
+    const auto is_link = [](const std::wstring &path) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    };
+    if (!is_link(file_link) || !is_link(dir_link)) {
+        cdp::remove_profile_dir(dir, 0);
+        GTEST_SKIP() << "no symbolic links here (Wine, or Windows without developer mode)";
+    }
+
+    EXPECT_TRUE(cdp::remove_profile_dir(dir, 0));
+    EXPECT_FALSE(fs::exists(as_path(dir)));
+    EXPECT_TRUE(fs::exists(fs::path(target_file)));
+    EXPECT_TRUE(fs::exists(fs::path(target_dir) / "inside.txt"));
+}
+
+// Chromium's Singleton links, made by scripts/test-windows.sh on the Unix side: Wine's Win32 file
+// calls neither list nor remove the dangling one, and waiting does not change that.
+TEST(ProfileDir, RemovalGivesUpAtOnceWhenNothingWillChange)
+{
+    wchar_t fixture[MAX_PATH];
+    if (GetEnvironmentVariableW(L"TAVELIN_WINTEST_UNREMOVABLE_DIR", fixture, MAX_PATH) == 0)
+        GTEST_SKIP() << "needs the Unix-side fixture of scripts/test-windows.sh";
+    const auto start = Clock::now();
+    EXPECT_FALSE(cdp::remove_profile_dir(narrow(fixture), 10000));
+    EXPECT_LT(Clock::now() - start, 2s) << "waited although nothing was held open";
+    EXPECT_TRUE(fs::exists(fs::path(fixture)));
+}
+
 } // namespace
 } // namespace tavelin::wintest

@@ -59,6 +59,9 @@ public:
 std::string create_profile_dir(const std::string &app_name, std::string &error);
 // Removes the directory, retrying with back-off for about retry_ms while files are still locked.
 bool remove_profile_dir(const std::string &path, int retry_ms = 10000);
+// One removal pass: true when the directory is gone. Otherwise `worth_retrying` says whether what
+// is left may still go (files held open for a while), rather than stay whatever the wait.
+bool remove_profile_dir_once(const std::string &path, bool &worth_retrying);
 // Removes leftover profile directories of `app_name` whose owner process no longer runs.
 void sweep_stale_profile_dirs(const std::string &app_name);
 

@@ -43,8 +43,9 @@ bool remove_profile_dir_idling(const std::string &path, int retry_ms, const std:
     if (!idle_hook)
         return remove_profile_dir(path, retry_ms);
     const Deadline deadline = Deadline::after_ms(retry_ms);
-    while (!remove_profile_dir(path, 0)) {
-        if (deadline.passed())
+    bool worth_retrying = true;
+    while (!remove_profile_dir_once(path, worth_retrying)) {
+        if (!worth_retrying || deadline.passed())
             return false;
         idle(idle_hook);
         std::this_thread::sleep_for(std::chrono::milliseconds(Connection::idle_interval_ms));

@@ -85,27 +85,35 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
     return pattern;
 }
 
+bool remove_profile_dir_once(const std::string &path, bool &worth_retrying)
+{
+    // What is left is a dying browser's last writes: the next pass may find it gone.
+    worth_retrying = true;
+    // The marker goes last: a removal cut short by a dying browser leaves a directory that the
+    // next sweep still recognises as stale.
+    std::error_code code;
+    bool others_left = false;
+    for (const auto &entry : std::filesystem::directory_iterator(path, code)) {
+        if (entry.path().filename() == marker_name)
+            continue;
+        std::error_code entry_code;
+        std::filesystem::remove_all(entry.path(), entry_code);
+        others_left = others_left || std::filesystem::exists(entry.path(), entry_code);
+    }
+    if (!others_left) {
+        std::filesystem::remove(std::filesystem::path(path) / marker_name, code);
+        std::filesystem::remove(path, code);
+    }
+    return !std::filesystem::exists(path, code);
+}
+
 bool remove_profile_dir(const std::string &path, int retry_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms);
     auto pause = std::chrono::milliseconds(50);
     for (;;) {
-        // The marker goes last: a removal cut short by a dying browser leaves a directory that the
-        // next sweep still recognises as stale.
-        std::error_code code;
-        bool others_left = false;
-        for (const auto &entry : std::filesystem::directory_iterator(path, code)) {
-            if (entry.path().filename() == marker_name)
-                continue;
-            std::error_code entry_code;
-            std::filesystem::remove_all(entry.path(), entry_code);
-            others_left = others_left || std::filesystem::exists(entry.path(), entry_code);
-        }
-        if (!others_left) {
-            std::filesystem::remove(std::filesystem::path(path) / marker_name, code);
-            std::filesystem::remove(path, code);
-        }
-        if (!std::filesystem::exists(path, code))
+        bool worth_retrying = true;
+        if (remove_profile_dir_once(path, worth_retrying))
             return true;
         if (std::chrono::steady_clock::now() + pause > deadline)
             return false;

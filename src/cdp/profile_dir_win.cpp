@@ -117,8 +117,63 @@ bool exists(const std::wstring &path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Removes as much as it can; true when the directory itself is gone. Links are removed, never followed.
-bool delete_tree(const std::wstring &directory)
+// What one pass over a directory tree achieved.
+struct Removal
+{
+    bool complete = true; // everything asked for is gone
+    bool progressed = false; // something was removed
+    bool busy = false; // something is held open or on its way out, so trying again can help
+};
+
+void note_failure(Removal &removal)
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return; // gone meanwhile
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED: // also a file whose deletion is still pending
+    case ERROR_USER_MAPPED_FILE:
+        removal.busy = true;
+        break;
+    default:
+        break;
+    }
+    removal.complete = false;
+}
+
+// A link (symbolic link, junction or other reparse point), opened as itself and deleted: never
+// followed, so nothing outside the profile is touched.
+bool delete_link(const std::wstring &path)
+{
+    UniqueHandle link(CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILE_DISPOSITION_INFO disposition { TRUE };
+    return link && SetFileInformationByHandle(link.get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+void remove_directory(const std::wstring &directory, const wchar_t *keep, Removal &removal);
+
+void remove_entry(const std::wstring &path, DWORD attributes, Removal &removal)
+{
+    // The attribute first: a link is never treated as the file or directory it points to.
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!link && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        remove_directory(path, nullptr, removal);
+        return;
+    }
+    if (link ? delete_link(path) : DeleteFileW(path.c_str()))
+        removal.progressed = true;
+    else
+        note_failure(removal);
+}
+
+// Removes the directory's entries except `keep` (a name in it), then, without one to keep, the
+// directory itself.
+void remove_directory(const std::wstring &directory, const wchar_t *keep, Removal &removal)
 {
     WIN32_FIND_DATAW entry {};
     HANDLE find
@@ -126,22 +181,39 @@ bool delete_tree(const std::wstring &directory)
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..")
+            if (name == L"." || name == L".." || (keep != nullptr && name == keep))
                 continue;
-            const std::wstring child = directory + L"\\" + name;
-            const DWORD attributes = entry.dwFileAttributes;
-            if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-                SetFileAttributesW(child.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                DeleteFileW(child.c_str());
-            else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-                RemoveDirectoryW(child.c_str());
-            else
-                delete_tree(child);
+            remove_entry(directory + L"\\" + name, entry.dwFileAttributes, removal);
         } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    return RemoveDirectoryW(directory.c_str()) || !exists(directory);
+    if (keep != nullptr)
+        return;
+    if (RemoveDirectoryW(directory.c_str()))
+        removal.progressed = true;
+    else
+        note_failure(removal);
+}
+
+// One pass over a profile directory. Its owner marker goes last, only once everything else is
+// gone: a directory the pass cannot empty keeps its marker, so the next sweep tries it again.
+Removal remove_profile_tree(const std::wstring &directory)
+{
+    Removal removal;
+    remove_directory(directory, marker_name, removal);
+    if (!removal.complete)
+        return removal;
+    const std::wstring marker = directory + L"\\" + marker_name;
+    if (!DeleteFileW(marker.c_str()))
+        note_failure(removal);
+    if (removal.complete) {
+        if (RemoveDirectoryW(directory.c_str()))
+            removal.progressed = true;
+        else
+            note_failure(removal);
+    }
+    removal.complete = removal.complete && !exists(directory);
+    return removal;
 }
 
 bool read_marker(const std::wstring &path, std::string &text)
@@ -233,20 +305,29 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
     return win::to_utf8(directory);
 }
 
-bool remove_profile_dir(const std::string &path, int retry_ms)
+bool remove_profile_dir_once(const std::string &path, bool &worth_retrying)
 {
+    worth_retrying = false;
     if (path.size() < 4)
         return false; // never a drive root or an empty path
-    const std::wstring directory = extended_path(win::to_wide(path));
+    const Removal removal = remove_profile_tree(extended_path(win::to_wide(path)));
+    // Files held open (the lockfile, logs, an antivirus scan) are let go soon after the browser has
+    // gone; anything else will not change by waiting.
+    worth_retrying = removal.busy || removal.progressed;
+    return removal.complete;
+}
+
+bool remove_profile_dir(const std::string &path, int retry_ms)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(retry_ms > 0 ? retry_ms : 0);
     auto pause = std::chrono::milliseconds(50);
     for (;;) {
-        if (delete_tree(directory))
+        bool worth_retrying = false;
+        if (remove_profile_dir_once(path, worth_retrying))
             return true;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
+        if (now >= deadline || !worth_retrying)
             return false;
-        // lockfile and session logs stay locked for a while after the browser has gone
         std::this_thread::sleep_for((std::min<std::chrono::steady_clock::duration>)(pause, deadline - now));
         pause = (std::min)(pause * 2, std::chrono::milliseconds(1000));
     }

@@ -2,22 +2,18 @@
 
 #include <QFile>
 
-#ifdef TAVELIN_HAVE_INJECTED_QRC
 // Resources of a static library must be registered by hand.
 static void register_injected_resources()
 {
     Q_INIT_RESOURCE(injected);
 }
-#endif
 
 namespace tavelin::cdp {
 
 QString builtin_selector_engine_source()
 {
-#ifdef TAVELIN_HAVE_INJECTED_QRC
     static const bool registered = (register_injected_resources(), true);
     (void)registered;
-#endif
     QFile file(QStringLiteral(":/tavelin/selector_engine.js"));
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -12,12 +12,19 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "ui/csv_import.h"
 #include "ui/padded_layout.h"
+#include "ui/table_paste.h"
 #include "ui/text_width.h"
 
 namespace tavelin {
 
 const QString DestinationTable::default_ftp_host = QStringLiteral("192.168.0.10");
+
+RowValues DestinationTable::initial_row_values()
+{
+    return { QString(), default_ftp_host, QStringLiteral("21"), QStringLiteral("anonymous"), QString(), QString() };
+}
 
 namespace {
 
@@ -108,6 +115,8 @@ QLineEdit *entry_of(const DestinationRow &row, RowField field)
 
 DestinationTable::DestinationTable(QWidget *window)
     : QObject(window)
+    , m_paste(new TablePaste(*this))
+    , m_csv_import(new CsvImport(*this))
 {
     build_bar(window);
     build_area(window);
@@ -122,10 +131,13 @@ void DestinationTable::build_bar(QWidget *window)
     layout->setSpacing(0);
     layout->addWidget(new QLabel(QStringLiteral("FTP 등록 목록 (번호는 GUI 표시용)"), m_table_bar));
     layout->addStretch(1);
+    m_csv_button = new QPushButton(QStringLiteral("CSV 불러오기…"), m_table_bar);
     m_add_button = new QPushButton(QStringLiteral("+ 추가"), m_table_bar);
     m_remove_button = new QPushButton(QStringLiteral("선택행 삭제"), m_table_bar);
+    add_padded(layout, m_csv_button, 4, 4);
     add_padded(layout, m_add_button, 4, 4);
     add_padded(layout, m_remove_button, 4, 4);
+    connect(m_csv_button, &QPushButton::clicked, m_csv_import, &CsvImport::choose_and_load);
     connect(m_add_button, &QPushButton::clicked, this, &DestinationTable::add_row);
     connect(m_remove_button, &QPushButton::clicked, this, &DestinationTable::remove_selected_rows);
 }
@@ -184,12 +196,13 @@ void DestinationTable::add_row()
     row.idx_label->setFixedWidth(text_width_in_chars(*row.idx_label, columns[1].chars));
     add_padded(layout, row.idx_label, 0, number_right_pad);
 
-    row.name = row_entry(row.frame, 2, QString(), false);
-    row.host = row_entry(row.frame, 3, default_ftp_host, false);
-    row.port = row_entry(row.frame, 4, QStringLiteral("21"), false);
-    row.user = row_entry(row.frame, 5, QStringLiteral("anonymous"), false);
-    row.pw = row_entry(row.frame, 6, QString(), true);
-    row.pw_confirm = row_entry(row.frame, 7, QString(), true);
+    const RowValues initial = initial_row_values();
+    row.name = row_entry(row.frame, 2, initial.name, false);
+    row.host = row_entry(row.frame, 3, initial.host, false);
+    row.port = row_entry(row.frame, 4, initial.port, false);
+    row.user = row_entry(row.frame, 5, initial.user, false);
+    row.pw = row_entry(row.frame, 6, initial.pw, true);
+    row.pw_confirm = row_entry(row.frame, 7, initial.pw_confirm, true);
     for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm })
         add_padded(layout, entry, entry_pad, entry_pad);
     row.status = new QLabel(row.frame);
@@ -200,6 +213,7 @@ void DestinationTable::add_row()
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
     m_rows.push_back(row);
     renumber_rows();
+    m_paste->watch(row);
 }
 
 void DestinationTable::renumber_rows()

@@ -16,6 +16,9 @@ class QWidget;
 
 namespace tavelin {
 
+class CsvImport;
+class TablePaste;
+
 // The editable table of FTP destinations: a bar with the add and remove buttons, and below it a
 // scrolling area of fixed height holding the header row and one row per destination.
 class DestinationTable final : public QObject
@@ -30,6 +33,7 @@ public:
     QFrame *table_area() const { return m_table_area; }
     QScrollArea *canvas() const { return m_canvas; }
     QWidget *inner() const { return m_inner; }
+    QPushButton *csv_button() const { return m_csv_button; }
     QPushButton *add_button() const { return m_add_button; }
     QPushButton *remove_button() const { return m_remove_button; }
     const std::vector<DestinationRow> &rows() const { return m_rows; }
@@ -49,6 +53,8 @@ public:
 
     // The site's FTP server, pre-filled in every new row.
     static const QString default_ftp_host;
+    // What a new row holds.
+    static RowValues initial_row_values();
 
 private:
     void build_bar(QWidget *window);
@@ -60,8 +66,11 @@ private:
     QScrollArea *m_canvas = nullptr;
     QWidget *m_inner = nullptr;
     QVBoxLayout *m_inner_layout = nullptr;
+    QPushButton *m_csv_button = nullptr;
     QPushButton *m_add_button = nullptr;
     QPushButton *m_remove_button = nullptr;
+    TablePaste *m_paste = nullptr;
+    CsvImport *m_csv_import = nullptr;
     std::vector<DestinationRow> m_rows;
 };
 

@@ -5,49 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "host/installed_printer_ips.h"
-#include "host/process_runner.h"
+#include "host/powershell_printer_ips.h"
 #include "host/qprocess_runner.h"
+#include "scripted_runner.h"
 
 namespace tavelin {
 namespace {
 
-class ScriptedRunner final : public ProcessRunner
-{
-public:
-    explicit ScriptedRunner(ProcessResult result)
-        : m_result(std::move(result))
-    { }
-
-    ProcessResult run(const QString &program, const QStringList &arguments) override
-    {
-        ++calls;
-        last_program = program;
-        last_arguments = arguments;
-        return m_result;
-    }
-
-    int calls = 0;
-    QString last_program;
-    QStringList last_arguments;
-
-private:
-    ProcessResult m_result;
-};
-
-ProcessResult finished(int exit_status, const QByteArray &output)
-{
-    ProcessResult result;
-    result.started = true;
-    result.exit_status = exit_status;
-    result.output = output;
-    return result;
-}
+using test::finished;
+using test::ScriptedRunner;
 
 TEST(InstalledPrinterIps, AsksPowerShellByBareNameWithFiveSeparateArguments)
 {
     ScriptedRunner runner(finished(0, {}));
-    get_installed_printer_ips(runner);
+    powershell_printer_ips(runner);
     EXPECT_EQ(runner.calls, 1);
     EXPECT_EQ(runner.last_program, QStringLiteral("powershell"));
     EXPECT_EQ(runner.last_arguments,
@@ -75,7 +46,7 @@ class InstalledPrinterIpsOutput : public testing::TestWithParam<OutputCase>
 TEST_P(InstalledPrinterIpsOutput, KeepsOnlyDottedQuadLines)
 {
     ScriptedRunner runner(finished(0, GetParam().output));
-    EXPECT_EQ(get_installed_printer_ips(runner), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(powershell_printer_ips(runner), GetParam().expected) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstalledPrinterIpsOutput,
@@ -108,15 +79,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstalledPrinterIpsOutput,
 TEST(InstalledPrinterIps, FailedOrUnstartedProcessGivesEmptyListEvenWithAddressesPrinted)
 {
     ScriptedRunner exit_one(finished(1, "10.0.0.1\n10.0.0.2\n"));
-    EXPECT_TRUE(get_installed_printer_ips(exit_one).isEmpty());
+    EXPECT_TRUE(powershell_printer_ips(exit_one).isEmpty());
 
     ProcessResult crashed = finished(0, "10.0.0.1\n");
     crashed.crashed = true;
     ScriptedRunner crash(crashed);
-    EXPECT_TRUE(get_installed_printer_ips(crash).isEmpty());
+    EXPECT_TRUE(powershell_printer_ips(crash).isEmpty());
 
     ScriptedRunner not_started(ProcessResult {});
-    EXPECT_TRUE(get_installed_printer_ips(not_started).isEmpty());
+    EXPECT_TRUE(powershell_printer_ips(not_started).isEmpty());
 }
 
 TEST(QProcessRunner, MergesStandardErrorAndReportsExitStatus)
@@ -145,7 +116,8 @@ TEST(InstalledPrinterIps, HostWithoutWindowsPowerShellGivesEmptyList)
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "this PC may have printer ports";
 #else
-    EXPECT_TRUE(get_installed_printer_ips().isEmpty());
+    QProcessRunner runner;
+    EXPECT_TRUE(powershell_printer_ips(runner).isEmpty());
 #endif
 }
 

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Whole runs of the Windows tavelin-cli.exe from dist/tavelin-windows-x64.zip under Wine, against
+# the zip's simulator on 127.0.0.1. Wine has no Windows browser: cross/windows/chromium_bridge.c,
+# built with winegcc and placed at the Chrome path, takes the engine's two pipe handles and hands
+# the pipe to Debian's Chromium. Everything runs in a network namespace with loopback only.
+#   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
+#   2. two items, headless: the address book, the log lines, no process or profile folder left
+#      (the killed run's included: the run's start sweeps it).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+zip=${1:-$root/dist/tavelin-windows-x64.zip}
+zip=$(realpath "$zip")
+source "$here/wine-session.sh"
+wine_session_enter_netns "$0" "$@"
+wine_session_start windows-run
+
+command -v winegcc >/dev/null 2>&1 || fail "winegcc is not installed (wine64-tools, libwine-dev)"
+chromium=${TAVELIN_BRIDGE_CHROMIUM:-/usr/bin/chromium}
+[ -x "$chromium" ] || fail "no Chromium at $chromium"
+export TAVELIN_BRIDGE_CHROMIUM=$chromium
+
+mkdir "$work/bridge"
+winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$root/cross/windows/chromium_bridge.c" -lshell32 \
+    >"$work/bridge/build.log" 2>&1 || { cat "$work/bridge/build.log" >&2; fail "building the Chromium bridge failed"; }
+# Wine loads the ELF file itself from the .exe path (the shell wrapper there fails with error 193).
+chrome_dir="$prefix/drive_c/Program Files/Google/Chrome/Application"
+mkdir -p "$chrome_dir"
+cp "$work/bridge/chrome.exe.so" "$chrome_dir/chrome.exe"
+
+unzip -q "$zip" -d "$work/unpacked"
+folder=$work/unpacked/Tavelin
+cd "$work"
+profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
+
+wine_run 600 "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
+port=
+for _ in $(seq 300); do
+    port=$(head -n 1 sim.out 2>/dev/null | tr -d '\r' || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[[ $port =~ ^[0-9]+$ ]] || { cat sim.err >&2; fail "tavelin-console-sim.exe printed no port"; }
+
+# Wine processes of this prefix whose command line has the given text.
+wine_processes() {
+    local dir cmdline exe
+    for dir in /proc/[0-9]*; do
+        exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+        [[ ${exe##*/} == wine* ]] || continue # not the time-out wrapper
+        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
+        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
+            echo "${dir#/proc/} ${cmdline:0:160}"
+        fi
+    done
+}
+# Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
+leftovers() {
+    local dir cmdline
+    for dir in /proc/[0-9]*; do
+        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
+        [[ $cmdline == *"$prefix"* ]] && echo "${dir#/proc/} ${cmdline:0:160}"
+    done
+    wine_processes chrome.exe
+}
+expect_no_leftovers() {
+    local left=
+    for _ in $(seq 100); do
+        left=$(leftovers)
+        [ -z "$left" ] && return 0
+        sleep 0.1
+    done
+    echo "$left" >&2
+    fail "$1: browser processes are left"
+}
+cli() {
+    TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
+        --admin-id admin --items "$(windows_path "$1")" </dev/null
+}
+admin_password=
+
+# 1. tavelin-cli.exe killed mid-run, signed in: the job object ends the bridge, the bridge's
+# watchdog ends Chromium's process group. The profile folder stays for the next run's sweep.
+printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' 'A,192.0.2.20,21,u,,' 'B,192.0.2.21,21,u,,' 'C,192.0.2.22,21,u,,' \
+    >three.csv
+cli three.csv >killed.out 2>killed.err &
+runner=$!
+signed_in=
+for _ in $(seq 1200); do
+    if grep -qF '로그인 제출' killed.out 2>/dev/null; then
+        signed_in=1
+        break
+    fi
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$signed_in" ] || { cat killed.out killed.err >&2; fail "the run to be killed did not sign in"; }
+[ -n "$(leftovers)" ] || fail "no browser process to see ended"
+program=$(wine_processes tavelin-cli.exe | cut -d' ' -f1 | head -n 1)
+[ -n "$program" ] || fail "no tavelin-cli.exe process found"
+kill -KILL "$program"
+wait "$runner" 2>/dev/null || true
+expect_no_leftovers "after tavelin-cli.exe was killed"
+[ -n "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the killed run left no profile folder for the sweep to find"
+echo "windows-run: tavelin-cli.exe killed mid-run: no browser process left"
+
+
+# 2. Two items, headless; its start sweeps the killed run's profile folder.
+printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' '스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!' \
+    '"Scan, Reception",192.0.2.11,2121,anonymous,,' >two.csv
+started=$SECONDS
+status=0
+cli two.csv >two.out 2>two.err || status=$?
+took=$((SECONDS - started))
+tr -d '\r' <two.out >two.log
+[ "$status" -eq 0 ] || { cat two.log two.err >&2; fail "the two-item run ended with $status"; }
+grep -qE '^\[[0-9:]{8}\] ========== 실행 시작\(FTP\) ==========$' <(head -n 1 two.log) || fail "first line: $(head -n 1 two.log)"
+grep -qE '^\[[0-9:]{8}\] ✅ 전체 완료 \(로그아웃 포함\)$' <(tail -n 2 two.log | head -n 1) ||
+    fail "second last line: $(tail -n 2 two.log | head -n 1)"
+grep -qE '^\[[0-9:]{8}\] 결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0$' <(tail -n 1 two.log) || fail "last line: $(tail -n 1 two.log)"
+grep -qF '시스템 브라우저 사용: chrome (C:\Program Files\Google\Chrome\Application\chrome.exe)' two.log ||
+    fail "the run did not name the browser at the Chrome path"
+! grep -qF 's3cret!' two.log two.err || fail "a password reached the output"
+wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book "127.0.0.1:$port" </dev/null | tr -d '\r' >book.txt
+for name in '스캔-총무팀' 'Scan, Reception'; do
+    grep -qF "$name" book.txt || { cat book.txt >&2; fail "the address book has no \"$name\""; }
+done
+expect_no_leftovers "after the two-item run"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
+echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"

@@ -1,0 +1,80 @@
+#include "ui/csv_import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+
+#include "console/csv_items.h"
+#include "ui/destination_table.h"
+#include "ui/error_box.h"
+#include "ui/table_fill.h"
+
+namespace tavelin {
+
+namespace {
+
+bool same_values(const RowValues &a, const RowValues &b)
+{
+    return a.name == b.name && a.host == b.host && a.port == b.port && a.user == b.user && a.pw == b.pw
+        && a.pw_confirm == b.pw_confirm;
+}
+
+// The table holds nothing yet but the row it starts with, as it was created.
+bool holds_only_a_fresh_row(const DestinationTable &table)
+{
+    const std::vector<RowValues> rows = table.row_values();
+    return rows.size() == 1 && same_values(rows.front(), DestinationTable::initial_row_values());
+}
+
+std::vector<QStringList> as_cells(const std::vector<RowValues> &rows)
+{
+    std::vector<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const RowValues &row : rows)
+        cells.push_back({ row.name, row.host, row.port, row.user, row.pw, row.pw_confirm });
+    return cells;
+}
+
+} // namespace
+
+CsvImport::CsvImport(DestinationTable &table)
+    : QObject(&table)
+    , m_table(table)
+{ }
+
+void CsvImport::choose_and_load()
+{
+    QFileDialog dialog(m_table.table_bar()->window(), QStringLiteral("CSV 불러오기"), m_folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({ QStringLiteral("CSV 파일 (*.csv)"), QStringLiteral("모든 파일 (*)") });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    m_folder = QFileInfo(path).absolutePath();
+    load(path);
+}
+
+void CsvImport::load(const QString &path)
+{
+    QWidget *window = m_table.table_bar()->window();
+    const QString shown_path = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        show_error_box(window, QStringLiteral("CSV 파일을 열 수 없습니다: %1").arg(shown_path));
+        return;
+    }
+    const CsvItems items = read_csv_items(file.readAll());
+    if (!items.problem.isEmpty()) {
+        show_error_box(window, QStringLiteral("%1: %2").arg(shown_path, items.problem));
+        return;
+    }
+    if (items.rows.empty())
+        return;
+    const std::size_t first_row = holds_only_a_fresh_row(m_table) ? 0 : m_table.rows().size();
+    fill_rows(m_table, first_row, 0, as_cells(items.rows));
+}
+
+} // namespace tavelin

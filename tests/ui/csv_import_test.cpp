@@ -1,0 +1,160 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "box_watcher.h"
+#include "ui/destination_table.h"
+#include "window_fixture.h"
+
+namespace tavelin {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Answers the file dialog as the operator would: types the path into the file name field and
+// presses open, or cancels when the path is empty. A dialog still open after its answer is
+// cancelled, so that a refused answer fails the test instead of leaving it waiting.
+class FileDialogAnswer final : public QObject
+{
+public:
+    explicit FileDialogAnswer(QString path)
+        : m_path(std::move(path))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &FileDialogAnswer::poll);
+        m_timer.start(10);
+    }
+
+    QString title;
+    QStringList filters;
+    int answers = 0;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        if (answers++ > 0 || m_path.isEmpty() || !file_name) {
+            dialog->reject();
+            return;
+        }
+        // Typed rather than selected: selectFile leaves a focused name field as it is.
+        file_name->setText(m_path);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own check that the file exists
+    }
+
+    QString m_path;
+    QTimer m_timer;
+};
+
+QStringList names_and_hosts(const DestinationTable &table)
+{
+    QStringList shown;
+    for (const DestinationRow &row : table.rows())
+        shown << row.idx_label->text() + u':' + row.name->text() + u'@' + row.host->text();
+    return shown;
+}
+
+class CsvImportTest : public testing::Test
+{
+protected:
+    QString write_file(const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(u"목록.csv"_s);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+
+    // Presses "CSV 불러오기…" and picks `path` in the dialog.
+    void load_through_dialog(const QString &path)
+    {
+        FileDialogAnswer answer(path);
+        table().csv_button()->click();
+        EXPECT_EQ(answer.answers, 1);
+        EXPECT_EQ(answer.title, u"CSV 불러오기"_s);
+        EXPECT_EQ(answer.filters.value(0), u"CSV 파일 (*.csv)"_s);
+    }
+
+    DestinationTable &table() { return *window.app().table(); }
+
+    test::WindowFixture window;
+    QTemporaryDir m_dir;
+};
+
+const QByteArray good_file = "\xEF\xBB\xBF"
+                             "name,host,port,user,pw,pw_confirm\r\n"
+                             "스캔-총무팀,192.0.2.10,21,scan1,s1,s1\r\n"
+                             "\"스캔, 영업팀\",192.0.2.11,2121,scan2,\" s2\",\" s2\"\r\n";
+
+TEST_F(CsvImportTest, ReplacesTheUntouchedStartUpRow)
+{
+    load_through_dialog(write_file(good_file));
+    EXPECT_EQ(
+        names_and_hosts(table()), (QStringList { u"1:스캔-총무팀@192.0.2.10"_s, u"2:스캔, 영업팀@192.0.2.11"_s }));
+    const DestinationRow &second = table().rows()[1];
+    EXPECT_EQ(second.port->text(), u"2121"_s);
+    EXPECT_EQ(second.user->text(), u"scan2"_s);
+    EXPECT_EQ(second.pw->text(), u" s2"_s);
+    EXPECT_EQ(second.pw_confirm->text(), u" s2"_s);
+}
+
+TEST_F(CsvImportTest, AppendsAfterRowsTheOperatorHasTouched)
+{
+    table().rows()[0].name->setText(u"기존"_s);
+    load_through_dialog(write_file(good_file));
+    EXPECT_EQ(names_and_hosts(table()),
+        (QStringList { u"1:기존@192.168.0.10"_s, u"2:스캔-총무팀@192.0.2.10"_s, u"3:스캔, 영업팀@192.0.2.11"_s }));
+}
+
+struct BrokenFile
+{
+    QByteArray content;
+    QString problem;
+};
+
+TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
+{
+    const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
+    const BrokenFile files[] = {
+        { header + "a,192.0.2.1,21,u,p,p\nb,192.0.2.2,21,u\n", u"CSV 3행: 값이 6개여야 하는데 4개입니다."_s },
+        { header + "a,192.0.2.1,21,u,p,p\n\"b\nc\",192.0.2.2,21,u,p,p\n",
+            u"CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다."_s },
+    };
+    table().add_row();
+    const QStringList before = names_and_hosts(table());
+    for (const BrokenFile &file : files) {
+        const QString path = write_file(file.content);
+        test::BoxWatcher watcher;
+        load_through_dialog(path);
+        ASSERT_EQ(watcher.boxes.size(), 1u);
+        EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+        EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(watcher.boxes[0].text, QDir::toNativeSeparators(path) + u": "_s + file.problem);
+        EXPECT_EQ(names_and_hosts(table()), before);
+    }
+}
+
+TEST_F(CsvImportTest, CancelledDialogChangesNothing)
+{
+    const QStringList before = names_and_hosts(table());
+    FileDialogAnswer cancel({});
+    table().csv_button()->click();
+    EXPECT_EQ(cancel.answers, 1);
+    EXPECT_EQ(names_and_hosts(table()), before);
+}
+
+} // namespace
+} // namespace tavelin
