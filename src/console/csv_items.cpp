@@ -5,26 +5,17 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include "console/field_text.h"
+
 namespace tavelin {
 
 namespace {
 
-const QStringList expected_header = { QStringLiteral("name"), QStringLiteral("host"), QStringLiteral("port"),
-    QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("pw_confirm") };
+const QStringList &expected_header = csv_item_columns;
 
 QString line_problem(qsizetype line, const QString &what)
 {
     return QStringLiteral("CSV %1행: %2").arg(QString::number(line), what);
-}
-
-// Line and paragraph separators count as line breaks.
-bool has_control_character(const QString &field)
-{
-    return std::any_of(field.cbegin(), field.cend(), [](QChar c) {
-        const QChar::Category category = c.category();
-        return category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph;
-    });
 }
 
 // The 1-based number of the first line that is not valid UTF-8, or 0 when every line is.

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "console/item_collection.h"
 
@@ -19,6 +20,10 @@ struct CsvItems
     std::vector<qsizetype> lines; // the line on which each row starts, 1-based
     QString problem; // set when the file is malformed; names the line
 };
+
+// The header's column names, in the destination table's column order.
+inline const QStringList csv_item_columns = { QStringLiteral("name"), QStringLiteral("host"), QStringLiteral("port"),
+    QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("pw_confirm") };
 
 CsvItems read_csv_items(const QByteArray &bytes);
 

@@ -3,27 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "console/csv_items.h"
+#include "console/field_text.h"
+
 namespace tavelin {
 
 namespace {
 
 const std::array<QString, value_column_count> table_headers = { QStringLiteral("이름"), QStringLiteral("FTP 서버 IP"),
     QStringLiteral("포트"), QStringLiteral("계정"), QStringLiteral("암호"), QStringLiteral("암호확인") };
-const std::array<QString, value_column_count> csv_headers = { QStringLiteral("name"), QStringLiteral("host"),
-    QStringLiteral("port"), QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("pw_confirm") };
 
 // Lines end at LF, CRLF or a lone CR, as spreadsheets write them.
 bool is_line_break(QChar c)
 {
     return c == u'\n' || c == u'\r';
-}
-
-// Line and paragraph separators break a line on screen as well.
-bool is_control(QChar c)
-{
-    const QChar::Category category = c.category();
-    return category == QChar::Other_Control || category == QChar::Separator_Line
-        || category == QChar::Separator_Paragraph;
 }
 
 struct Line
@@ -123,7 +116,7 @@ bool is_header(const QStringList &cells, int first_column)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString name = cells[i].trimmed();
         const std::size_t column = std::size_t(first_column + i);
-        if (name != table_headers[column] && name.compare(csv_headers[column], Qt::CaseInsensitive) != 0)
+        if (name != table_headers[column] && name.compare(csv_item_columns[column], Qt::CaseInsensitive) != 0)
             return false;
     }
     return true;
@@ -132,7 +125,7 @@ bool is_header(const QStringList &cells, int first_column)
 QString control_problem(const Line &line, int first_column)
 {
     for (qsizetype i = 0; i < line.cells.size(); ++i) {
-        if (std::any_of(line.cells[i].begin(), line.cells[i].end(), is_control))
+        if (has_control_character(line.cells[i]))
             return QStringLiteral("붙여넣기 %1행: %2에 줄바꿈이나 제어 문자가 있습니다.")
                 .arg(QString::number(line.number), table_headers[std::size_t(first_column + i)]);
     }
@@ -143,7 +136,7 @@ QString control_problem(const Line &line, int first_column)
 
 bool is_cell_paste(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), is_control);
+    return has_control_character(text);
 }
 
 PastedRows read_pasted_rows(const QString &text, int first_column)
