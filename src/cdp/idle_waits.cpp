@@ -9,18 +9,16 @@
 
 namespace tavelin::cdp {
 
-namespace {
-
-void idle(const std::function<void()> &idle_hook)
+void call_idle_hook(const std::function<void()> &idle_hook)
 {
+    if (!idle_hook)
+        return;
     try {
         idle_hook();
     } catch (...) {
         // The caller's upkeep is no part of the engine's work.
     }
 }
-
-} // namespace
 
 bool wait_for_exit_idling(BrowserProcess &process, int timeout_ms, const std::function<void()> &idle_hook)
 {
@@ -34,7 +32,7 @@ bool wait_for_exit_idling(BrowserProcess &process, int timeout_ms, const std::fu
             return true;
         if (deadline.passed())
             return false;
-        idle(idle_hook);
+        call_idle_hook(idle_hook);
     }
 }
 
@@ -47,7 +45,7 @@ bool remove_profile_dir_idling(const std::string &path, int retry_ms, const std:
     while (!remove_profile_dir_once(path, worth_retrying)) {
         if (!worth_retrying || deadline.passed())
             return false;
-        idle(idle_hook);
+        call_idle_hook(idle_hook);
         std::this_thread::sleep_for(std::chrono::milliseconds(Connection::idle_interval_ms));
     }
     return true;

@@ -9,6 +9,9 @@
 // them (see LaunchOptions::idle_hook). Without a hook they wait in one piece, as before.
 namespace tavelin::cdp {
 
+// Calls the hook when there is one; what it throws stays with it.
+void call_idle_hook(const std::function<void()> &idle_hook);
+
 // Waits up to timeout_ms for the browser's main process to exit; true when it has.
 bool wait_for_exit_idling(BrowserProcess &process, int timeout_ms, const std::function<void()> &idle_hook);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cdp/deadline.h"
+#include "cdp/idle_waits.h"
 
 namespace tavelin::cdp {
 
@@ -96,17 +97,6 @@ void kill_helper(long pid, const std::string &profile_dir)
     ::close(pidfd);
 }
 
-void idle(const std::function<void()> &idle_hook)
-{
-    if (!idle_hook)
-        return;
-    try {
-        idle_hook();
-    } catch (...) {
-        // The caller's upkeep is no part of the engine's work.
-    }
-}
-
 } // namespace
 
 bool end_stray_helpers(const std::string &profile_dir, int timeout_ms, const std::function<void()> &idle_hook)
@@ -124,7 +114,7 @@ bool end_stray_helpers(const std::string &profile_dir, int timeout_ms, const std
             kill_helper(pid, profile_dir);
         if (deadline.passed())
             return false;
-        idle(idle_hook);
+        call_idle_hook(idle_hook);
         std::this_thread::sleep_for(std::min(pause, std::chrono::milliseconds(deadline.remaining_ms())));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
