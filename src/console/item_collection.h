@@ -18,6 +18,8 @@ struct RowValues
     QString user;
     QString pw;
     QString pw_confirm;
+
+    bool operator==(const RowValues &) const = default;
 };
 
 // One of a row's entries.

@@ -15,17 +15,11 @@ namespace tavelin {
 
 namespace {
 
-bool same_values(const RowValues &a, const RowValues &b)
-{
-    return a.name == b.name && a.host == b.host && a.port == b.port && a.user == b.user && a.pw == b.pw
-        && a.pw_confirm == b.pw_confirm;
-}
-
 // The table holds nothing yet but the row it starts with, as it was created.
 bool holds_only_a_fresh_row(const DestinationTable &table)
 {
     const std::vector<RowValues> rows = table.row_values();
-    return rows.size() == 1 && same_values(rows.front(), DestinationTable::initial_row_values());
+    return rows.size() == 1 && rows.front() == DestinationTable::initial_row_values();
 }
 
 std::vector<QStringList> as_cells(const std::vector<RowValues> &rows)

@@ -14,6 +14,7 @@
 
 #include "ui/csv_import.h"
 #include "ui/padded_layout.h"
+#include "ui/row_entries.h"
 #include "ui/table_paste.h"
 #include "ui/text_width.h"
 
@@ -92,23 +93,10 @@ QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bo
     return edit;
 }
 
+// RowField lists the entries in the table's column order.
 QLineEdit *entry_of(const DestinationRow &row, RowField field)
 {
-    switch (field) {
-    case RowField::Name:
-        return row.name;
-    case RowField::Host:
-        return row.host;
-    case RowField::Port:
-        return row.port;
-    case RowField::User:
-        return row.user;
-    case RowField::Password:
-        return row.pw;
-    case RowField::PasswordConfirm:
-        break;
-    }
-    return row.pw_confirm;
+    return value_entries(row)[std::size_t(field)];
 }
 
 } // namespace
@@ -203,7 +191,7 @@ void DestinationTable::add_row()
     row.user = row_entry(row.frame, 5, initial.user, false);
     row.pw = row_entry(row.frame, 6, initial.pw, true);
     row.pw_confirm = row_entry(row.frame, 7, initial.pw_confirm, true);
-    for (QLineEdit *entry : { row.name, row.host, row.port, row.user, row.pw, row.pw_confirm })
+    for (QLineEdit *entry : value_entries(row))
         add_padded(layout, entry, entry_pad, entry_pad);
     row.status = new QLabel(row.frame);
     row.status->setFixedWidth(column_content_width(status_column, *row.status));
