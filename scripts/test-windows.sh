@@ -8,19 +8,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_WIN_BUILD_DIR:-$root/build-win}
 
-wine=
-for candidate in wine64 /usr/lib/wine/wine64 wine; do
-    if command -v "$candidate" >/dev/null 2>&1; then wine=$(command -v "$candidate"); break; fi
-done
+source "$root/scripts/windows/wine-session.sh"
+wine_find
+wineserver=$WINESERVER
+unset WINESERVER
 if [ -z "$wine" ]; then
     echo "test-windows: wine64 is not installed (scripts/install-deps.sh installs it)" >&2
     exit 1
 fi
-# Without Debian's "wine" package there is no wineserver on the PATH; wine64 brings its own.
-wineserver=
-for candidate in wineserver /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver; do
-    if command -v "$candidate" >/dev/null 2>&1; then wineserver=$(command -v "$candidate"); break; fi
-done
 
 cmake -S "$root/cross/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null

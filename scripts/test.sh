@@ -7,9 +7,5 @@ build=${TAVELIN_BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
-if [ -x "$root/scripts/test-tsan.sh" ]; then
-    "$root/scripts/test-tsan.sh"
-fi
-if [ -x "$root/scripts/test-windows.sh" ]; then
-    "$root/scripts/test-windows.sh"
-fi
+"$root/scripts/test-tsan.sh"
+"$root/scripts/test-windows.sh"

@@ -1,5 +1,6 @@
 # Sourced by the Windows test scripts: a throw-away Wine prefix on a private Xvfb display, inside a
 # network namespace that has loopback only, all of it ended and removed on exit.
+#   wine_find                 sets $wine and $WINESERVER
 #   wine_session_start NAME   sets $work (a scratch folder), $prefix, WINEPREFIX, DISPLAY
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
 #   fail MESSAGE              prints "NAME: MESSAGE" and exits 1
@@ -30,17 +31,23 @@ wine_session_end() {
     exit "$status"
 }
 
-wine_session_start() {
-    session_name=$1
+# Sets $wine and $WINESERVER (empty when not found). Without Debian's "wine" package there is no
+# wineserver on the PATH; wine64 brings its own.
+wine_find() {
     wine=
     for candidate in wine64 /usr/lib/wine/wine64 wine; do
         if command -v "$candidate" >/dev/null 2>&1; then wine=$(command -v "$candidate"); break; fi
     done
-    [ -n "$wine" ] || fail "wine64 is not installed (scripts/install-deps.sh installs it)"
     WINESERVER=
     for candidate in wineserver /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver; do
         if command -v "$candidate" >/dev/null 2>&1; then WINESERVER=$(command -v "$candidate"); break; fi
     done
+}
+
+wine_session_start() {
+    session_name=$1
+    wine_find
+    [ -n "$wine" ] || fail "wine64 is not installed (scripts/install-deps.sh installs it)"
     [ -n "$WINESERVER" ] || fail "no wineserver found"
     command -v Xvfb >/dev/null 2>&1 || fail "Xvfb is not installed (scripts/install-deps.sh installs it)"
 
