@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include <QJsonValue>
 #include <QString>
 
@@ -65,6 +67,7 @@ public:
 private:
     // Runs `body` as one operation: its time limit, its failure message and the release of its remote objects.
     template <typename Body> auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
+    // Frees the remote objects of finished operations, several operations at a time.
     void release_objects(const Operation &op);
     // Crashes and detaches of the page's own sessions.
     void handle_target_loss(const ProtocolEvent &event);
@@ -82,7 +85,10 @@ private:
     InputActions m_input;
     PageReads m_reads;
     QString m_closed_reason;
-    int m_next_group = 1;
+    int m_next_group = 2;
+    QString m_group = QStringLiteral("tavelin-1");
+    std::set<QString> m_unreleased_contexts;
+    int m_operations_unreleased = 0;
 };
 
 } // namespace tavelin::cdp

@@ -20,7 +20,8 @@ ProtocolCommand EngineClient::command(Operation &op, const Call &call)
 {
     QJsonArray args = call.args;
     args.prepend(value_arg(call.method));
-    op.sessions.insert(call.frame->session);
+    if (!call.by_value && call.group.isEmpty())
+        op.object_contexts.insert(FrameTracker::context_key(call.frame->session, call.frame->context_id));
     return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"),
         {
             { QStringLiteral("objectId"), call.frame->engine },
@@ -28,7 +29,7 @@ ProtocolCommand EngineClient::command(Operation &op, const Call &call)
             { QStringLiteral("arguments"), args },
             { QStringLiteral("returnByValue"), call.by_value },
             { QStringLiteral("awaitPromise"), call.await_promise },
-            { QStringLiteral("objectGroup"), op.group },
+            { QStringLiteral("objectGroup"), call.group.isEmpty() ? op.group : call.group },
         },
         call.frame->session };
 }

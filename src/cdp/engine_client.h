@@ -24,6 +24,7 @@ public:
         QJsonArray args;
         bool by_value = true;
         bool await_promise = false;
+        QString group; // empty: the operation's own, released when it ends
     };
 
     EngineClient(FrameTracker &tracker, QString engine_source);

@@ -39,9 +39,7 @@ private:
         Target target, bool wait_navigations);
     Target poll_checkable(
         Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, bool want_handle);
-    AttemptOutcome fill_attempt(
-        Operation &op, const Target &target, const QString &value, bool fresh, bool &input_sent);
-    QJsonValue prepare_fill(Operation &op, const Target &target, const QString &value, bool fresh);
+    AttemptOutcome fill_attempt(Operation &op, const Target &target, const QString &value, bool &input_sent);
     void insert_value(Operation &op, const QString &value);
     void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);
 

@@ -1363,7 +1363,13 @@
             next(count);
         }),
 
-        viewportSize: () => ({width: window.innerWidth, height: window.innerHeight}),
+        // The viewport, and with `owner` (a frame element of this document) its content offset too.
+        viewportSize: (owner) => {
+            const size = {width: window.innerWidth, height: window.innerHeight};
+            if (owner)
+                size.ownerOffset = engine.frameOwnerContentOffset(owner);
+            return size;
+        },
 
         frameOwnerContentOffset: (owner) => {
             const rect = owner.getBoundingClientRect();
