@@ -155,6 +155,15 @@ void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QStr
     run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) { m_input.fill(op, frame, query, value); });
 }
 
+QString CdpPage::fill_and_leave(
+    const FramePath &frame, const ElementQuery &query, const QString &value, const QString &key, TimeoutMs timeout_ms)
+{
+    return run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) {
+        m_input.fill(op, frame, query, value, key);
+        return m_reads.read_back(op, frame, query);
+    });
+}
+
 void CdpPage::press(const QString &key, TimeoutMs timeout_ms)
 {
     run_operation(QStringLiteral("press"), timeout_ms, [&](Operation &op) { m_input.press(op, key); });

@@ -48,6 +48,9 @@ public:
         const automation::ElementCondition &unless, automation::TimeoutMs timeout_ms) override;
     void fill(const automation::FramePath &frame, const automation::ElementQuery &query, const QString &value,
         automation::TimeoutMs timeout_ms) override;
+    // One operation: the key follows the text in its round trip, and the read-back needs no new wait.
+    QString fill_and_leave(const automation::FramePath &frame, const automation::ElementQuery &query,
+        const QString &value, const QString &key, automation::TimeoutMs timeout_ms) override;
     void check(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
     void wait_for(const automation::FramePath &frame, const automation::ElementQuery &query,

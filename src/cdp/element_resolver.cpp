@@ -50,8 +50,8 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
     std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"),
         { value_arg(query_chain(query)), value_arg(waiting) }, true, true } };
     if (want_handle)
-        calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false, true, group });
-    const std::vector<QJsonObject> results = m_engine.batch(op, calls);
+        calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false, true });
+    const std::vector<QJsonObject> results = m_engine.batch(op, calls, group);
     const QJsonObject summary = results[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
@@ -120,15 +120,21 @@ std::optional<ElementResolver::FrameOwner> ElementResolver::find_owner(
 
 void ElementResolver::remember_owner(Operation &op, const QString &key, FrameOwner owner)
 {
+    forget_owner(op, key);
+    m_owners.emplace(key, std::move(owner));
+}
+
+void ElementResolver::forget_owner(Operation &op, const QString &key)
+{
     const auto found = m_owners.find(key);
-    if (found != m_owners.end()) {
-        // The replaced owner's object goes unless its document, and the object with it, is gone.
-        const FrameOwner &old = found->second;
-        if (m_tracker.context(old.parent_context) && !op.connection.session_failed(old.element.frame.session))
-            op.connection.send_oneway(old.element.frame.session, QStringLiteral("Runtime.releaseObject"),
-                { { QStringLiteral("objectId"), old.element.object_id } });
-    }
-    m_owners.insert_or_assign(key, std::move(owner));
+    if (found == m_owners.end())
+        return;
+    // The object goes with the owner unless its document, and the object with it, is gone already.
+    const FrameOwner &old = found->second;
+    if (m_tracker.context(old.parent_context) && !op.connection.session_failed(old.element.frame.session))
+        op.connection.send_oneway(old.element.frame.session, QStringLiteral("Runtime.releaseObject"),
+            { { QStringLiteral("objectId"), old.element.object_id } });
+    m_owners.erase(found);
 }
 
 // Each frame step is resolved once per document of the frame and of its parent; in between, the
@@ -140,22 +146,31 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
     if (frames)
         frames->push_back(current);
     FramePath prefix;
-    for (const ElementQuery &owner_query : path.owners) {
-        const QString key = owner_key(current.frame_id, owner_query);
-        const FrameOwner *owner = known_owner(key, current);
-        if (!owner) {
-            std::optional<FrameOwner> found = find_owner(op, current, owner_query, describe(prefix, owner_query));
-            if (!found)
-                return std::nullopt;
-            remember_owner(op, key, std::move(*found));
-            owner = &m_owners.at(key);
+    std::vector<QString> used;
+    try {
+        for (const ElementQuery &owner_query : path.owners) {
+            const QString key = owner_key(current.frame_id, owner_query);
+            const FrameOwner *owner = known_owner(key, current);
+            if (!owner) {
+                std::optional<FrameOwner> found = find_owner(op, current, owner_query, describe(prefix, owner_query));
+                if (!found)
+                    return std::nullopt;
+                remember_owner(op, key, std::move(*found));
+                owner = &m_owners.at(key);
+            }
+            used.push_back(key);
+            if (owners)
+                owners->push_back(owner->element);
+            current = m_engine.frame_handle(op, owner->child_frame);
+            if (frames)
+                frames->push_back(current);
+            prefix = prefix.child(owner_query);
         }
-        if (owners)
-            owners->push_back(owner->element);
-        current = m_engine.frame_handle(op, owner->child_frame);
-        if (frames)
-            frames->push_back(current);
-        prefix = prefix.child(owner_query);
+    } catch (const ContextLost &) {
+        // A document of the path changed under us before the tracker heard of it: every step anew.
+        for (const QString &key : used)
+            forget_owner(op, key);
+        throw;
     }
     return current;
 }

@@ -57,6 +57,7 @@ private:
     std::optional<FrameOwner> find_owner(
         Operation &op, const FrameHandle &parent, const automation::ElementQuery &query, const QString &description);
     void remember_owner(Operation &op, const QString &key, FrameOwner owner);
+    void forget_owner(Operation &op, const QString &key);
 
     EngineClient &m_engine;
     FrameTracker &m_tracker;

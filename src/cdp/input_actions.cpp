@@ -129,8 +129,16 @@ void InputActions::check(Operation &op, const FramePath &path, const ElementQuer
         throw OperationFailure(QStringLiteral("Clicking the checkbox did not change its state"));
 }
 
-void InputActions::fill(Operation &op, const FramePath &path, const ElementQuery &query, const QString &value)
+void InputActions::fill(
+    Operation &op, const FramePath &path, const ElementQuery &query, const QString &value, const QString &leave_key)
 {
+    std::vector<QJsonObject> leave;
+    try {
+        if (!leave_key.isEmpty())
+            leave = key_press_events(leave_key);
+    } catch (const std::invalid_argument &) {
+        // A key that cannot be pressed is left out; the fill itself stands.
+    }
     op.log.add(QStringLiteral("waiting for ") + describe(path, query));
     // prepareFill runs with each resolution, so an attempt needs no handle of the field: the text goes
     // to the focus it leaves there. Every retry resolves and prepares anew.
@@ -145,7 +153,7 @@ void InputActions::fill(Operation &op, const FramePath &path, const ElementQuery
         bool input_sent = false;
         AttemptOutcome result;
         try {
-            result = fill_attempt(op, *target, value, input_sent);
+            result = fill_attempt(op, *target, value, leave, input_sent);
         } catch (const ContextLost &) {
             if (input_sent)
                 return;
@@ -159,7 +167,8 @@ void InputActions::fill(Operation &op, const FramePath &path, const ElementQuery
     }
 }
 
-AttemptOutcome InputActions::fill_attempt(Operation &op, const Target &target, const QString &value, bool &input_sent)
+AttemptOutcome InputActions::fill_attempt(
+    Operation &op, const Target &target, const QString &value, const std::vector<QJsonObject> &leave, bool &input_sent)
 {
     // prepareFill checked visible, enabled and editable itself before it selected the content.
     op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
@@ -175,20 +184,29 @@ AttemptOutcome InputActions::fill_attempt(Operation &op, const Target &target, c
     if (prepared.toString() == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
     op.log.add(QStringLiteral("element is visible, enabled and editable"), 1);
-    if (prepared.toString() == QLatin1String("done"))
-        return AttemptOutcome::Done;
     input_sent = true;
-    insert_value(op, value);
+    if (prepared.toString() == QLatin1String("done")) {
+        if (!leave.empty())
+            dispatch_keys(op, leave);
+        return AttemptOutcome::Done;
+    }
+    insert_value(op, value, leave);
     return AttemptOutcome::Done;
 }
 
-void InputActions::insert_value(Operation &op, const QString &value)
+// The keys after the text travel in the same round trip: the browser hands both to the page in order.
+void InputActions::insert_value(Operation &op, const QString &value, const std::vector<QJsonObject> &keys_after)
 {
-    if (value.isEmpty())
-        dispatch_keys(op, key_press_events(QStringLiteral("Delete")));
-    else
-        op.connection.call(
-            m_session_id, QStringLiteral("Input.insertText"), { { QStringLiteral("text"), value } }, op.deadline);
+    std::vector<ProtocolCommand> commands;
+    if (value.isEmpty()) {
+        for (const QJsonObject &event : key_press_events(QStringLiteral("Delete")))
+            commands.push_back({ QStringLiteral("Input.dispatchKeyEvent"), event });
+    } else {
+        commands.push_back({ QStringLiteral("Input.insertText"), { { QStringLiteral("text"), value } } });
+    }
+    for (const QJsonObject &event : keys_after)
+        commands.push_back({ QStringLiteral("Input.dispatchKeyEvent"), event });
+    op.connection.call_batch(m_session_id, commands, op.deadline);
 }
 
 void InputActions::dispatch_keys(Operation &op, const std::vector<QJsonObject> &events)
