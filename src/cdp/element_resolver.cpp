@@ -41,14 +41,16 @@ ElementResolver::ElementResolver(EngineClient &engine, FrameTracker &tracker)
 
 std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const FrameHandle &frame,
     const ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle,
-    bool *unless_holds, const QString &group)
+    bool *unless_holds, const QString &group, const QString &previous_object)
 {
     // The call waits in the page until the query's wait is over; the handle call, which the renderer
     // runs after it, hands out what it found once it has settled.
     QJsonObject waiting = options;
     waiting.insert(QStringLiteral("waitMs"), op.page_wait_ms());
-    std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"),
-        { value_arg(query_chain(query)), value_arg(waiting) }, true, true } };
+    QJsonArray args { value_arg(query_chain(query)), value_arg(waiting) };
+    if (!previous_object.isEmpty())
+        args.append(object_arg(previous_object));
+    std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"), args, true, true } };
     if (want_handle)
         calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false, true });
     const std::vector<QJsonObject> results = m_engine.batch(op, calls, group);
@@ -100,6 +102,14 @@ const ElementResolver::FrameOwner *ElementResolver::known_owner(const QString &k
     return current ? &owner : nullptr;
 }
 
+bool ElementResolver::owner_unchanged(Operation &op, const FrameHandle &parent, const ElementQuery &query,
+    const QString &description, const FrameOwner &known)
+{
+    const std::optional<ElementHandle> element = query_one(op, parent, query, description,
+        { { QStringLiteral("frameOwner"), true } }, false, nullptr, owner_group, known.element.object_id);
+    return element && element->details.value(QStringLiteral("samePrevious")).toBool();
+}
+
 std::optional<ElementResolver::FrameOwner> ElementResolver::find_owner(
     Operation &op, const FrameHandle &parent, const ElementQuery &query, const QString &description)
 {
@@ -116,6 +126,27 @@ std::optional<ElementResolver::FrameOwner> ElementResolver::find_owner(
     }
     return FrameOwner { FrameTracker::context_key(parent.session, parent.context_id), parent_frame->loader_id, child_id,
         child->loader_id, *element };
+}
+
+// Only the owner's frame has a new document: while the query still finds the same element, that is the
+// owner, and its frame is the one known.
+const ElementResolver::FrameOwner *ElementResolver::recheck_owner(
+    Operation &op, const QString &key, const FrameHandle &parent, const ElementQuery &query, const QString &description)
+{
+    const auto found = m_owners.find(key);
+    if (found == m_owners.end())
+        return nullptr;
+    FrameOwner &known = found->second;
+    const FrameRecord *parent_frame = m_tracker.frame(parent.frame_id);
+    const FrameRecord *child = m_tracker.frame(known.child_frame);
+    if (!parent_frame || !child || known.parent_context != FrameTracker::context_key(parent.session, parent.context_id)
+        || known.parent_loader != parent_frame->loader_id)
+        return nullptr;
+    const QString child_loader = child->loader_id;
+    if (!owner_unchanged(op, parent, query, description, known))
+        return nullptr;
+    known.child_loader = child_loader;
+    return &known;
 }
 
 void ElementResolver::remember_owner(Operation &op, const QString &key, FrameOwner owner)
@@ -151,6 +182,8 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
         for (const ElementQuery &owner_query : path.owners) {
             const QString key = owner_key(current.frame_id, owner_query);
             const FrameOwner *owner = known_owner(key, current);
+            if (!owner)
+                owner = recheck_owner(op, key, current, owner_query, describe(prefix, owner_query));
             if (!owner) {
                 std::optional<FrameOwner> found = find_owner(op, current, owner_query, describe(prefix, owner_query));
                 if (!found)

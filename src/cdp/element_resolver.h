@@ -25,7 +25,7 @@ public:
     // option `unless` and no match, `unless_holds` receives whether that condition held.
     std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame,
         const automation::ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle,
-        bool *unless_holds = nullptr, const QString &group = {});
+        bool *unless_holds = nullptr, const QString &group = {}, const QString &previous_object = {});
     std::optional<FrameHandle> resolve_frame(Operation &op, const automation::FramePath &path,
         std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners);
     std::optional<Target> resolve(Operation &op, const automation::FramePath &path,
@@ -54,6 +54,11 @@ private:
     QString content_frame_id(Operation &op, const FrameHandle &frame, const ElementHandle &owner);
     // The owner found while neither its document nor its frame's has changed since.
     const FrameOwner *known_owner(const QString &key, const FrameHandle &parent);
+    // The owner query run again while its document stays: true when it still finds the known owner.
+    bool owner_unchanged(Operation &op, const FrameHandle &parent, const automation::ElementQuery &query,
+        const QString &description, const FrameOwner &known);
+    const FrameOwner *recheck_owner(Operation &op, const QString &key, const FrameHandle &parent,
+        const automation::ElementQuery &query, const QString &description);
     std::optional<FrameOwner> find_owner(
         Operation &op, const FrameHandle &parent, const automation::ElementQuery &query, const QString &description);
     void remember_owner(Operation &op, const QString &key, FrameOwner owner);
