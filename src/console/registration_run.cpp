@@ -6,6 +6,7 @@
 #include "console/ftp_wizard.h"
 #include "console/run_command_texts.h"
 #include "console/sign_in_check.h"
+#include "console/unreachable_printer.h"
 
 namespace tavelin {
 
@@ -35,18 +36,32 @@ private:
     std::unique_ptr<automation::Automation> m_automation;
 };
 
-// Signs in and opens the address book. When that fails, a console that still shows itself signed
-// out is named before the failure travels on: a wrong password otherwise looks like a slow network.
+void note_signed_out(automation::Page &page, ProgressLog &log, RunProgress &progress)
+{
+    if (console_shows_signed_out(page)) {
+        progress.note_sign_in_not_taken();
+        log.log(text::log_sign_in_not_taken);
+    }
+}
+
+// Signs in and opens the address book. When that fails, a printer that could not be reached, or a
+// console that still shows itself signed out, is named before the failure travels on: a wrong
+// address or password otherwise looks like a slow network.
 ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id,
     const QString &admin_pw, RunProgress &progress)
 {
     try {
         return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
-    } catch (...) {
-        if (console_shows_signed_out(page)) {
-            progress.note_sign_in_not_taken();
-            log.log(text::log_sign_in_not_taken);
+    } catch (const automation::AutomationError &error) {
+        if (is_unreachable_failure(error.message())) {
+            progress.note_hint(text::log_printer_unreachable.arg(ip));
+            log.log(text::log_printer_unreachable.arg(ip));
+        } else {
+            note_signed_out(page, log, progress);
         }
+        throw;
+    } catch (...) {
+        note_signed_out(page, log, progress);
         throw;
     }
 }

@@ -186,8 +186,8 @@ RunOutcome run_command(
     const QString result = outcome.result_line();
     log.log(result);
     if (outcome.kind != RunOutcome::Kind::Success) {
-        if (progress.sign_in_not_taken())
-            outcome.text += QStringLiteral("\n\n") + console_text::log_sign_in_not_taken;
+        for (const QString &hint : progress.hints())
+            outcome.text += QStringLiteral("\n\n") + hint;
         outcome.text += QStringLiteral("\n\n") + result;
     }
     return outcome;

@@ -161,6 +161,11 @@ void FakeConsole::fail(const QString &action, const QString &description, Failur
     m_rules.push_back({ action, description, failure, nth_call });
 }
 
+void FakeConsole::fail_with_message(const QString &action, const QString &description, const QString &message)
+{
+    m_rules.push_back({ action, description, Failure::Error, 0, message });
+}
+
 void FakeConsole::not_needed(const QString &description, int nth_call)
 {
     m_not_needed.emplace_back(description, nth_call);
@@ -226,6 +231,8 @@ int FakeConsole::act(const QString &action, const QString &target, TimeoutMs tim
         const QString limit = timeout_ms ? QString::number(*timeout_ms) : QStringLiteral("30000");
         if (rule.failure == Failure::Timeout)
             throw AutomationTimeout(QStringLiteral("Timeout %1ms exceeded waiting for %2").arg(limit, description));
+        if (!rule.message.isEmpty())
+            throw AutomationError(rule.message);
         throw AutomationError(
             QStringLiteral("Error: strict mode violation: %1 resolved to 2 elements").arg(description));
     }
