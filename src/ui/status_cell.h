@@ -2,11 +2,21 @@
 
 #include <optional>
 
+#include <QColor>
 #include <QLabel>
 
 #include "console/item_status.h"
 
 namespace tavelin {
+
+struct StatusColours
+{
+    QColor background;
+    QColor text;
+};
+
+// The colours of a status on a light or a dark palette; none for the neutral ones.
+std::optional<StatusColours> status_colours(ItemStatus status, bool dark_palette);
 
 // The "상태" cell of a destination row: the status's text on a colour of its own (등록됨 green,
 // 확인 필요 amber, 실패 red, 미시도 and 진행 중 neutral), chosen for a light or a dark palette. The
