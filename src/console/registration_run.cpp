@@ -12,6 +12,8 @@ namespace tavelin {
 
 namespace text = console_text;
 
+constexpr int screenshot_ms = 3000;
+
 namespace {
 
 // Stops the facility however the run ends.
@@ -66,6 +68,38 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
     }
 }
 
+// Signs in, registers every item with a refresh after each, and signs out.
+void register_on_page(automation::Page &page, const QString &ip, const QString &admin_id, const QString &admin_pw,
+    const std::vector<RegistrationItem> &rows, ProgressLog &log, RunProgress &progress)
+{
+    const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
+        if (progress.abandon_requested())
+            throw ConsoleFailure(run_text::log_abandoned);
+        if (progress.stop_before_item(log))
+            break;
+        const RegistrationItem &item = rows[i];
+        progress.item_started(i);
+        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
+            [&progress, i] { progress.item_submitted(i); });
+        click_refresh_and_wait(frames.work_frame, log);
+        progress.item_registered(i);
+    }
+    if (progress.abandon_requested())
+        throw ConsoleFailure(run_text::log_abandoned);
+    progress.begin_sign_out(log);
+    ricoh_logout(frames.header_frame, log);
+}
+
+QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationItem> &rows)
+{
+    QStringList secrets { admin_pw };
+    for (const RegistrationItem &item : rows)
+        secrets << item.pw << item.pw_confirm;
+    return secrets;
+}
+
 } // namespace
 
 void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
@@ -89,24 +123,14 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     automation::Page &page = context.new_page();
     page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
 
-    const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
-        if (progress.abandon_requested())
-            throw ConsoleFailure(run_text::log_abandoned);
-        if (progress.stop_before_item(log))
-            break;
-        const RegistrationItem &item = rows[i];
-        progress.item_started(i);
-        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
-            [&progress, i] { progress.item_submitted(i); });
-        click_refresh_and_wait(frames.work_frame, log);
-        progress.item_registered(i);
+    try {
+        register_on_page(page, ip, admin_id, admin_pw, rows, log, progress);
+    } catch (...) {
+        // Before the browser closes: with the browser hidden, this is all the operator sees of it.
+        if (!progress.abandon_requested())
+            progress.note_failure_screenshot(page.screenshot(secrets_of(admin_pw, rows), screenshot_ms));
+        throw;
     }
-    if (progress.abandon_requested())
-        throw ConsoleFailure(run_text::log_abandoned);
-    progress.begin_sign_out(log);
-    ricoh_logout(frames.header_frame, log);
 
     context.close();
     launched.close();

@@ -179,6 +179,10 @@ RunOutcome run_command(
     RunProgress progress(rows, control);
     RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
     progress.report_final();
+    if (!progress.failure_screenshot().isEmpty()) {
+        outcome.failure_screenshot = progress.failure_screenshot();
+        outcome.failed_at = QDateTime::currentDateTime();
+    }
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "console/console_texts.h"
@@ -55,6 +56,9 @@ public:
     // A "주의:" line the run logged about its failure, which the operator's box repeats.
     void note_hint(const QString &hint) { m_hints.push_back(hint); }
     const std::vector<QString> &hints() const { return m_hints; }
+    // What the console showed when the run failed: a PNG, empty when none could be taken.
+    void note_failure_screenshot(QByteArray png) { m_failure_screenshot = std::move(png); }
+    const QByteArray &failure_screenshot() const { return m_failure_screenshot; }
 
     std::vector<ItemStatus> statuses() const;
 
@@ -73,6 +77,7 @@ private:
     bool m_stopped = false;
     bool m_sign_in_not_taken = false;
     std::vector<QString> m_hints;
+    QByteArray m_failure_screenshot;
 };
 
 } // namespace tavelin

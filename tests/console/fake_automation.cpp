@@ -41,6 +41,11 @@ public:
         m_console.record(QStringLiteral("on_dialog"), {});
         m_console.set_dialog_handler(std::move(handler));
     }
+    QByteArray screenshot(const QStringList &secrets, int) noexcept override
+    {
+        m_console.screenshots.push_back(secrets);
+        return m_console.screenshot_png;
+    }
     void navigate(const QString &url, LoadState state, TimeoutMs timeout_ms) override
     {
         const QString target = url

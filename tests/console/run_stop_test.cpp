@@ -234,6 +234,55 @@ TEST(RunStop, EveryRowsStatusIsToldAsItHappens)
     }
 }
 
+TEST(RunCommandScreenshot, IsTakenOnlyWhenTheRunFailsAfterThePageOpened)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(StoppableRun &)> script;
+        bool wanted;
+    };
+    const std::vector<Case> cases = {
+        { "wizard fails", [](StoppableRun &run) { run.console.fail(QStringLiteral("fill"), name_field); }, true },
+        { "sign-in times out",
+            [](StoppableRun &run) {
+                run.console.fail(
+                    QStringLiteral("click"), header + QStringLiteral("getByRole('link', { name: '로그인' })"));
+            },
+            true },
+        { "launch fails",
+            [](StoppableRun &run) {
+                run.console.fail(
+                    QStringLiteral("launch"), QStringLiteral("/usr/bin/chromium"), FakeConsole::Failure::Error);
+            },
+            false },
+        { "success", [](StoppableRun &) {}, false },
+        { "stopped", [](StoppableRun &run) { run.stop.request(); }, false },
+        { "abandoned",
+            [](StoppableRun &run) {
+                run.stop.abandon();
+                run.console.fail(QStringLiteral("fill"), name_field);
+            },
+            false },
+    };
+    for (const Case &c : cases) {
+        StoppableRun run;
+        c.script(run);
+        const RunOutcome outcome = run({ four_rows[0], four_rows[1] });
+        EXPECT_EQ(!outcome.failure_screenshot.isEmpty(), c.wanted) << c.what;
+        EXPECT_EQ(outcome.failed_at.isValid(), c.wanted) << c.what;
+        ASSERT_EQ(run.console.screenshots.size(), c.wanted ? 1u : 0u) << c.what;
+        if (c.wanted) {
+            // Every secret of the run is handed over to be kept out of the picture.
+            EXPECT_EQ(run.console.screenshots[0],
+                (QStringList { QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("pw"),
+                    QStringLiteral("pw") }))
+                << c.what;
+            EXPECT_TRUE(run.console.calls().last() == QStringLiteral("stop")) << c.what;
+        }
+    }
+}
+
 TEST(RunCommandHints, AnUnreachablePrinterIsNamedBeforeTheOutcomeAndInTheBox)
 {
     const QString url = QStringLiteral("http://127.0.0.1:8080/web/guest/ko/websys/webArch/mainFrame.cgi");
