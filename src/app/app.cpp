@@ -21,6 +21,7 @@
 #include "app/window_texts.h"
 #include "console/run_command_texts.h"
 #include "ui/destination_table.h"
+#include "ui/failure_screenshot_dialog.h"
 #include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
@@ -189,7 +190,7 @@ void App::on_run()
     const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
     if (std::optional<RunOutcome> problem = input_problem(request)) {
-        show_outcome(*problem);
+        show_outcome(*problem, request.ip.trimmed());
         return;
     }
     if (!confirm_registered_again(request))
@@ -208,7 +209,7 @@ void App::on_run()
         close();
         return;
     }
-    show_outcome(outcome);
+    show_outcome(outcome, request.ip.trimmed());
 }
 
 bool App::confirm_registered_again(const RunRequest &request)
@@ -303,11 +304,18 @@ RunOutcome App::run_guarded(const RunRequest &request)
     }
 }
 
-void App::show_outcome(const RunOutcome &outcome)
+void App::show_outcome(const RunOutcome &outcome, const QString &printer)
 {
     const bool calm = outcome.kind == RunOutcome::Kind::Success || outcome.kind == RunOutcome::Kind::Stopped;
     const QMessageBox::Icon icon = calm ? QMessageBox::Information : QMessageBox::Critical;
-    show_plain_box(this, icon, outcome.title, outcome.text);
+    if (outcome.failure_screenshot.isEmpty()) {
+        show_plain_box(this, icon, outcome.title, outcome.text);
+    } else {
+        show_plain_box_with_action(this, icon, outcome.title, outcome.text, window_text::failure_screenshot, [&] {
+            FailureScreenshotDialog dialog(outcome.failure_screenshot, printer, outcome.failed_at, this);
+            dialog.exec();
+        });
+    }
     // The operator sees which row is meant.
     if (outcome.problem_field)
         m_table->bring_to_entry(outcome.problem_field->row, outcome.problem_field->field);

@@ -78,7 +78,8 @@ private:
     bool confirm_registered_again(const RunRequest &request);
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
     RunOutcome run_guarded(const RunRequest &request);
-    void show_outcome(const RunOutcome &outcome);
+    // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
+    void show_outcome(const RunOutcome &outcome, const QString &printer);
     void ask_to_stop_and_close();
     bool takes_input_during_run(QObject *receiver, const QEvent &event) const;
 

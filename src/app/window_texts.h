@@ -17,6 +17,7 @@ inline const QString again_question = QStringLiteral(
     "이미 등록된 행이 %1개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"); // count
 inline const QString go_on = QStringLiteral("계속");
 inline const QString cancel = QStringLiteral("취소");
+inline const QString failure_screenshot = QStringLiteral("실패 당시 화면…");
 inline const QString log_registered_removed = QStringLiteral("등록된 행 %1개를 삭제했습니다."); // count
 
 } // namespace tavelin::window_text

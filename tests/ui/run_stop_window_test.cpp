@@ -1,15 +1,21 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "box_watcher.h"
+#include "console/console_failure.h"
 #include "console/run_progress.h"
 #include "ui/destination_table.h"
+#include "ui/failure_screenshot_dialog.h"
 #include "ui/status_cell.h"
 #include "window_fixture.h"
 
@@ -205,6 +211,57 @@ TEST(WindowStatuses, RegisteredRowsAreAskedAboutAndCanBeRemoved)
     ASSERT_EQ(app.table()->rows().size(), 1u);
     EXPECT_EQ(app.table()->rows()[0].name->text(), QString());
     EXPECT_EQ(app.table()->rows()[0].host->text(), DestinationTable::default_ftp_host);
+}
+
+TEST(WindowFailureScreenshot, TheFailureBoxOpensWhatTheConsoleShowed)
+{
+    test::WindowFixture window({ u"127.0.0.1:8080"_s });
+    App &app = window.app();
+    fill_rows(app, 1);
+    QImage shown(800, 600, QImage::Format_RGB32);
+    shown.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buffer(&png);
+    shown.save(&buffer, "PNG");
+    window.run_behaviour = [&](ProgressLog &, RunProgress &progress) {
+        progress.item_started(0);
+        progress.note_failure_screenshot(png);
+        throw ConsoleFailure(u"프로토콜 FTP 라디오를 찾지 못했습니다."_s);
+    };
+
+    // The operator opens the picture, closes it, and closes the box that comes back.
+    QStringList seen;
+    QString dialog_title;
+    QSize picture_size;
+    QTimer operator_hand;
+    QObject::connect(&operator_hand, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<FailureScreenshotDialog *>(modal)) {
+            seen << u"dialog"_s;
+            dialog_title = dialog->windowTitle();
+            picture_size = dialog->picture().size();
+            EXPECT_FALSE(dialog->shown_size().isEmpty());
+            EXPECT_LE(dialog->shown_size().width(), dialog->width());
+            dialog->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            QStringList labels;
+            for (QAbstractButton *button : box->buttons())
+                labels << button->text();
+            seen << box->windowTitle();
+            EXPECT_TRUE(labels.contains(u"실패 당시 화면…"_s)) << labels.join(u", "_s).toStdString();
+            for (QAbstractButton *button : box->buttons())
+                if ((button->text() == u"실패 당시 화면…"_s) == (seen.size() == 1)) {
+                    button->click();
+                    break;
+                }
+        }
+    });
+    operator_hand.start(10);
+    app.run_button()->click();
+
+    EXPECT_EQ(seen, (QStringList { u"오류"_s, u"dialog"_s, u"오류"_s }));
+    EXPECT_TRUE(dialog_title.startsWith(u"실패 당시 화면 — 127.0.0.1:8080 ("_s)) << dialog_title.toStdString();
+    EXPECT_EQ(picture_size, QSize(800, 600));
 }
 
 } // namespace
