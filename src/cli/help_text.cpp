@@ -65,4 +65,10 @@ QString cli_help_text()
                           "  프린터는 시작하지 않습니다. 한 번 더 누르면 로그아웃 없이 바로 끝냅니다.\n");
 }
 
+QString cli_usage_text()
+{
+    const QString help = cli_help_text();
+    return help.first(help.indexOf(QStringLiteral("\n\n")) + 1);
+}
+
 } // namespace tavelin
