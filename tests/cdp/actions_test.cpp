@@ -219,12 +219,13 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 }
 
 // The wait hears of the change from the page itself: an element shown in a frame for a moment only
-// is seen, where any poll of the page could fall between its coming and going.
+// is seen, where any poll of the page could fall between its coming and going. It comes late enough
+// for the wait to be under way on a slow machine.
 TEST_F(ActionsTest, WaitInAFrameSeesAnElementThatIsThereOnlyForAMoment)
 {
     server.add_page("/blink.html",
         "<html><body><script>setTimeout(() => { const p = document.createElement('p'); p.id = 'blink';"
-        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 300)"
+        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 2000)"
         "</script></body></html>");
     open("/blink-frames.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
