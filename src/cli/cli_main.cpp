@@ -10,12 +10,12 @@
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
 #include "cli/help_text.h"
-#include "cli/items_file.h"
 #include "cli/password_prompt.h"
 #include "cli/password_source.h"
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
 #include "console/csv_items.h"
+#include "console/items_file.h"
 #include "console/stdout_log.h"
 
 namespace tavelin {
@@ -86,7 +86,8 @@ int checked_run(
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty())
         problem = read_items(options.items_path, items);
-    RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, options.headful };
+    RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows.values(),
+        options.headful };
     if (problem.isEmpty())
         problem = csv_input_problem(request, items);
     if (!problem.isEmpty()) {

@@ -16,11 +16,6 @@ inline const QString bad_printer = QStringLiteral("프린터 주소 형식이 �
 inline const QString printer_repeated = QStringLiteral("같은 프린터 주소가 두 번 있습니다: %1");
 
 inline const QString no_items_file = QStringLiteral("등록할 수신처의 CSV 파일을 지정하세요: --items");
-inline const QString items_unreadable = QStringLiteral("CSV 파일을 열 수 없습니다: %1 (%2)"); // path, reason
-inline const QString reason_missing = QStringLiteral("파일이 없습니다");
-inline const QString reason_denied = QStringLiteral("읽기 권한이 없습니다");
-inline const QString reason_not_regular = QStringLiteral("일반 파일이 아닙니다");
-inline const QString items_too_large = QStringLiteral("CSV 파일이 너무 큽니다: %1 (10 MB까지 읽습니다)");
 inline const QString items_problem = QStringLiteral("%1: %2"); // path, the reader's problem
 inline const QString item_line = QStringLiteral(" (CSV %1행)");
 

@@ -13,7 +13,7 @@ QString csv_input_problem(const RunRequest &request, const CsvItems &items)
         return {};
     if (!problem->problem_field)
         return problem->text;
-    const qsizetype line = items.lines.at(problem->problem_field->row);
+    const qsizetype line = items.rows.line(problem->problem_field->row);
     return problem->text + cli_text::item_line.arg(QString::number(line));
 }
 

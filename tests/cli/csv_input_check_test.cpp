@@ -24,11 +24,12 @@ TEST(CsvInputCheck, ARowsProblemNamesTheLineItStartsOn)
     for (const auto &[file, problem] : cases) {
         const CsvItems items = read_csv_items(file);
         ASSERT_EQ(items.problem, QString()) << file.toStdString();
-        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {}, items.rows, false };
+        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {}, items.rows.values(),
+            false };
         EXPECT_EQ(csv_input_problem(request, items), problem) << file.toStdString();
     }
     const CsvItems items = read_csv_items(header + "a,h,21,u,,\n");
-    EXPECT_EQ(csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items.rows, false }, items),
+    EXPECT_EQ(csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items.rows.values(), false }, items),
         QStringLiteral("관리자 ID를 입력하세요."));
 }
 
