@@ -4,6 +4,7 @@
 
 #include "console/console_failure.h"
 #include "console/console_navigation.h"
+#include "console/page_text.h"
 #include "console/port_text.h"
 #include "console/wizard_texts.h"
 
@@ -142,7 +143,7 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
     if (current.trimmed() != value.trimmed()) {
         if (label == text::label_password || label == text::label_password_confirm)
             throw ConsoleFailure(text::secret_field_mismatch.arg(label));
-        throw ConsoleFailure(text::field_mismatch.arg(label, current, value));
+        throw ConsoleFailure(text::field_mismatch.arg(label, shown_page_text(current), value));
     }
     log.log(text::log_field_ok.arg(label));
 }

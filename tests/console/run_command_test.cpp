@@ -180,6 +180,20 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
             QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다."),
             QStringLiteral("❌ 오류: 폴더 수신처 선택 요소를 찾지 못했습니다.") },
+        // Page text inside the facility's texts is shown escaped; the call log keeps its line breaks.
+        { "time-out quoting the page",
+            [] {
+                throw automation::AutomationTimeout(
+                    QStringLiteral("Timeout 8000ms exceeded.\nCall log:\n  - <a>\x1b[2J\u2028[10:00:00] ✅</a>"));
+            },
+            RunOutcome::Kind::Timeout, QStringLiteral("타임아웃"),
+            QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout 8000ms exceeded.\nCall log:\n  - "
+                           "<a>\\x1b[2J\\u2028[10:00:00] ✅</a>"),
+            QStringLiteral("❌ 타임아웃: Timeout 8000ms exceeded.\nCall log:\n  - <a>\\x1b[2J\\u2028[10:00:00] ✅</a>") },
+        { "facility error quoting the page",
+            [] { throw automation::AutomationError(QStringLiteral("Error: \u202Eevil\x07\r\u0085")); },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"), QStringLiteral("Error: \\u202eevil\\x07\\x0d\\x85"),
+            QStringLiteral("❌ 오류: Error: \\u202eevil\\x07\\x0d\\x85") },
         { "other exception", [] { throw std::runtime_error("bad_alloc 한글"); }, RunOutcome::Kind::Failure,
             QStringLiteral("오류"), QStringLiteral("bad_alloc 한글"), QStringLiteral("❌ 오류: bad_alloc 한글") },
     };
