@@ -79,18 +79,17 @@ RunOutcome failure(ProgressLog &log, const QString &message)
     return outcome_of(RunOutcome::Kind::Failure, text::title_error, message);
 }
 
-// Runs and reports the outcome, without the item statuses.
-RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
-    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
-    RunProgress &progress)
+RunOutcome abandoned(ProgressLog &log)
+{
+    log.log(text::log_abandoned);
+    return outcome_of(RunOutcome::Kind::Stopped, text::title_stopped, text::log_abandoned);
+}
+
+// The outcome of the failure being handled.
+RunOutcome failure_outcome(ProgressLog &log)
 {
     try {
-        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
-        // A run that returns went through every item.
-        progress.all_registered();
-        log.log(text::log_success);
-        return outcome_of(
-            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
+        throw;
     } catch (const automation::AutomationTimeout &timeout) {
         const QString message = shown_failure_text(timeout.message());
         log.log(text::log_timeout.arg(message));
@@ -104,6 +103,32 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
         return failure(log, shown_failure_text(QString::fromUtf8(error.what())));
     } catch (...) {
         return failure(log, text::unknown_failure);
+    }
+}
+
+// Runs and reports the outcome, without the item statuses.
+RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
+    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
+    RunProgress &progress)
+{
+    try {
+        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
+        if (progress.abandon_requested())
+            return abandoned(log);
+        if (progress.stopped()) {
+            log.log(text::log_stopped);
+            return outcome_of(RunOutcome::Kind::Stopped, text::title_stopped, text::log_stopped);
+        }
+        // A run that returns unstopped went through every item.
+        progress.all_registered();
+        log.log(text::log_success);
+        return outcome_of(
+            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
+    } catch (...) {
+        // Ending the browser at once fails whatever the run was doing; that is no failure of the run's.
+        if (progress.abandon_requested())
+            return abandoned(log);
+        return failure_outcome(log);
     }
 }
 
@@ -140,7 +165,8 @@ std::optional<RunOutcome> input_problem(const RunRequest &request)
     return outcome;
 }
 
-RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log)
+RunOutcome run_command(
+    const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log, RunControl control)
 {
     if (std::optional<RunOutcome> problem = input_problem(request))
         return *problem;
@@ -153,8 +179,9 @@ RunOutcome run_command(const RunRequest &request, const RegisterFunction &regist
     log.log(text::log_printer.arg(ip));
     log.log(text::log_count.arg(QString::number(items.size())));
 
-    RunProgress progress(items.size());
+    RunProgress progress(rows, control);
     RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
+    progress.report_final();
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
