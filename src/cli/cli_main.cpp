@@ -33,12 +33,15 @@ QString read_printers(const QStringList &given, QStringList &printers)
 {
     if (given.isEmpty())
         return text::no_printer;
+    QStringList keys;
     for (const QString &address : given) {
         const QString trimmed = address.trimmed();
-        if (!is_printer_address(trimmed))
+        const std::optional<QString> key = printer_address_key(trimmed);
+        if (!key)
             return text::bad_printer.arg(address);
-        if (printers.contains(trimmed, Qt::CaseInsensitive))
+        if (keys.contains(*key))
             return text::printer_repeated.arg(trimmed);
+        keys.append(*key);
         printers.append(trimmed);
     }
     return {};

@@ -159,6 +159,13 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: PRINTER/web") },
         { "the same printer twice", good, { printer, QStringLiteral("--printer=PRINTER "), admin }, true, 2,
             QStringLiteral("같은 프린터 주소가 두 번 있습니다: PRINTER") },
+        { "the same printer in IPv6 form", good,
+            { printer, QStringLiteral("--printer=[::ffff:127.0.0.1]:PORT"), admin }, true, 2,
+            QStringLiteral("같은 프린터 주소가 두 번 있습니다: [::ffff:127.0.0.1]:PORT") },
+        { "a hexadecimal IPv4 form", good, { QStringLiteral("--printer=0x7f000001:PORT"), admin }, true, 2,
+            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: 0x7f000001:PORT") },
+        { "a dotted quad inside IPv6", good, { QStringLiteral("--printer=[f:12.0.0.1::]"), admin }, true, 2,
+            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: [f:12.0.0.1::]") },
         { "bad port names its line", header + "a,h,21,u,,\n\nb,h,2l,u,,\n", { printer, admin }, true, 2,
             QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 4행)") },
         { "password mismatch names its line", header + "a,h,21,u,x,y\n", { printer, admin }, true, 2,
@@ -181,13 +188,16 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         for (const QString &option : c.options)
             arguments.append(QString(option)
                                  .replace(QStringLiteral("PRINTER"), sim.address())
-                                 .replace(QStringLiteral("CLOSED"), closed));
+                                 .replace(QStringLiteral("CLOSED"), closed)
+                                 .replace(QStringLiteral("PORT"), QString::number(sim.port())));
         if (!c.csv.isNull())
             arguments += { QStringLiteral("--items"), csv_file(c.csv) };
         const CliResult result = run_cli(arguments, c.password ? &empty : nullptr);
         EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.err.isEmpty()) << c.what;
-        const QString err = QString(c.err).replace(QStringLiteral("PRINTER"), sim.address());
+        const QString err = QString(c.err)
+                                .replace(QStringLiteral("PRINTER"), sim.address())
+                                .replace(QStringLiteral("PORT"), QString::number(sim.port()));
         EXPECT_TRUE(result.err.contains(err)) << c.what << ": " << result.err.toStdString();
         if (c.exit_code == 2) {
             EXPECT_TRUE(result.out.isEmpty()) << c.what << ": " << result.out.toStdString();
