@@ -61,7 +61,7 @@ QString read_items(const std::optional<QString> &path, CsvItems &items)
     return {};
 }
 
-AdminPassword admin_password(bool password_stdin, const std::optional<QString> &variable)
+AdminPassword admin_password(bool password_stdin, const std::optional<QByteArray> &variable)
 {
     PasswordSources sources;
     sources.password_stdin = password_stdin;
@@ -86,8 +86,8 @@ int run_all(const QStringList &printers, const RunRequest &request, const Regist
     return printer_runs_exit_status(run_printers(printers, run_one, log, print_error, &stop));
 }
 
-int checked_run(
-    const CliOptions &options, const std::optional<QString> &password_variable, const RegisterFunction &register_items)
+int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable,
+    const RegisterFunction &register_items)
 {
     QStringList printers;
     CsvItems items;
@@ -117,7 +117,7 @@ int checked_run(
 int cli_main(const QStringList &arguments, const RegisterFunction &register_items)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
-    const std::optional<QString> password_variable = take_password_variable();
+    const std::optional<QByteArray> password_variable = take_password_variable();
     const CliArguments parsed = parse_cli_arguments(arguments);
     if (!parsed.problem.isEmpty()) {
         print_error(parsed.problem);
