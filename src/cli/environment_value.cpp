@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QString>
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN

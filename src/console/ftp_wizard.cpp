@@ -35,12 +35,16 @@ void choose_folder_destination(const FrameLocator &work_frame, ProgressLog &log)
             .click(text::folder_destination_first_ms);
         log.log(text::log_folder_destination);
         return;
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Some models show the option outside the step form.
     }
     try {
         work_frame.get_by_text(text::folder_destination, false).click(text::folder_destination_second_ms);
         log.log(text::log_folder_destination_fallback);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         throw ConsoleFailure(text::folder_destination_missing);
     }
@@ -52,12 +56,16 @@ void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
         work_frame.get_by_role(text::role_radio, text::ftp).check();
         log.log(text::log_protocol);
         return;
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Some models offer the protocol as a plain labelled element, not a radio button.
     }
     try {
         work_frame.get_by_text(text::ftp, true).click();
         log.log(text::log_protocol_fallback);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         throw ConsoleFailure(text::protocol_missing);
     }
@@ -77,6 +85,8 @@ void try_click(const Locator &locator, ProgressLog &log, const QString &line)
     try {
         if (locator.click_unless(wizard_over(), text::optional_click_ms) == automation::ClickOutcome::Clicked)
             log.log(line);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Only some models have this step.
     }
@@ -131,11 +141,15 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
     try {
         // Tab commits the value the way an operator leaving the field would.
         locator.page().press(text::tab_key);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) { }
 
     QString current;
     try {
         current = locator.input_value();
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         current.clear();
     }

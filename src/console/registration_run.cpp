@@ -42,6 +42,8 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
 {
     try {
         return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
+    } catch (const automation::BrowserGone &) {
+        throw; // nothing left to look at
     } catch (...) {
         if (console_shows_signed_out(page)) {
             progress.note_sign_in_not_taken();

@@ -94,6 +94,10 @@ RunOutcome failure_outcome(ProgressLog &log)
         const QString message = shown_failure_text(timeout.message());
         log.log(text::log_timeout.arg(message));
         return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(message));
+    } catch (const automation::BrowserGone &gone) {
+        const QString &lead_in = gone.cause() == automation::BrowserGone::Cause::PageCrashed ? text::page_crashed_text
+                                                                                             : text::browser_gone_text;
+        return failure(log, lead_in.arg(shown_failure_text(gone.message())));
     } catch (const automation::AutomationError &error) {
         // The facility's texts quote the page: element previews, the page's own error messages.
         return failure(log, shown_failure_text(error.message()));

@@ -194,6 +194,23 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
             [] { throw automation::AutomationError(QStringLiteral("Error: \u202Eevil\x07\r\u0085")); },
             RunOutcome::Kind::Failure, QStringLiteral("오류"), QStringLiteral("Error: \\u202eevil\\x07\\x0d\\x85"),
             QStringLiteral("❌ 오류: Error: \\u202eevil\\x07\\x0d\\x85") },
+        // A lost browser or page is said to be one, before the facility's own text.
+        { "browser gone",
+            [] {
+                throw automation::BrowserGone(automation::BrowserGone::Cause::BrowserClosed,
+                    QStringLiteral("click: Browser closed unexpectedly.\x1b"));
+            },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("브라우저가 예기치 않게 종료되었습니다: click: Browser closed unexpectedly.\\x1b"),
+            QStringLiteral("❌ 오류: 브라우저가 예기치 않게 종료되었습니다: click: Browser closed unexpectedly.\\x1b") },
+        { "page crashed",
+            [] {
+                throw automation::BrowserGone(
+                    automation::BrowserGone::Cause::PageCrashed, QStringLiteral("input_value: Page crashed."));
+            },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("페이지가 응답하지 않습니다: input_value: Page crashed."),
+            QStringLiteral("❌ 오류: 페이지가 응답하지 않습니다: input_value: Page crashed.") },
         { "other exception", [] { throw std::runtime_error("bad_alloc 한글"); }, RunOutcome::Kind::Failure,
             QStringLiteral("오류"), QStringLiteral("bad_alloc 한글"), QStringLiteral("❌ 오류: bad_alloc 한글") },
     };
