@@ -36,6 +36,26 @@ void CdpPage::mark_closed(const QString &reason)
         m_closed_reason = reason;
 }
 
+void CdpPage::mark_crashed()
+{
+    m_crashed = true;
+    mark_closed(QStringLiteral("Page crashed."));
+}
+
+void CdpPage::fail_with(const QString &message, bool timed_out) const
+{
+    using automation::BrowserGone;
+    if (m_connection.is_closed())
+        throw BrowserGone(BrowserGone::Cause::BrowserClosed, message);
+    if (m_crashed)
+        throw BrowserGone(BrowserGone::Cause::PageCrashed, message);
+    if (!m_closed_reason.isEmpty())
+        throw BrowserGone(BrowserGone::Cause::BrowserClosed, message);
+    if (timed_out)
+        throw automation::AutomationTimeout(message);
+    throw automation::AutomationError(message);
+}
+
 // Operations share one object group until this many of them have left objects in it; then one release
 // per session frees them all. Objects of a document that is gone went with it.
 constexpr int operations_per_release = 8;
@@ -82,16 +102,16 @@ template <typename Body> auto CdpPage::run_operation(const QString &name, Timeou
         }
     } catch (const DeadlineExceeded &) {
         release_objects(op);
-        throw automation::AutomationTimeout(op.log.timeout_message(name, op.timeout_ms));
+        fail_with(op.log.timeout_message(name, op.timeout_ms), true);
     } catch (const OperationFailure &failure) {
         release_objects(op);
-        throw automation::AutomationError(op.log.failure_message(name, failure.text()));
+        fail_with(op.log.failure_message(name, failure.text()), false);
     } catch (const ContextLost &lost) {
         release_objects(op);
-        throw automation::AutomationError(op.log.failure_message(name, lost.reason()));
+        fail_with(op.log.failure_message(name, lost.reason()), false);
     } catch (const ProtocolError &error) {
         release_objects(op);
-        throw automation::AutomationError(op.log.failure_message(name, error.message()));
+        fail_with(op.log.failure_message(name, error.message()), false);
     }
 }
 
@@ -113,7 +133,7 @@ void CdpPage::handle_target_loss(const ProtocolEvent &event)
     if (event.method == QLatin1String("Inspector.targetCrashed")) {
         m_connection.fail_session(event.session, QStringLiteral("Page crashed."));
         if (event.session == m_session_id)
-            mark_closed(QStringLiteral("Page crashed."));
+            mark_crashed();
     } else if (event.method == QLatin1String("Inspector.detached")) {
         const QString reason
             = QStringLiteral("Target detached: %1.").arg(event.params.value(QStringLiteral("reason")).toString());
@@ -161,8 +181,33 @@ QString CdpPage::fill_and_leave(
 {
     return run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) {
         m_input.fill(op, frame, query, value, key);
-        return m_reads.read_back(op, frame, query);
+        return read_back(op, frame, query);
     });
+}
+
+bool CdpPage::gone() const
+{
+    return m_connection.is_closed() || m_crashed || !m_closed_reason.isEmpty();
+}
+
+QString CdpPage::read_back(Operation &op, const FramePath &frame, const ElementQuery &query)
+{
+    try {
+        return m_reads.input_value(op, frame, query);
+    } catch (const DeadlineExceeded &) {
+        if (gone())
+            throw;
+    } catch (const ContextLost &) {
+        if (gone())
+            throw;
+    } catch (const OperationFailure &) {
+        if (gone())
+            throw;
+    } catch (const ProtocolError &) {
+        if (gone())
+            throw;
+    }
+    return {};
 }
 
 void CdpPage::press(const QString &key, TimeoutMs timeout_ms)

@@ -37,6 +37,8 @@ public:
     const QString &session_id() const { return m_session_id; }
     // The page, its context or the browser is gone; further calls fail at once.
     void mark_closed(const QString &reason);
+    // The page's renderer crashed; further calls fail at once.
+    void mark_crashed();
 
     void on_dialog(automation::DialogHandler handler) override;
     void navigate(const QString &url, automation::LoadState state = automation::LoadState::DomContentLoaded,
@@ -73,6 +75,14 @@ private:
     template <typename Body> auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
     // Frees the remote objects of finished operations, several operations at a time.
     void release_objects(const Operation &op);
+    // The failure an operation ends in: BrowserGone once the browser or this page is gone, whatever
+    // the step was doing, since its text alone would read like a missing element or a slow page.
+    [[noreturn]] void fail_with(const QString &message, bool timed_out) const;
+    // The page, its context or the browser is gone.
+    bool gone() const;
+    // input_value within the operation, or an empty value when the field cannot be read; only a page or
+    // browser that is gone still fails.
+    QString read_back(Operation &op, const automation::FramePath &frame, const automation::ElementQuery &query);
     // Crashes and detaches of the page's own sessions.
     void handle_target_loss(const ProtocolEvent &event);
 
@@ -89,6 +99,7 @@ private:
     InputActions m_input;
     PageReads m_reads;
     QString m_closed_reason;
+    bool m_crashed = false;
     int m_next_group = 2;
     QString m_group = QStringLiteral("tavelin-1");
     std::set<QString> m_unreleased_contexts;

@@ -57,17 +57,6 @@ QString PageReads::input_value(Operation &op, const FramePath &path, const Eleme
     return value;
 }
 
-QString PageReads::read_back(Operation &op, const FramePath &path, const ElementQuery &query)
-{
-    try {
-        return input_value(op, path, query);
-    } catch (const DeadlineExceeded &) {
-    } catch (const ContextLost &) {
-    } catch (const OperationFailure &) {
-    } catch (const ProtocolError &) { }
-    return {};
-}
-
 QuerySummary PageReads::query_summary(Operation &op, const FramePath &path, const ElementQuery &query)
 {
     QuerySummary summary;

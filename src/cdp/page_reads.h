@@ -21,8 +21,6 @@ public:
 
     void wait_for_visibility(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QString input_value(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
-    // input_value, or an empty value when it cannot be read in the time left.
-    QString read_back(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QuerySummary query_summary(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QJsonValue evaluate(Operation &op, const QString &expression);
 

@@ -36,17 +36,32 @@ public:
     using AutomationError::AutomationError;
 };
 
+// The browser or its page is gone: the connection to the browser closed, or the page's renderer
+// crashed. Nothing more can succeed in the run, so no fallback or tolerated step may take it for a
+// missing element; it travels up unchanged.
+class BrowserGone : public AutomationError
+{
+public:
+    enum class Cause { BrowserClosed, PageCrashed };
+
+    BrowserGone(Cause cause, const QString &message);
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
+
 // One step of an element query.
 struct QueryPart
 {
     enum class Kind { Css, Role, Text, TextRegex, Title, TitleRegex, First };
 
     Kind kind = Kind::Css;
-    QString value;          // selector, role, text, title or pattern source
-    QString name;           // role queries: accessible name (or pattern source with name_is_regex)
-    QString flags;          // regular-expression flags ("i", "u", ...)
-    bool exact = false;     // exact matching for text, title and role names
-    bool has_name = false;  // role queries: a name was asked for
+    QString value; // selector, role, text, title or pattern source
+    QString name; // role queries: accessible name (or pattern source with name_is_regex)
+    QString flags; // regular-expression flags ("i", "u", ...)
+    bool exact = false; // exact matching for text, title and role names
+    bool has_name = false; // role queries: a name was asked for
     bool name_is_regex = false;
 
     bool operator==(const QueryPart &) const = default;
@@ -132,7 +147,7 @@ public:
     // Page::fill_and_leave on this field.
     QString fill_and_leave(const QString &value, const QString &key, TimeoutMs timeout_ms = {}) const;
     void check(TimeoutMs timeout_ms = {}) const;
-    void wait_for(TimeoutMs timeout_ms = {}) const;  // waits until visible
+    void wait_for(TimeoutMs timeout_ms = {}) const; // waits until visible
     void wait_until_visible(TimeoutMs timeout_ms = {}) const;
     QString input_value(TimeoutMs timeout_ms = {}) const;
 
@@ -191,8 +206,8 @@ public:
     virtual ~Page() = default;
 
     virtual void on_dialog(DialogHandler handler) = 0;
-    virtual void navigate(const QString &url, LoadState state = LoadState::DomContentLoaded,
-                          TimeoutMs timeout_ms = {}) = 0;
+    virtual void navigate(const QString &url, LoadState state = LoadState::DomContentLoaded, TimeoutMs timeout_ms = {})
+        = 0;
     // Key presses go to the focused element, e.g. "Tab" or "Shift+Tab".
     virtual void press(const QString &key, TimeoutMs timeout_ms = {}) = 0;
 
@@ -203,14 +218,14 @@ public:
     virtual ClickOutcome click_unless(
         const FramePath &frame, const ElementQuery &query, const ElementCondition &unless, TimeoutMs timeout_ms)
         = 0;
-    virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value,
-                      TimeoutMs timeout_ms) = 0;
+    virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms)
+        = 0;
     // Fills the field, presses `key` as an operator leaving it would, and returns the value the field
-    // then holds: a filled value committed and read back in one call. Raises what fill() raises; a key
-    // press or a read-back that fails is not raised, the latter leaves an empty value. By default the
-    // three calls one after the other.
+    // then holds: a filled value committed and read back in one call. Raises what fill() raises, and
+    // BrowserGone; a key press or a read-back that fails otherwise is not raised, the latter leaves an
+    // empty value. By default the three calls one after the other.
     virtual QString fill_and_leave(const FramePath &frame, const ElementQuery &query, const QString &value,
-                                   const QString &key, TimeoutMs timeout_ms);
+        const QString &key, TimeoutMs timeout_ms);
     virtual void check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
