@@ -23,8 +23,11 @@ public:
     ~CdpBrowser() override;
 
     automation::BrowserContext &new_context() override;
-    // Closes gracefully, then kills the tree, reaps it and removes the profile. Never throws.
+    // Closes gracefully, then kills the tree, waits until no process of it is left and removes the
+    // profile. Never throws; a process it could not end is reported on standard error and kept in
+    // close_problem().
     void close() override;
+    const QString &close_problem() const { return m_close_problem; }
 
     Connection &connection() { return *m_connection; }
     const LaunchOptions &options() const { return m_options; }
@@ -49,6 +52,7 @@ private:
     QString m_product;
     long m_pid = 0;
     bool m_closed = false;
+    QString m_close_problem;
     std::vector<std::unique_ptr<CdpBrowserContext>> m_contexts;
 };
 

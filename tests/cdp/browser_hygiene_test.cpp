@@ -106,6 +106,7 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
     ::setenv("TMPDIR", temp.path().c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_CACHE_HOME");
+    std::string browser_temp;
     {
         test::LocalHttpServer server;
         server.add_page("/p.html", "<html><body>x</body></html>");
@@ -114,8 +115,10 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
         browser.new_context().new_page().navigate(server.qurl("/p.html"));
         const std::string profile = browser.profile_dir().toStdString();
         const std::string environment = environment_of(browser.pid());
+        // The temporary folder is a short one of the profile's own, linked from it.
+        browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
         for (const std::string &setting : { "XDG_CONFIG_HOME=" + profile + "/config",
-                 "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + profile + "/tmp" })
+                 "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + browser_temp })
             EXPECT_NE(environment.find("\n" + setting + "\n"), std::string::npos) << setting;
         for (long pid : browser_processes(browser)) {
             const std::string command = test::read_text("/proc/" + std::to_string(pid) + "/cmdline");
@@ -129,6 +132,7 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
     }
     EXPECT_EQ(home.entries(), std::vector<std::string> {});
     EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
+    EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the browser's temporary folder stays";
 }
 
 // Crash handlers re-parent themselves to init, outside the group that the engine kills. They

@@ -54,9 +54,10 @@ TEST_F(ProcessTest, StopLeavesNoProcessAndNoProfile)
     EXPECT_EQ(std::filesystem::status(profile).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_all);
     automation->stop();
-    // SIGKILL is delivered at once but the processes take a moment to go.
-    EXPECT_TRUE(test::eventually([&] { return test::process_group_members(pid).empty(); }, 3s));
-    EXPECT_TRUE(test::processes_mentioning(profile).empty());
+    // The stop returns once every process of the browser is gone, or says that one is not.
+    ASSERT_EQ(cdp_browser().close_problem(), QString());
+    EXPECT_EQ(test::process_group_members(pid), std::vector<long> {});
+    EXPECT_EQ(test::processes_mentioning(profile), std::vector<long> {});
     EXPECT_FALSE(std::filesystem::exists(profile));
     // Calls after the stop fail at once, they do not hang.
     EXPECT_THROW(page->navigate(QStringLiteral("about:blank")), automation::AutomationError);
@@ -297,6 +298,7 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
     std::fclose(lines);
     const std::string profile = profile_buffer;
     ASSERT_EQ(std::filesystem::path(profile).parent_path(), std::filesystem::path(temp.path()));
+    const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
 
     ::kill(child, SIGKILL);
     int status = 0;
@@ -315,6 +317,51 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
         left += " " + entry.path().filename().string();
     EXPECT_FALSE(std::filesystem::exists(profile)) << "the launch did not sweep the stale profile; it holds" << left
                                                    << "; marker: " << test::read_text(profile + "/owner.pid");
+    EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the stale profile's temporary folder stays";
+}
+
+// A driver in another pid namespace writes a pid that names another process here (its own is 1):
+// its profile and its browser are left alone, whether it sees our /proc or one of its own.
+TEST(Hygiene, AProfileOfADriverInAnotherPidNamespaceIsLeftAlone)
+{
+    if (test::chromium_executable().empty() || ::geteuid() != 0 || !std::filesystem::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "needs chromium, root and unshare";
+    for (const bool own_proc : { false, true }) {
+        SCOPED_TRACE(own_proc ? "with a /proc of its own" : "seeing our /proc");
+        const PrivateTempDir temp;
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::execl("/usr/bin/unshare", "unshare", "--fork", "--pid", "--kill-child",
+                own_proc ? "--mount-proc" : "--fork", TAVELIN_CDP_LAUNCH_HELPER, static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        FILE *lines = ::fdopen(out[0], "r");
+        long browser_pid = 0;
+        char profile_buffer[4096] = {};
+        ASSERT_EQ(std::fscanf(lines, "%ld %4095s", &browser_pid, profile_buffer), 2);
+        std::fclose(lines);
+        const std::string profile = profile_buffer;
+        const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
+        const std::vector<long> browser = test::processes_mentioning(profile);
+        ASSERT_FALSE(browser.empty());
+        EXPECT_NE(test::read_text(profile + "/owner.pid").find("\npid=1\n"), std::string::npos);
+
+        cdp::sweep_stale_profile_dirs("tavelin");
+
+        EXPECT_TRUE(std::filesystem::exists(profile + "/owner.pid")) << "the other namespace's profile was removed";
+        EXPECT_TRUE(std::filesystem::exists(browser_temp));
+        EXPECT_EQ(test::processes_mentioning(profile), browser) << "the other namespace's browser was ended";
+        ::kill(child, SIGKILL); // and with it the namespace
+        ::waitpid(child, nullptr, 0);
+        EXPECT_TRUE(test::eventually([&] { return test::processes_mentioning(profile).empty(); }, 10s));
+        cdp::remove_profile_dir(profile, 1000);
+    }
 }
 
 } // namespace
