@@ -160,6 +160,10 @@ automation::BrowserContext &CdpBrowser::new_context()
                                .value(QStringLiteral("browserContextId"))
                                .toString();
         m_contexts.push_back(std::make_unique<CdpBrowserContext>(*this, id));
+        // A console's answer with a file to save would otherwise land in the user's Downloads folder.
+        m_connection->call(QString(), QStringLiteral("Browser.setDownloadBehavior"),
+            { { QStringLiteral("behavior"), QStringLiteral("deny") }, { QStringLiteral("browserContextId"), id } },
+            Deadline::after_ms(30000));
         return *m_contexts.back();
     } catch (const ProtocolError &error) {
         throw automation::AutomationError(QStringLiteral("new_context: ") + error.message());
