@@ -197,4 +197,9 @@ void CdpBrowser::close()
     remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
 }
 
+void CdpBrowser::end_now() noexcept
+{
+    m_transport->process().kill_tree();
+}
+
 } // namespace tavelin::cdp

@@ -28,6 +28,9 @@ public:
     // close_problem().
     void close() override;
     const QString &close_problem() const { return m_close_problem; }
+    // Ends the browser's process tree at once; the operation under way then fails as with a browser
+    // that went away, and close() still removes the profile. For the caller's idle hook.
+    void end_now() noexcept;
 
     Connection &connection() { return *m_connection; }
     const LaunchOptions &options() const { return m_options; }
