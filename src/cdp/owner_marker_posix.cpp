@@ -12,7 +12,7 @@ namespace tavelin::cdp {
 
 namespace {
 
-constexpr const char *marker_header = "tavelin-owner 1";
+constexpr const char *marker_tag = "tavelin-owner 2";
 
 std::string first_line_of(const std::string &path)
 {
@@ -64,39 +64,42 @@ OwnerIdentity current_owner()
     return owner;
 }
 
+// "PID START" first, as earlier versions wrote and read it, so that they keep telling a live run
+// from a dead one; then what tells this process apart across namespaces and machines.
 std::string marker_text(const OwnerIdentity &owner)
 {
-    return std::string(marker_header) + "\npid=" + std::to_string(owner.pid) + "\nstart=" + owner.start_time
-        + "\nboot=" + owner.boot_id + "\npidns=" + owner.pid_namespace + "\nmachine=" + owner.machine_id + "\n";
+    return std::to_string(owner.pid) + " " + owner.start_time + "\n" + marker_tag + "\nboot=" + owner.boot_id
+        + "\npidns=" + owner.pid_namespace + "\nmachine=" + owner.machine_id + "\n";
 }
 
 std::optional<OwnerIdentity> parse_marker(const std::string &text)
 {
     std::istringstream lines(text);
-    std::string line;
-    if (!std::getline(lines, line) || line != marker_header)
+    std::string first, tag;
+    if (!std::getline(lines, first) || !std::getline(lines, tag) || tag != marker_tag)
         return std::nullopt;
+    const auto space = first.find(' ');
+    const std::string pid = first.substr(0, space);
     OwnerIdentity owner;
-    std::string pid;
+    owner.start_time = space == std::string::npos ? "" : first.substr(space + 1);
+    const auto all_digits = [](const std::string &field) {
+        return !field.empty() && field.size() <= 20 && field.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!all_digits(pid) || pid.size() > 10 || !all_digits(owner.start_time))
+        return std::nullopt;
+    std::string line;
     while (std::getline(lines, line)) {
         const auto equals = line.find('=');
         const std::string key = line.substr(0, equals), value = equals == std::string::npos ? "" : line.substr(equals + 1);
-        if (key == "pid")
-            pid = value;
-        else if (key == "start")
-            owner.start_time = value;
-        else if (key == "boot")
+        if (key == "boot")
             owner.boot_id = value;
         else if (key == "pidns")
             owner.pid_namespace = value;
         else if (key == "machine")
             owner.machine_id = value;
     }
-    if (pid.empty() || pid.size() > 10 || pid.find_first_not_of("0123456789") != std::string::npos
-        || owner.start_time.empty() || owner.boot_id.empty() || owner.pid_namespace.empty())
-        return std::nullopt;
     owner.pid = std::stol(pid);
-    if (owner.pid <= 0)
+    if (owner.pid <= 0 || owner.boot_id.empty() || owner.pid_namespace.empty())
         return std::nullopt;
     return owner;
 }

@@ -350,13 +350,16 @@ TEST(Hygiene, AProfileOfADriverInAnotherPidNamespaceIsLeftAlone)
         const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
         const std::vector<long> browser = test::processes_mentioning(profile);
         ASSERT_FALSE(browser.empty());
-        EXPECT_NE(test::read_text(profile + "/owner.pid").find("\npid=1\n"), std::string::npos);
+        EXPECT_EQ(test::read_text(profile + "/owner.pid").rfind("1 ", 0), 0u) << "the driver's pid in its namespace";
 
         cdp::sweep_stale_profile_dirs("tavelin");
 
         EXPECT_TRUE(std::filesystem::exists(profile + "/owner.pid")) << "the other namespace's profile was removed";
         EXPECT_TRUE(std::filesystem::exists(browser_temp));
-        EXPECT_EQ(test::processes_mentioning(profile), browser) << "the other namespace's browser was ended";
+        const std::vector<long> after = test::processes_mentioning(profile);
+        for (const long pid : browser)
+            EXPECT_NE(std::find(after.begin(), after.end(), pid), after.end()) << "the other namespace's " << pid
+                                                                               << " was ended";
         ::kill(child, SIGKILL); // and with it the namespace
         ::waitpid(child, nullptr, 0);
         EXPECT_TRUE(test::eventually([&] { return test::processes_mentioning(profile).empty(); }, 10s));

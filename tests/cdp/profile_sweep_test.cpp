@@ -91,20 +91,21 @@ std::vector<std::string> profiles_of_an_exited_driver(int count)
     return profiles;
 }
 
-// The profile's marker with one field replaced.
+// The profile's marker with one field replaced: "start" on its first line ("PID START"), the others
+// on lines of their own ("boot=…").
 void set_marker_field(const std::string &profile, const std::string &key, const std::string &value)
 {
     const std::string marker = profile + "/owner.pid";
     const std::string text = test::read_text(marker);
-    std::ofstream(marker, std::ios::trunc) << std::regex_replace(text, std::regex("\n" + key + "=[^\n]*"),
-        "\n" + key + "=" + value);
+    std::ofstream(marker, std::ios::trunc) << (key == "start"
+            ? std::regex_replace(text, std::regex("^([0-9]+) [0-9]+"), "$1 " + value)
+            : std::regex_replace(text, std::regex("\n" + key + "=[^\n]*"), "\n" + key + "=" + value));
 }
 
-std::string marker_field(const std::string &profile, const std::string &key)
+std::string marker_pid(const std::string &folder)
 {
-    std::smatch match;
-    const std::string text = test::read_text(profile + "/owner.pid");
-    return std::regex_search(text, match, std::regex("\n" + key + "=([^\n]*)")) ? match[1].str() : std::string();
+    const std::string text = test::read_text(folder + "/owner.pid");
+    return text.substr(0, text.find(' '));
 }
 
 void age(const std::string &path)
@@ -237,7 +238,7 @@ TEST(ProfileSweep, TheProfileAndItsShortTemporaryFolderAreMadeAndRemovedTogether
     EXPECT_EQ(browser_temp.parent_path(), fs::path("/tmp"));
     EXPECT_EQ(browser_temp.filename().string().size(), app.size() + std::string("-tmp-XXXXXX").size()) << browser_temp;
     EXPECT_EQ(fs::status(browser_temp).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(marker_field(browser_temp.string(), "pid"), std::to_string(::getpid()));
+    EXPECT_EQ(marker_pid(browser_temp.string()), std::to_string(::getpid()));
     std::ofstream(browser_temp / "left by the browser") << "x";
 
     EXPECT_TRUE(cdp::remove_profile_dir(profile, 0));

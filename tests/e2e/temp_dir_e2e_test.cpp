@@ -61,11 +61,11 @@ private:
 QStringList our_browser_temp_folders()
 {
     QStringList found;
-    const std::string mine = "\npid=" + std::to_string(::getpid()) + "\n";
+    const std::string mine = std::to_string(::getpid()) + " ";
     std::error_code code;
     for (const auto &entry : fs::directory_iterator("/tmp", code)) {
         if (entry.path().filename().string().rfind("tavelin-tmp-", 0) == 0
-            && read_text(entry.path().string() + "/owner.pid").find(mine) != std::string::npos)
+            && read_text(entry.path().string() + "/owner.pid").rfind(mine, 0) == 0)
             found << QString::fromStdString(entry.path().string());
     }
     return found;
