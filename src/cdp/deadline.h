@@ -31,7 +31,8 @@ public:
     {
         if (!m_at)
             return std::chrono::milliseconds(-1);
-        return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*m_at - Clock::now()));
+        return std::max(
+            std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*m_at - Clock::now()));
     }
     long remaining_ms() const { return static_cast<long>(remaining().count()); }
     // The earlier of this deadline and `ms` from now.

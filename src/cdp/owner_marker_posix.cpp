@@ -90,7 +90,8 @@ std::optional<OwnerIdentity> parse_marker(const std::string &text)
     std::string line;
     while (std::getline(lines, line)) {
         const auto equals = line.find('=');
-        const std::string key = line.substr(0, equals), value = equals == std::string::npos ? "" : line.substr(equals + 1);
+        const std::string key = line.substr(0, equals),
+                          value = equals == std::string::npos ? "" : line.substr(equals + 1);
         if (key == "boot")
             owner.boot_id = value;
         else if (key == "pidns")

@@ -22,7 +22,8 @@ std::vector<std::string> profile_environment([[maybe_unused]] const std::string 
         std::error_code ignored;
         // The profile's link to a short temporary folder of its own (see create_profile_dir).
         if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored))) {
-            settings.push_back(std::string(home.variable) + "=" + std::filesystem::read_symlink(path, ignored).string());
+            settings.push_back(
+                std::string(home.variable) + "=" + std::filesystem::read_symlink(path, ignored).string());
             continue;
         }
         std::filesystem::create_directory(path, ignored);

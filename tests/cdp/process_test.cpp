@@ -358,8 +358,8 @@ TEST(Hygiene, AProfileOfADriverInAnotherPidNamespaceIsLeftAlone)
         EXPECT_TRUE(std::filesystem::exists(browser_temp));
         const std::vector<long> after = test::processes_mentioning(profile);
         for (const long pid : browser)
-            EXPECT_NE(std::find(after.begin(), after.end(), pid), after.end()) << "the other namespace's " << pid
-                                                                               << " was ended";
+            EXPECT_NE(std::find(after.begin(), after.end(), pid), after.end())
+                << "the other namespace's " << pid << " was ended";
         ::kill(child, SIGKILL); // and with it the namespace
         ::waitpid(child, nullptr, 0);
         EXPECT_TRUE(test::eventually([&] { return test::processes_mentioning(profile).empty(); }, 10s));

@@ -97,9 +97,9 @@ void set_marker_field(const std::string &profile, const std::string &key, const 
 {
     const std::string marker = profile + "/owner.pid";
     const std::string text = test::read_text(marker);
-    std::ofstream(marker, std::ios::trunc) << (key == "start"
-            ? std::regex_replace(text, std::regex("^([0-9]+) [0-9]+"), "$1 " + value)
-            : std::regex_replace(text, std::regex("\n" + key + "=[^\n]*"), "\n" + key + "=" + value));
+    std::ofstream(marker, std::ios::trunc)
+        << (key == "start" ? std::regex_replace(text, std::regex("^([0-9]+) [0-9]+"), "$1 " + value)
+                           : std::regex_replace(text, std::regex("\n" + key + "=[^\n]*"), "\n" + key + "=" + value));
 }
 
 std::string marker_pid(const std::string &folder)
@@ -142,8 +142,8 @@ TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
         { "a word where the random part goes, no marker",
             [&](const std::string &dir) { return plain_folder(dir + "/" + app + "-profile-notes", "important.txt"); },
             false },
-        { "the bare prefix", [&](const std::string &dir) { return plain_folder(dir + "/" + app + "-profile-", "keep.txt"); },
-            false },
+        { "the bare prefix",
+            [&](const std::string &dir) { return plain_folder(dir + "/" + app + "-profile-", "keep.txt"); }, false },
         { "our form without a marker, old",
             [&](const std::string &dir) {
                 const std::string path = plain_folder(dir + "/" + app + "-profile-Ab3dE9", "keep.txt");
@@ -166,12 +166,13 @@ TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
                 return target;
             },
             false },
-        { "our form, empty and old", [&](const std::string &dir) {
-             const std::string path = dir + "/" + app + "-profile-Empty1";
-             fs::create_directory(path);
-             age(path);
-             return path;
-         },
+        { "our form, empty and old",
+            [&](const std::string &dir) {
+                const std::string path = dir + "/" + app + "-profile-Empty1";
+                fs::create_directory(path);
+                age(path);
+                return path;
+            },
             true },
         { "our form, empty and new: a launch that is writing its marker",
             [&](const std::string &dir) {
@@ -184,11 +185,12 @@ TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
         { "marked by a driver that has exited", [&](const std::string &) { return exited[0]; }, true },
         { "marked by this pid with another start time", edited("start", "1"), true },
         { "marked in another pid namespace", edited("pidns", "pid:[1]"), false },
-        { "marked on another machine", [&](const std::string &dir) {
-             const std::string profile = edited("boot", "00000000-0000-0000-0000-000000000000")(dir);
-             set_marker_field(profile, "machine", "another-machine");
-             return profile;
-         },
+        { "marked on another machine",
+            [&](const std::string &dir) {
+                const std::string profile = edited("boot", "00000000-0000-0000-0000-000000000000")(dir);
+                set_marker_field(profile, "machine", "another-machine");
+                return profile;
+            },
             false },
         { "marked on this machine before it restarted", edited("boot", "00000000-0000-0000-0000-000000000000"),
             have_machine_id },
