@@ -142,8 +142,9 @@ void kill_helper(long pid, const std::string &profile_dir)
 bool end_stray_helpers(
     const std::string &profile_dir, long process_group, int timeout_ms, const std::function<void()> &idle_hook)
 {
-    // Only an absolute path can be unique to one launch.
-    const bool named = !profile_dir.empty() && profile_dir.front() == '/' && profile_dir.back() != '/';
+    // Only an absolute path, already in its normal form, can be unique to one launch ("/x/.." is not).
+    const bool named = !profile_dir.empty() && profile_dir.front() == '/' && profile_dir.back() != '/'
+        && std::filesystem::path(profile_dir).lexically_normal() == std::filesystem::path(profile_dir);
     const Deadline deadline = Deadline::after_ms(std::max(timeout_ms, 1));
     auto pause = std::chrono::milliseconds(5);
     for (;;) {
