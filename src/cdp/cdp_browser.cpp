@@ -38,6 +38,7 @@ CdpBrowser::CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string pro
 {
     m_connection->add_listener([this](const ProtocolEvent &event) { route(event); });
     m_connection->set_idle_hook(m_options.idle_hook);
+    m_connection->set_command_observer(m_options.command_observer);
 }
 
 CdpBrowser::~CdpBrowser()
