@@ -276,28 +276,53 @@ private:
     bool m_had_saved;
 };
 
+struct LaunchedDriver
+{
+    pid_t pid = -1;
+    long browser_pid = 0;
+    std::string profile; // empty when the driver did not say
+};
+
+// The launch helper as a driver of its own, started through `wrapper` (a command and its options,
+// or nothing), once it has printed its browser's pid and profile.
+LaunchedDriver start_driver(const std::vector<std::string> &wrapper)
+{
+    std::vector<std::string> command = wrapper;
+    command.emplace_back(TAVELIN_CDP_LAUNCH_HELPER);
+    std::vector<char *> argv;
+    for (std::string &argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int out[2];
+    LaunchedDriver driver;
+    if (::pipe(out) != 0)
+        return driver;
+    driver.pid = ::fork();
+    if (driver.pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE *lines = ::fdopen(out[0], "r");
+    char profile[4096] = {};
+    if (std::fscanf(lines, "%ld %4095s", &driver.browser_pid, profile) == 2)
+        driver.profile = profile;
+    std::fclose(lines);
+    return driver;
+}
+
 TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
 {
     if (test::chromium_executable().empty())
         GTEST_SKIP();
     const PrivateTempDir temp;
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execl(TAVELIN_CDP_LAUNCH_HELPER, TAVELIN_CDP_LAUNCH_HELPER, static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE *lines = ::fdopen(out[0], "r");
-    long browser_pid = 0;
-    char profile_buffer[4096] = {};
-    ASSERT_EQ(std::fscanf(lines, "%ld %4095s", &browser_pid, profile_buffer), 2);
-    std::fclose(lines);
-    const std::string profile = profile_buffer;
+    const LaunchedDriver driver = start_driver({});
+    const pid_t child = driver.pid;
+    const long browser_pid = driver.browser_pid;
+    const std::string profile = driver.profile;
+    ASSERT_FALSE(profile.empty()) << "the driver did not start its browser";
     ASSERT_EQ(std::filesystem::path(profile).parent_path(), std::filesystem::path(temp.path()));
     const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
 
@@ -330,24 +355,13 @@ TEST(Hygiene, AProfileOfADriverInAnotherPidNamespaceIsLeftAlone)
     for (const bool own_proc : { false, true }) {
         SCOPED_TRACE(own_proc ? "with a /proc of its own" : "seeing our /proc");
         const PrivateTempDir temp;
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execl("/usr/bin/unshare", "unshare", "--fork", "--pid", "--kill-child",
-                own_proc ? "--mount-proc" : "--fork", TAVELIN_CDP_LAUNCH_HELPER, static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        FILE *lines = ::fdopen(out[0], "r");
-        long browser_pid = 0;
-        char profile_buffer[4096] = {};
-        ASSERT_EQ(std::fscanf(lines, "%ld %4095s", &browser_pid, profile_buffer), 2);
-        std::fclose(lines);
-        const std::string profile = profile_buffer;
+        std::vector<std::string> unshare = { "/usr/bin/unshare", "--fork", "--pid", "--kill-child" };
+        if (own_proc)
+            unshare.emplace_back("--mount-proc");
+        const LaunchedDriver driver = start_driver(unshare);
+        const pid_t child = driver.pid;
+        const std::string profile = driver.profile;
+        ASSERT_FALSE(profile.empty()) << "the driver did not start its browser";
         const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
         const std::vector<long> browser = test::processes_mentioning(profile);
         ASSERT_FALSE(browser.empty());

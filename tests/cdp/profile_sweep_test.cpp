@@ -18,6 +18,7 @@
 
 #include "cdp/browser_process.h"
 #include "process_probe.h"
+#include "scoped_tmpdir.h"
 #include "stand_in_process.h"
 
 using namespace tavelin;
@@ -31,27 +32,25 @@ class OwnTempDir final
 {
 public:
     OwnTempDir()
-    {
-        std::string pattern = "/tmp/tvsweep-XXXXXX";
-        m_path = ::mkdtemp(pattern.data());
-        const char *saved = std::getenv("TMPDIR");
-        m_saved = saved ? std::optional<std::string>(saved) : std::nullopt;
-        ::setenv("TMPDIR", m_path.c_str(), 1);
-    }
+        : m_path(make_temp())
+        , m_tmpdir(m_path)
+    { }
     ~OwnTempDir()
     {
-        if (m_saved)
-            ::setenv("TMPDIR", m_saved->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
         std::error_code ignored;
         fs::remove_all(m_path, ignored);
     }
     const std::string &path() const { return m_path; }
 
 private:
+    static std::string make_temp()
+    {
+        std::string pattern = "/tmp/tvsweep-XXXXXX";
+        return ::mkdtemp(pattern.data());
+    }
+
     std::string m_path;
-    std::optional<std::string> m_saved;
+    test::ScopedTmpdir m_tmpdir;
 };
 
 // An app name of this test alone, so that no other test's launch sweeps its folders.

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "e2e_fixture.h"
 #include "process_probe.h"
+#include "scoped_tmpdir.h"
 
 namespace tavelin::test {
 namespace {
@@ -23,22 +23,15 @@ class TempDirOfLength final
 {
 public:
     TempDirOfLength(std::size_t length, bool mac_form)
+        : m_base(make_base())
+        , m_path(m_base + "/" + std::string(length - m_base.size() - 1 - (mac_form ? 3 : 0), 'd')
+              + (mac_form ? "/T/" : ""))
+        , m_tmpdir(m_path)
     {
-        std::string base = "/tmp/tvl-XXXXXX";
-        m_base = ::mkdtemp(base.data());
-        const std::string tail = mac_form ? "/T/" : "";
-        m_path = m_base + "/" + std::string(length - m_base.size() - 1 - tail.size(), 'd') + tail;
         fs::create_directories(m_path);
-        const char *saved = std::getenv("TMPDIR");
-        m_saved = saved ? std::optional<std::string>(saved) : std::nullopt;
-        ::setenv("TMPDIR", m_path.c_str(), 1);
     }
     ~TempDirOfLength()
     {
-        if (m_saved)
-            ::setenv("TMPDIR", m_saved->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
         std::error_code ignored;
         fs::remove_all(m_base, ignored);
     }
@@ -52,9 +45,15 @@ public:
     }
 
 private:
+    static std::string make_base()
+    {
+        std::string base = "/tmp/tvl-XXXXXX";
+        return ::mkdtemp(base.data());
+    }
+
     std::string m_base;
     std::string m_path;
-    std::optional<std::string> m_saved;
+    ScopedTmpdir m_tmpdir;
 };
 
 // The browser's temporary folders under /tmp that this process made and did not remove.
