@@ -147,17 +147,18 @@ bool end_stray_helpers(
         && std::filesystem::path(profile_dir).lexically_normal() == std::filesystem::path(profile_dir);
     const Deadline deadline = Deadline::after_ms(std::max(timeout_ms, 1));
     auto pause = std::chrono::milliseconds(5);
-    for (;;) {
+    for (bool first = true;; first = false) {
         const std::vector<long> helpers = named ? helpers_of(profile_dir) : std::vector<long> {};
         // The group has had its kill; what is left of it is on its way out.
         if (helpers.empty() && !group_has_members(process_group))
             return true;
         for (const long pid : helpers)
             kill_helper(pid, profile_dir);
-        if (deadline.passed())
+        // What was killed gets one look after its kill, even when a slow scan used up the time.
+        if (!first && deadline.passed())
             return false;
         call_idle_hook(idle_hook);
-        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(pause, deadline.remaining()));
+        std::this_thread::sleep_for(first ? pause : std::min<std::chrono::milliseconds>(pause, deadline.remaining()));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
 }
