@@ -2,12 +2,14 @@
 
 namespace tavelin {
 
-// What tavelin-cli's exit status says.
+// What tavelin-cli's exit status says. Over several printers the first that applies of
+// 2, 1, 4, 3 and 0.
 enum CliExitStatus {
     exit_success = 0, // every printer registered every item
     exit_failure = 1, // a printer's run failed
     exit_input_problem = 2, // nothing was started
     exit_timeout = 3, // a printer's run timed out, and none failed otherwise
+    exit_sign_in_problem = 4, // a printer refused the sign-in, and none failed otherwise
 };
 
 } // namespace tavelin

@@ -9,13 +9,17 @@
 #include "cli/cli_output.h"
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
+#include "cli/fleet_output.h"
 #include "cli/help_text.h"
 #include "cli/items_file.h"
 #include "cli/password_prompt.h"
 #include "cli/password_source.h"
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
+#include "cli/report_csv.h"
+#include "cli/report_file.h"
 #include "console/csv_items.h"
+#include "console/run_command_texts.h"
 #include "console/stdout_log.h"
 
 namespace tavelin {
@@ -25,6 +29,7 @@ namespace text = cli_text;
 namespace {
 
 constexpr std::size_t password_line_limit = 4096;
+constexpr int max_jobs = 16;
 
 // The trimmed addresses, or a problem: none given, one that is no address, or one given twice.
 QString read_printers(const QStringList &given, QStringList &printers)
@@ -67,29 +72,70 @@ AdminPassword admin_password(bool password_stdin, const std::optional<QString> &
     return choose_admin_password(sources);
 }
 
-int run_all(const QStringList &printers, const RunRequest &request, const RegisterFunction &register_items)
+// --jobs as a number of printers at a time; 1 when not given.
+QString read_jobs(const std::optional<QString> &given, int &jobs)
 {
-    StdoutLog log;
-    const auto run_one = [&](const QString &address) {
-        RunRequest one = request;
-        one.ip = address;
-        return run_command(one, register_items, log);
-    };
-    return printer_runs_exit_status(run_printers(printers, run_one, log, print_error));
+    if (!given)
+        return {};
+    bool ok = false;
+    jobs = given->trimmed().toInt(&ok);
+    if (!ok || jobs < 1 || jobs > max_jobs)
+        return text::bad_jobs.arg(*given);
+    return {};
 }
 
-int checked_run(
-    const CliOptions &options, const std::optional<QString> &password_variable, const RegisterFunction &register_items)
+// Whatever the runs ended with, a report that could not be written is a failure of its own.
+int with_report(
+    int status, const CliOptions &options, const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items)
 {
-    QStringList printers;
-    CsvItems items;
+    if (!options.report_path)
+        return status;
+    const QString problem = write_report_file(*options.report_path, report_csv(runs, task, items));
+    if (problem.isEmpty())
+        return status;
+    print_error(problem);
+    return status == exit_success || status == exit_timeout || status == exit_sign_in_problem ? exit_failure : status;
+}
+
+int run_all(const QStringList &printers, int jobs, const RunRequest &request, const CliOptions &options,
+    const CsvItems &items, const CliRuns &runs)
+{
+    StdoutLog stdout_log;
+    FleetOutput output(stdout_log, print_error);
+    const PrinterTask task = options.check ? PrinterTask::Check : PrinterTask::Register;
+    const auto run_one = [&](const QString &address, ProgressLog &log) {
+        RunRequest one = request;
+        one.ip = address;
+        return options.check ? check_command(one, runs.check, log) : run_command(one, runs.register_items, log);
+    };
+    const std::vector<PrinterRun> done = run_printers(printers, jobs, task, run_one, output);
+    return with_report(printer_runs_exit_status(done), options, done, task, items);
+}
+
+// Everything that can be checked before a printer is touched; the first problem, or nothing.
+QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, CsvItems &items)
+{
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty())
+        problem = read_jobs(options.jobs, jobs);
+    if (problem.isEmpty() && !options.check)
         problem = read_items(options.items_path, items);
-    RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, options.headful };
-    if (problem.isEmpty())
+    const RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, false };
+    if (problem.isEmpty() && options.check && request.admin_id.trimmed().isEmpty())
+        problem = run_text::no_admin_id;
+    if (problem.isEmpty() && !options.check)
         problem = csv_input_problem(request, items);
-    if (!problem.isEmpty()) {
+    if (problem.isEmpty() && options.report_path)
+        problem = report_file_problem(*options.report_path);
+    return problem;
+}
+
+int checked_run(const CliOptions &options, const std::optional<QString> &password_variable, const CliRuns &runs)
+{
+    QStringList printers;
+    int jobs = 1;
+    CsvItems items;
+    if (const QString problem = first_problem(options, printers, jobs, items); !problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
     }
@@ -99,13 +145,14 @@ int checked_run(
         print_error(password.problem);
         return exit_input_problem;
     }
-    request.admin_pw = *password.password;
-    return run_all(printers, request, register_items);
+    const RunRequest request { {}, options.admin_id.value_or(QString()), *password.password, items.rows,
+        options.headful };
+    return run_all(printers, jobs, request, options, items, runs);
 }
 
 } // namespace
 
-int cli_main(const QStringList &arguments, const RegisterFunction &register_items)
+int cli_main(const QStringList &arguments, const CliRuns &runs)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
     const std::optional<QString> password_variable = take_password_variable();
@@ -123,7 +170,7 @@ int cli_main(const QStringList &arguments, const RegisterFunction &register_item
         return exit_success;
     }
     try {
-        return checked_run(parsed.options, password_variable, register_items);
+        return checked_run(parsed.options, password_variable, runs);
     } catch (const std::exception &error) {
         // The run command catches what happens in a run; this is the log's own failure around it.
         print_error(QString::fromUtf8(error.what()));

@@ -50,15 +50,11 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
     }
 }
 
-} // namespace
-
-void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
-    ProgressLog &log, RunProgress &progress)
+// Starts the browser, signs in, hands the console to `work`, signs out and closes the browser.
+void with_signed_in_console(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+    const QString &ip, const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log,
+    RunProgress &progress, const std::function<void(const ConsoleFrames &)> &work)
 {
-    if (rows.empty())
-        throw ConsoleFailure(text::no_items);
-
     const BrowserChoice browser = locate_browser();
     if (!browser.found())
         throw ConsoleFailure(text::no_browser);
@@ -74,18 +70,39 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
 
     const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RegistrationItem &item = rows[i];
-        progress.item_started(i);
-        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
-            [&progress, i] { progress.item_submitted(i); });
-        click_refresh_and_wait(frames.work_frame, log);
-        progress.item_registered(i);
-    }
+    work(frames);
     ricoh_logout(frames.header_frame, log);
 
     context.close();
     launched.close();
+}
+
+} // namespace
+
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
+    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
+    ProgressLog &log, RunProgress &progress)
+{
+    if (rows.empty())
+        throw ConsoleFailure(text::no_items);
+    with_signed_in_console(start_automation, locate_browser, ip, admin_id, admin_pw, headful, log, progress,
+        [&](const ConsoleFrames &frames) {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const RegistrationItem &item = rows[i];
+                progress.item_started(i);
+                add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw,
+                    item.pw_confirm, [&progress, i] { progress.item_submitted(i); });
+                click_refresh_and_wait(frames.work_frame, log);
+                progress.item_registered(i);
+            }
+        });
+}
+
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
+    const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log, RunProgress &progress)
+{
+    with_signed_in_console(
+        start_automation, locate_browser, ip, admin_id, admin_pw, headful, log, progress, [](const ConsoleFrames &) {});
 }
 
 } // namespace tavelin

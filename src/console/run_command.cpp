@@ -1,6 +1,7 @@
 #include "run_command.h"
 
 #include <exception>
+#include <functional>
 
 #include "console/automation.h"
 #include "console/console_failure.h"
@@ -46,12 +47,14 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
 
 // The first problem of the submitted input.
 std::optional<InputProblem> first_input_problem(
-    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items)
+    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items, bool items_needed = true)
 {
     if (ip.isEmpty())
         return whole_input_problem(text::no_printer);
     if (admin_id.isEmpty())
         return whole_input_problem(text::no_admin_id);
+    if (!items_needed)
+        return std::nullopt;
     if (items.empty())
         return whole_input_problem(text::no_items);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -78,18 +81,14 @@ RunOutcome failure(ProgressLog &log, const QString &message)
     return outcome_of(RunOutcome::Kind::Failure, text::title_error, message);
 }
 
-// Runs and reports the outcome, without the item statuses.
-RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
-    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
-    RunProgress &progress)
+// Runs `body` and turns however it ended into the outcome, logging the outcome line; `success`
+// is the outcome of a body that returns.
+RunOutcome run_and_report(
+    const std::function<void()> &body, const std::function<RunOutcome()> &success, ProgressLog &log)
 {
     try {
-        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
-        // A run that returns went through every item.
-        progress.all_registered();
-        log.log(text::log_success);
-        return outcome_of(
-            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
+        body();
+        return success();
     } catch (const automation::AutomationTimeout &timeout) {
         log.log(text::log_timeout.arg(timeout.message()));
         return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message()));
@@ -102,6 +101,18 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
     } catch (...) {
         return failure(log, text::unknown_failure);
     }
+}
+
+// The sign-in hint and the result line after the text of a run that did not succeed.
+void complete_failure_text(RunOutcome &outcome, const RunProgress &progress, const QString &result)
+{
+    if (outcome.kind == RunOutcome::Kind::Success)
+        return;
+    outcome.sign_in_not_taken = progress.sign_in_not_taken();
+    if (outcome.sign_in_not_taken)
+        outcome.text += QStringLiteral("\n\n") + console_text::log_sign_in_not_taken;
+    if (!result.isEmpty())
+        outcome.text += QStringLiteral("\n\n") + result;
 }
 
 std::vector<ItemStatus> statuses_of(const std::vector<ItemOutcome> &items)
@@ -151,18 +162,44 @@ RunOutcome run_command(const RunRequest &request, const RegisterFunction &regist
     log.log(text::log_count.arg(QString::number(items.size())));
 
     RunProgress progress(items.size());
-    RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
+    RunOutcome outcome
+        = run_and_report([&] { register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress); },
+            [&] {
+                // A run that returns went through every item.
+                progress.all_registered();
+                log.log(text::log_success);
+                return outcome_of(RunOutcome::Kind::Success, text::title_done,
+                    text::done_text.arg(ip, QString::number(items.size())));
+            },
+            log);
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
 
     const QString result = outcome.result_line();
     log.log(result);
-    if (outcome.kind != RunOutcome::Kind::Success) {
-        if (progress.sign_in_not_taken())
-            outcome.text += QStringLiteral("\n\n") + console_text::log_sign_in_not_taken;
-        outcome.text += QStringLiteral("\n\n") + result;
-    }
+    complete_failure_text(outcome, progress, result);
+    return outcome;
+}
+
+RunOutcome check_command(const RunRequest &request, const CheckFunction &check, ProgressLog &log)
+{
+    const QString ip = request.ip.trimmed();
+    const QString admin_id = request.admin_id.trimmed();
+    if (std::optional<InputProblem> problem = first_input_problem(ip, admin_id, {}, false))
+        return outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
+
+    log.log(text::check_header);
+    log.log(text::log_printer.arg(ip));
+
+    RunProgress progress(0);
+    RunOutcome outcome = run_and_report([&] { check(ip, admin_id, request.admin_pw, request.headful, log, progress); },
+        [&] {
+            log.log(text::log_check_success);
+            return outcome_of(RunOutcome::Kind::Success, text::title_done, text::check_success);
+        },
+        log);
+    complete_failure_text(outcome, progress, {});
     return outcome;
 }
 

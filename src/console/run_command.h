@@ -20,6 +20,10 @@ namespace tavelin {
 using RegisterFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
     const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress)>;
 
+// Signs in, waits for the address book and signs out, registering nothing; raises as a run does.
+using CheckFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
+    bool headful, ProgressLog &log, RunProgress &progress)>;
+
 // What the operator submitted, untrimmed.
 struct RunRequest
 {
@@ -52,6 +56,7 @@ struct RunOutcome
     QString text; // what the operator is shown
     std::vector<ItemOutcome> items; // one per collected item, once a run has started
     std::optional<ProblemField> problem_field; // an input problem of one row
+    bool sign_in_not_taken = false; // the run failed while the console still showed itself signed out
 
     // "결과: 등록됨 {a}, 확인 필요 {b}, 실패 {c}, 미시도 {d}"
     QString result_line() const;
@@ -67,5 +72,9 @@ std::optional<RunOutcome> input_problem(const RunRequest &request);
 // problem ends it as InputProblem, nothing logged), writes the header lines, runs, writes the
 // outcome line and the result line, and returns what to show.
 RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log);
+
+// The sign-in check of one printer, as the run command runs a registration: the printer and the
+// administrator ID are checked (the rows are not), then header lines, the check, and the outcome line.
+RunOutcome check_command(const RunRequest &request, const CheckFunction &check, ProgressLog &log);
 
 } // namespace tavelin

@@ -25,6 +25,10 @@ inline const QString log_success = QStringLiteral("✅ 전체 완료 (로그아�
 inline const QString log_timeout = QStringLiteral("❌ 타임아웃: %1");
 inline const QString log_failure = QStringLiteral("❌ 오류: %1");
 
+inline const QString check_header = QStringLiteral("========== 접속 확인 시작 ==========");
+inline const QString check_success = QStringLiteral("접속 확인 성공");
+inline const QString log_check_success = QStringLiteral("✅ 접속 확인 성공");
+
 inline const QString done_text = QStringLiteral("FTP 등록 완료!\n프린터: %1\n인원: %2명\n로그아웃까지 완료");
 inline const QString timeout_text = QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n%1");
 inline const QString unknown_failure = QStringLiteral("알 수 없는 오류가 발생했습니다.");

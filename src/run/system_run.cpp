@@ -24,6 +24,15 @@ void run_register(const QString &ip, const QString &admin_id, const QString &adm
     run_with_engine({}, ip, admin_id, admin_pw, rows, headful, log, progress);
 }
 
+CheckFunction system_check_function()
+{
+    return [](const QString &ip, const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log,
+               RunProgress &progress) {
+        run_check(
+            [] { return start_automation(); }, find_system_browser, ip, admin_id, admin_pw, headful, log, progress);
+    };
+}
+
 RegisterFunction system_register_function(std::function<void()> idle_hook)
 {
     return [idle_hook = std::move(idle_hook)](const QString &ip, const QString &admin_id, const QString &admin_pw,
