@@ -21,8 +21,9 @@ chromium=${TAVELIN_BRIDGE_CHROMIUM:-/usr/bin/chromium}
 export TAVELIN_BRIDGE_CHROMIUM=$chromium
 
 mkdir "$work/bridge"
+program_output=("$work/bridge/build.log")
 winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$root/cross/windows/chromium_bridge.c" -lshell32 \
-    >"$work/bridge/build.log" 2>&1 || { cat "$work/bridge/build.log" >&2; fail "building the Chromium bridge failed"; }
+    >"$work/bridge/build.log" 2>&1 || fail "building the Chromium bridge failed"
 # Wine loads the ELF file itself from the .exe path (the shell wrapper there fails with error 193).
 chrome_dir="$prefix/drive_c/Program Files/Google/Chrome/Application"
 mkdir -p "$chrome_dir"
@@ -33,6 +34,7 @@ folder=$work/unpacked/Tavelin
 cd "$work"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 
+program_output=(sim.out sim.err)
 wine_run 600 "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
 port=
 for _ in $(seq 300); do
@@ -40,7 +42,7 @@ for _ in $(seq 300); do
     [ -n "$port" ] && break
     sleep 0.1
 done
-[[ $port =~ ^[0-9]+$ ]] || { cat sim.err >&2; fail "tavelin-console-sim.exe printed no port"; }
+[[ $port =~ ^[0-9]+$ ]] || fail "tavelin-console-sim.exe printed no port"
 
 # Wine processes of this prefix whose command line has the given text.
 wine_processes() {
@@ -83,6 +85,7 @@ admin_password=
 # watchdog ends Chromium's process group. The profile folder stays for the next run's sweep.
 printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' 'A,192.0.2.20,21,u,,' 'B,192.0.2.21,21,u,,' 'C,192.0.2.22,21,u,,' \
     >three.csv
+program_output=(killed.out killed.err)
 cli three.csv >killed.out 2>killed.err &
 runner=$!
 signed_in=
@@ -94,26 +97,36 @@ for _ in $(seq 1200); do
     kill -0 "$runner" 2>/dev/null || break
     sleep 0.1
 done
-[ -n "$signed_in" ] || { cat killed.out killed.err >&2; fail "the run to be killed did not sign in"; }
+[ -n "$signed_in" ] || fail "the run to be killed did not sign in"
 [ -n "$(leftovers)" ] || fail "no browser process to see ended"
-program=$(wine_processes tavelin-cli.exe | cut -d' ' -f1 | head -n 1)
-[ -n "$program" ] || fail "no tavelin-cli.exe process found"
-kill -KILL "$program"
-wait "$runner" 2>/dev/null || true
-expect_no_leftovers "after tavelin-cli.exe was killed"
-[ -n "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the killed run left no profile folder for the sweep to find"
-echo "windows-run: tavelin-cli.exe killed mid-run: no browser process left"
+# The program may end between the look-up and the kill: the outcome then decides.
+killed=
+for program in $(wine_processes tavelin-cli.exe | cut -d' ' -f1); do
+    kill -KILL "$program" 2>/dev/null && killed=1
+done
+status=0
+wait "$runner" 2>/dev/null || status=$?
+if [ -n "$killed" ]; then
+    expect_no_leftovers "after tavelin-cli.exe was killed"
+    [ -n "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the killed run left no profile folder for the sweep to find"
+    echo "windows-run: tavelin-cli.exe killed mid-run: no browser process left"
+else
+    [ "$status" -eq 0 ] || fail "the run to be killed ended by itself with status $status"
+    expect_no_leftovers "after the run to be killed"
+    echo "windows-run: tavelin-cli.exe ended its run before the kill; nothing left behind"
+fi
 
 
 # 2. Two items, headless; its start sweeps the killed run's profile folder.
 printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' '스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!' \
     '"Scan, Reception",192.0.2.11,2121,anonymous,,' >two.csv
+program_output=(two.out two.err)
 started=$SECONDS
 status=0
 cli two.csv >two.out 2>two.err || status=$?
 took=$((SECONDS - started))
 tr -d '\r' <two.out >two.log
-[ "$status" -eq 0 ] || { cat two.log two.err >&2; fail "the two-item run ended with $status"; }
+[ "$status" -eq 0 ] || fail "the two-item run ended with $status"
 grep -qE '^\[[0-9:]{8}\] ========== 실행 시작\(FTP\) ==========$' <(head -n 1 two.log) || fail "first line: $(head -n 1 two.log)"
 grep -qE '^\[[0-9:]{8}\] ✅ 전체 완료 \(로그아웃 포함\)$' <(tail -n 2 two.log | head -n 1) ||
     fail "second last line: $(tail -n 2 two.log | head -n 1)"
@@ -121,9 +134,10 @@ grep -qE '^\[[0-9:]{8}\] 결과: 등록됨 2, 확인 필요 0, 실패 0, 미시�
 grep -qF '시스템 브라우저 사용: chrome (C:\Program Files\Google\Chrome\Application\chrome.exe)' two.log ||
     fail "the run did not name the browser at the Chrome path"
 ! grep -qF 's3cret!' two.log two.err || fail "a password reached the output"
+program_output=(book.txt)
 wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book "127.0.0.1:$port" </dev/null | tr -d '\r' >book.txt
 for name in '스캔-총무팀' 'Scan, Reception'; do
-    grep -qF "$name" book.txt || { cat book.txt >&2; fail "the address book has no \"$name\""; }
+    grep -qF "$name" book.txt || fail "the address book has no \"$name\""
 done
 expect_no_leftovers "after the two-item run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }

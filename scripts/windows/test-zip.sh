@@ -22,6 +22,7 @@ utf8() { iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 || fail "$2 is not valid U
 
 # The window: its title, its first log line on standard output and (on request) a capture.
 # (timeout itself in the background, so that a TERM to it ends just this program.)
+program_output=(window.out window.err)
 timeout --kill-after=10 120 "$wine" "$folder/tavelin.exe" >window.out 2>window.err </dev/null &
 window_pid=$!
 shown=
@@ -33,7 +34,7 @@ for _ in $(seq 600); do
     kill -0 "$window_pid" 2>/dev/null || break
     sleep 0.1
 done
-[ -n "$shown" ] || { cat window.err >&2; fail "the window \"Tavelin (다중)\" did not open"; }
+[ -n "$shown" ] || fail "the window \"Tavelin (다중)\" did not open"
 first_line=$(head -n 1 window.out | tr -d '\r')
 [[ $first_line =~ ^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ IP\ 목록\ 로드:\  ]] ||
     fail "the window's first log line is \"$first_line\", not \"[hh:mm:ss] IP 목록 로드: ...\""
@@ -48,16 +49,18 @@ echo "windows-zip: the window opened as \"Tavelin (다중)\": $first_line"
 
 # Help with no console attached: Korean UTF-8 on standard output within 10 s, no box waiting for a
 # click.
+program_output=(help.out help.err)
 status=0
 started=$(date +%s%N)
 wine_run 10 "$folder/tavelin-cli.exe" --help >help.out 2>help.err </dev/null || status=$?
 took_ms=$((($(date +%s%N) - started) / 1000000))
-[ "$status" -eq 0 ] || { cat help.err >&2; fail "tavelin-cli.exe --help ended with $status (124: still running after 10 s)"; }
+[ "$status" -eq 0 ] || fail "tavelin-cli.exe --help ended with $status (124: still running after 10 s)"
 utf8 help.out "tavelin-cli.exe --help"
 grep -q '프린터 주소록' help.out || fail "tavelin-cli.exe --help did not print its Korean description"
 echo "windows-zip: tavelin-cli.exe --help exited 0 in $took_ms ms with Korean UTF-8 help"
 
 # The simulator on 127.0.0.1 serves the console's entry page.
+program_output=(sim.out sim.err)
 timeout --kill-after=10 120 "$wine" "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
 sim_pid=$!
 port=
@@ -67,7 +70,7 @@ for _ in $(seq 300); do
     kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.1
 done
-[[ $port =~ ^[0-9]+$ ]] || { cat sim.err >&2; fail "tavelin-console-sim.exe printed no port"; }
+[[ $port =~ ^[0-9]+$ ]] || fail "tavelin-console-sim.exe printed no port"
 ss -ltnH "sport = :$port" | grep -F "127.0.0.1:$port" >/dev/null || fail "the simulator does not listen on 127.0.0.1:$port"
 exec 5<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /web/guest/ko/websys/webArch/mainFrame.cgi HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&5
@@ -77,12 +80,13 @@ head -n 1 page.http | grep -q '^HTTP/1.[01] 200' || fail "the simulator's entry 
 echo "windows-zip: tavelin-console-sim.exe serves its entry page on 127.0.0.1:$port"
 
 # A run with no browser in the prefix ends with the message that says so, exit status 1.
+program_output=(run.out run.err)
 printf 'name,host,port,user,pw,pw_confirm\r\n스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret\r\n' >items.csv
 status=0
 TAVELIN_ADMIN_PASSWORD= wine_run 60 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" --admin-id admin \
     --items "$(windows_path items.csv)" >run.out 2>run.err </dev/null || status=$?
 cat run.out run.err >run.all
 utf8 run.all "tavelin-cli.exe's output"
-grep -q '이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.' run.all || { cat run.all >&2; fail "no browser-not-found message"; }
+grep -q '이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.' run.all || fail "no browser-not-found message"
 [ "$status" -eq 1 ] || fail "tavelin-cli.exe without a browser ended with $status, not 1"
 echo "windows-zip: tavelin-cli.exe without a browser: \"이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\", exit 1"

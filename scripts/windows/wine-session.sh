@@ -1,9 +1,13 @@
 # Sourced by the Windows test scripts: a throw-away Wine prefix on a private Xvfb display, inside a
-# network namespace that has loopback only, all of it ended and removed on exit.
+# network namespace that has loopback only, all of it ended on exit; the work folder is removed after
+# a success and kept (and named) after a failure.
 #   wine_find                 sets $wine and $WINESERVER
-#   wine_session_start NAME   sets $work (a scratch folder), $prefix, WINEPREFIX, DISPLAY
+#   wine_session_start NAME   sets $work (a scratch folder; $TAVELIN_WINE_WORK when the caller made
+#                             one), $prefix, WINEPREFIX, DISPLAY
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
-#   fail MESSAGE              prints "NAME: MESSAGE" and exits 1
+#   program_output=(FILES)    the output of the program under test, shown by fail
+#   fail MESSAGE              prints the last 40 lines of $program_output, "NAME: MESSAGE", exits 1
+#   wine_step NAME SECONDS COMMAND...      runs one Windows test step (see there)
 # Call wine_session_enter_netns "$0" "$@" first thing: it re-runs the script in the namespace.
 
 wine_session_enter_netns() {
@@ -18,16 +22,30 @@ wine_session_enter_netns() {
     exec unshare "${userns[@]}" -n env TAVELIN_IN_NETNS=1 bash "$script" "$@"
 }
 
+program_output=()
+
 fail() {
+    local file
+    for file in "${program_output[@]}"; do
+        [ -s "$file" ] || continue
+        echo "----- the last 40 lines of $(realpath "$file") -----" >&2
+        tail -n 40 "$file" >&2
+    done
     echo "$session_name: $*" >&2
     exit 1
 }
 
 wine_session_end() {
     local status=$?
-    [ -z "${WINESERVER:-}" ] || [ -z "${WINEPREFIX:-}" ] || timeout 20 "$WINESERVER" -k >/dev/null 2>&1 || true
     [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
-    [ -z "${work:-}" ] || rm -rf "$work"
+    [ -z "${prefix:-}" ] || wine_end_processes "$prefix"
+    if [ -n "${work:-}" ]; then
+        if [ "$status" -ne 0 ]; then
+            echo "$session_name: the work folder is kept: $work" >&2
+        elif [ -z "${TAVELIN_WINE_WORK:-}" ]; then
+            rm -rf "$work"
+        fi
+    fi
     exit "$status"
 }
 
@@ -51,7 +69,11 @@ wine_session_start() {
     [ -n "$WINESERVER" ] || fail "no wineserver found"
     command -v Xvfb >/dev/null 2>&1 || fail "Xvfb is not installed (scripts/install-deps.sh installs it)"
 
-    work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$session_name-XXXXXX")
+    if [ -n "${TAVELIN_WINE_WORK:-}" ]; then
+        work=$TAVELIN_WINE_WORK
+    else
+        work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$session_name-XXXXXX")
+    fi
     trap wine_session_end EXIT
     trap 'exit 130' INT TERM
     prefix=$work/prefix
@@ -70,8 +92,10 @@ wine_session_start() {
     [ -n "$display" ] || fail "Xvfb did not report its display"
     export DISPLAY=:$display
 
+    program_output=("$work/wineboot.log")
     timeout --kill-after=10 180 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 ||
-        { cat "$work/wineboot.log" >&2; fail "setting up the Wine prefix failed or timed out"; }
+        fail "setting up the Wine prefix failed or timed out"
+    program_output=()
     # Wine's own Tahoma for Latin text, as on Windows (otherwise a serif face stands in).
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -89,4 +113,106 @@ windows_path() {
     local path
     path=$(realpath "$1")
     echo "Z:${path//\//\\}"
+}
+
+# This shell and its ancestors: never ended by the clean-up below, which this shell may be part of.
+own_process_chain() {
+    local pid=$BASHPID stat fields
+    echo "$$"
+    while [ -n "$pid" ] && [ "$pid" -gt 1 ]; do
+        echo "$pid"
+        { stat=$(<"/proc/$pid/stat"); } 2>/dev/null || break
+        read -ra fields <<<"${stat##*) }" # after the command name, which may hold blanks
+        pid=${fields[1]}
+    done
+}
+
+# The processes a Wine step owns: those of its session, those with its prefix in their environment,
+# as their working directory or in an open file, and those holding its output pipe. Matching on the
+# prefix's path is proof of ownership: it is a fresh mktemp folder. The processes of SPARED (the
+# output filter's session) and this shell's own are left out.
+#   step_processes PREFIX [SESSION] [PIPE] [SPARED]
+step_processes() {
+    local prefix=$1 session=${2:-} pipe=${3:-} spared=${4:-}
+    local patterns=(-lname "$prefix" -o -lname "$prefix/*" -o -lname "$prefix (deleted)")
+    [ -z "$pipe" ] || patterns+=(-o -lname "$pipe" -o -lname "$pipe (deleted)")
+    {
+        [ -z "$session" ] || ps -s "$session" -o pid= 2>/dev/null || true
+        grep -lsxzF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+        find /proc/[0-9]*/cwd /proc/[0-9]*/fd -maxdepth 1 \( "${patterns[@]}" \) 2>/dev/null | cut -d/ -f3 || true
+    } | tr -d ' ' | grep -E '^[0-9]+$' | sort -un | grep -vxF -f <(
+        own_process_chain
+        [ -z "$spared" ] || ps -s "$spared" -o pid= | tr -d ' '
+    ) | living_processes || true
+}
+
+# The process ids read from standard input whose process is still running (not a zombie: an
+# orphan's exit status may never be collected where nothing reaps orphans).
+living_processes() {
+    local pid stat
+    while read -r pid; do
+        { stat=$(<"/proc/$pid/stat"); } 2>/dev/null || continue
+        stat=${stat##*) }
+        [ "${stat%% *}" = Z ] || echo "$pid"
+    done
+}
+
+# Ends everything of a Wine step: the prefix's wineserver with all its clients first, then whatever
+# else still belongs to the step (an orphaned conhost.exe holding the step's output, say).
+#   wine_end_processes PREFIX [SESSION] [PIPE] [SPARED]
+wine_end_processes() {
+    local prefix=$1 session=${2:-} pipe=${3:-} spared=${4:-} left
+    if [ -d "$prefix" ] && [ -n "${WINESERVER:-}" ]; then
+        WINEPREFIX=$prefix timeout --kill-after=5 20 "$WINESERVER" -k >/dev/null 2>&1 || true
+    fi
+    for _ in 1 2 3 4 5; do
+        left=$(step_processes "$prefix" "$session" "$pipe" "$spared")
+        [ -z "$left" ] && return 0
+        # shellcheck disable=SC2086
+        kill -KILL $left 2>/dev/null || true
+        sleep 0.2
+    done
+    echo "wine: processes of $prefix are still running: $(echo $left)" >&2
+}
+
+# Runs one Windows test step: COMMAND in a session of its own with a work folder of its own
+# ($TAVELIN_WINE_WORK, whose prefix/ is the step's Wine prefix), its output through the filter that
+# drops the display's goodbye noise, ended at the time-out. Whatever the outcome, every process of
+# the step is ended before this returns, so nothing keeps the caller's output open. After a failure
+# the work folder is kept and named, with the step's whole output in it.
+#   wine_step NAME SECONDS COMMAND...
+wine_step() {
+    local name=$1 seconds=$2
+    shift 2
+    step_work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$name-XXXXXX")
+    local pipe=$step_work/output log=$step_work/output.log status=0
+    mkfifo "$pipe"
+    setsid bash -c 'tee "$1" <"$2" | grep -v --line-buffered "^X connection to .* broken"' filter "$log" "$pipe" &
+    step_filter=$!
+    TAVELIN_WINE_WORK=$step_work setsid timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
+    step_session=$!
+    wait "$step_session" || status=$?
+    wine_end_step
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$step_work"
+    else
+        [ "$status" -ne 124 ] && [ "$status" -ne 137 ] ||
+            { echo "----- $name timed out after $seconds s; its last 40 lines -----"; tail -n 40 "$log"; } >&2
+        echo "$name failed (status $status); its work folder is kept: $step_work (output in output.log)" >&2
+    fi
+    step_work=
+    return "$status"
+}
+
+# The end of the running step (also on the caller's exit): its processes, then its output filter,
+# which ends by itself once no process holds the pipe.
+wine_end_step() {
+    [ -n "${step_work:-}" ] || return 0
+    wine_end_processes "$step_work/prefix" "$step_session" "$step_work/output" "$step_filter"
+    for _ in $(seq 50); do
+        kill -0 "$step_filter" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$step_filter" 2>/dev/null || true
+    wait "$step_filter" 2>/dev/null || true
 }

@@ -10,6 +10,7 @@ enum CliExitStatus {
     exit_input_problem = 2, // nothing was started
     exit_timeout = 3, // a printer's run timed out, and none failed otherwise
     exit_sign_in_problem = 4, // a printer refused the sign-in, and none failed otherwise
+    exit_stopped = 130, // the operator stopped with Ctrl+C, as a shell reports a process it interrupted
 };
 
 } // namespace tavelin

@@ -11,16 +11,18 @@
 #include "cli/csv_input_check.h"
 #include "cli/fleet_output.h"
 #include "cli/help_text.h"
+#include "cli/interrupt_stop.h"
 #include "cli/items_file.h"
 #include "cli/password_prompt.h"
 #include "cli/password_source.h"
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
+#include "cli/progress_lines.h"
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
 #include "console/csv_items.h"
-#include "console/run_command_texts.h"
 #include "console/stdout_log.h"
+#include "platform/standard_streams.h"
 
 namespace tavelin {
 
@@ -101,28 +103,41 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     const CsvItems &items, const CliRuns &runs)
 {
     StdoutLog stdout_log;
-    FleetOutput output(stdout_log, print_error);
+    // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
+    const bool one_stream = platform::standard_streams_share_file();
+    FleetOutput output(stdout_log, [one_stream](const QString &failure) {
+        if (!one_stream)
+            print_error(failure);
+    });
+    StopRequest stop;
+    const InterruptStop interrupts(stop);
     const PrinterTask task = options.check ? PrinterTask::Check : PrinterTask::Register;
     const auto run_one = [&](const QString &address, ProgressLog &log) {
         RunRequest one = request;
         one.ip = address;
-        return options.check ? check_command(one, runs.check, log) : run_command(one, runs.register_items, log);
+        ProgressLines progress_lines(log);
+        const RunControl control { &stop, &progress_lines };
+        return options.check ? check_command(one, runs.check, log, control)
+                             : run_command(one, runs.register_items, log, control);
     };
-    const std::vector<PrinterRun> done = run_printers(printers, jobs, task, run_one, output);
-    return with_report(printer_runs_exit_status(done), options, done, task, items);
+    const std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
+    // The report first: whatever becomes of the summary's lines, the file is there.
+    const int status = with_report(printer_runs_exit_status(done), options, done, task, items);
+    log_printer_summary(done, task, stdout_log);
+    return status;
 }
 
 // Everything that can be checked before a printer is touched; the first problem, or nothing.
 QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, CsvItems &items)
 {
     QString problem = read_printers(options.printers, printers);
+    if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
+        problem = text::no_admin_id;
     if (problem.isEmpty())
         problem = read_jobs(options.jobs, jobs);
     if (problem.isEmpty() && !options.check)
         problem = read_items(options.items_path, items);
     const RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, false };
-    if (problem.isEmpty() && options.check && request.admin_id.trimmed().isEmpty())
-        problem = run_text::no_admin_id;
     if (problem.isEmpty() && !options.check)
         problem = csv_input_problem(request, items);
     if (problem.isEmpty() && options.report_path)
@@ -156,6 +171,10 @@ int cli_main(const QStringList &arguments, const CliRuns &runs)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
     const std::optional<QString> password_variable = take_password_variable();
+    if (arguments.isEmpty()) {
+        print_error(cli_usage_text() + text::more_in_help);
+        return exit_input_problem;
+    }
     const CliArguments parsed = parse_cli_arguments(arguments);
     if (!parsed.problem.isEmpty()) {
         print_error(parsed.problem);

@@ -69,10 +69,18 @@ QString cli_help_text()
                           "\n"
                           "종료 코드 (프린터가 여럿이면 위에 있는 것이 먼저입니다):\n"
                           "  2  입력 문제: 아무것도 시작하지 않았습니다\n"
+                          "  130  Ctrl+C로 중지했습니다: 실행 중인 프린터는 지금 항목을 마치고\n"
+                          "     로그아웃하며, 아직 시작하지 않은 프린터는 시작하지 않습니다\n"
                           "  1  오류로 끝난 프린터가 있습니다 (보고서를 쓰지 못한 경우도)\n"
                           "  4  로그인되지 않은 프린터가 있습니다: 관리자 ID/PW를 확인하세요\n"
                           "  3  타임아웃으로 끝난 프린터가 있습니다\n"
                           "  0  모든 프린터가 성공했습니다\n");
+}
+
+QString cli_usage_text()
+{
+    const QString help = cli_help_text();
+    return help.first(help.indexOf(QStringLiteral("\n\n")) + 1);
 }
 
 } // namespace tavelin

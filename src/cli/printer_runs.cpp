@@ -24,6 +24,8 @@ QString outcome_word(RunOutcome::Kind kind)
         return run_text::title_done;
     case RunOutcome::Kind::Timeout:
         return run_text::title_timeout;
+    case RunOutcome::Kind::Stopped:
+        return run_text::title_stopped;
     case RunOutcome::Kind::InputProblem:
     case RunOutcome::Kind::Failure:
         break;
@@ -43,7 +45,8 @@ QString summary_line(const PrinterRun &run, PrinterTask task)
     return text::summary_line.arg(run.address, outcome_word(outcome.kind), one_line_message(outcome));
 }
 
-// A run that raised instead of returning its outcome: the log itself failed, say.
+// A run that raised instead of returning its outcome (the log itself failed, say) has failed;
+// nothing may leave a worker thread.
 RunOutcome guarded_run(const PrinterRunner &run, const QString &address, ProgressLog &log)
 {
     RunOutcome broken;
@@ -62,11 +65,13 @@ RunOutcome guarded_run(const PrinterRunner &run, const QString &address, Progres
 class FleetRun final
 {
 public:
-    FleetRun(const QStringList &addresses, int jobs, const PrinterRunner &run, FleetOutput &output)
+    FleetRun(
+        const QStringList &addresses, int jobs, const PrinterRunner &run, FleetOutput &output, const StopRequest *stop)
         : m_addresses(addresses)
         , m_jobs(std::clamp<qsizetype>(jobs, 1, std::max<qsizetype>(addresses.size(), 1)))
         , m_run(run)
         , m_output(output)
+        , m_stop(stop)
         , m_outcomes(static_cast<std::size_t>(addresses.size()))
     { }
 
@@ -85,10 +90,12 @@ public:
     }
 
 private:
-    // Takes the next printer not yet started until none is left.
+    // Takes the next printer not yet started until none is left or a stop is asked for.
     void work()
     {
         for (;;) {
+            if (m_stop && m_stop->requested())
+                return;
             const qsizetype k = m_next++;
             if (k >= m_addresses.size())
                 return;
@@ -101,10 +108,15 @@ private:
         const QString &address = m_addresses[k];
         const bool several = m_addresses.size() > 1;
         PrinterLog log(m_output, m_jobs > 1 ? text::line_printer.arg(address) : QString());
-        if (several)
-            log.log(text::printer_banner.arg(QString::number(k + 1), QString::number(m_addresses.size()), address));
-        RunOutcome outcome = guarded_run(m_run, address, log);
-        if (outcome.kind != RunOutcome::Kind::Success)
+        RunOutcome outcome = guarded_run(
+            [&](const QString &, ProgressLog &printer_log) {
+                if (several)
+                    printer_log.log(
+                        text::printer_banner.arg(QString::number(k + 1), QString::number(m_addresses.size()), address));
+                return m_run(address, printer_log);
+            },
+            address, log);
+        if (outcome.kind != RunOutcome::Kind::Success && outcome.kind != RunOutcome::Kind::Stopped)
             m_output.error(several ? text::printer_failure.arg(address, outcome.text) : outcome.text);
         return outcome;
     }
@@ -113,6 +125,7 @@ private:
     const qsizetype m_jobs;
     const PrinterRunner &m_run;
     FleetOutput &m_output;
+    const StopRequest *m_stop;
     std::atomic<qsizetype> m_next { 0 };
     std::vector<std::optional<RunOutcome>> m_outcomes; // each written by the one worker that ran it
 };
@@ -120,18 +133,22 @@ private:
 } // namespace
 
 std::vector<PrinterRun> run_printers(
-    const QStringList &addresses, int jobs, PrinterTask task, const PrinterRunner &run, FleetOutput &output)
+    const QStringList &addresses, int jobs, const PrinterRunner &run, FleetOutput &output, const StopRequest *stop)
 {
-    std::vector<std::optional<RunOutcome>> outcomes = FleetRun(addresses, jobs, run, output).run_all();
+    std::vector<std::optional<RunOutcome>> outcomes = FleetRun(addresses, jobs, run, output, stop).run_all();
     std::vector<PrinterRun> runs;
     for (qsizetype k = 0; k < addresses.size(); ++k)
         runs.push_back({ addresses[k], std::move(outcomes[static_cast<std::size_t>(k)]) });
-    if (addresses.size() > 1) {
-        output.log({}, text::summary_header);
-        for (const PrinterRun &done : runs)
-            output.log({}, summary_line(done, task));
-    }
     return runs;
+}
+
+void log_printer_summary(const std::vector<PrinterRun> &runs, PrinterTask task, ProgressLog &log)
+{
+    if (runs.size() < 2)
+        return;
+    log.log(text::summary_header);
+    for (const PrinterRun &done : runs)
+        log.log(summary_line(done, task));
 }
 
 int printer_runs_exit_status(const std::vector<PrinterRun> &runs)
@@ -140,6 +157,10 @@ int printer_runs_exit_status(const std::vector<PrinterRun> &runs)
         return std::any_of(
             runs.begin(), runs.end(), [&](const PrinterRun &r) { return r.outcome && test(*r.outcome); });
     };
+    const bool not_started
+        = std::any_of(runs.begin(), runs.end(), [](const PrinterRun &r) { return !r.outcome.has_value(); });
+    if (not_started || any([](const RunOutcome &o) { return o.kind == RunOutcome::Kind::Stopped; }))
+        return exit_stopped;
     if (any([](const RunOutcome &o) {
             return o.kind != RunOutcome::Kind::Success && !o.sign_in_not_taken && o.kind != RunOutcome::Kind::Timeout;
         }))

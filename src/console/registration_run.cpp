@@ -4,6 +4,7 @@
 #include "console/console_navigation.h"
 #include "console/console_texts.h"
 #include "console/ftp_wizard.h"
+#include "console/run_command_texts.h"
 #include "console/sign_in_check.h"
 
 namespace tavelin {
@@ -71,6 +72,9 @@ void with_signed_in_console(const AutomationStarter &start_automation, const Bro
 
     const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
     work(frames);
+    if (progress.abandon_requested())
+        throw ConsoleFailure(run_text::log_abandoned);
+    progress.begin_sign_out(log);
     ricoh_logout(frames.header_frame, log);
 
     context.close();
@@ -88,6 +92,11 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     with_signed_in_console(start_automation, locate_browser, ip, admin_id, admin_pw, headful, log, progress,
         [&](const ConsoleFrames &frames) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
+                // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
+                if (progress.abandon_requested())
+                    throw ConsoleFailure(run_text::log_abandoned);
+                if (progress.stop_before_item(log))
+                    break;
                 const RegistrationItem &item = rows[i];
                 progress.item_started(i);
                 add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw,

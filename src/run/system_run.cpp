@@ -8,12 +8,34 @@ namespace tavelin {
 
 namespace {
 
+// Runs `run` with the product's engine starter, whose waits keep the window painted and hear a stop.
+void with_engine(const std::function<void()> &idle_hook, ProgressLog &log, RunProgress &progress,
+    const std::function<void(const AutomationStarter &)> &run)
+{
+    cdp::CdpAutomation *engine = nullptr;
+    // The engine's waits are where a stop is heard at once and where ending at once takes effect.
+    const auto upkeep = [&] {
+        if (idle_hook)
+            idle_hook();
+        progress.announce_stop(log);
+        if (engine && progress.abandon_requested())
+            engine->end_browsers_now();
+    };
+    const auto start = [&]() -> std::unique_ptr<automation::Automation> {
+        std::unique_ptr<cdp::CdpAutomation> started = start_automation(upkeep);
+        engine = started.get();
+        return started;
+    };
+    run(start);
+}
+
 void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, const QString &admin_id,
     const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
     RunProgress &progress)
 {
-    run_register([&] { return start_automation(idle_hook); }, find_system_browser, ip, admin_id, admin_pw, rows,
-        headful, log, progress);
+    with_engine(idle_hook, log, progress, [&](const AutomationStarter &start) {
+        run_register(start, find_system_browser, ip, admin_id, admin_pw, rows, headful, log, progress);
+    });
 }
 
 } // namespace
@@ -28,8 +50,9 @@ CheckFunction system_check_function()
 {
     return [](const QString &ip, const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log,
                RunProgress &progress) {
-        run_check(
-            [] { return start_automation(); }, find_system_browser, ip, admin_id, admin_pw, headful, log, progress);
+        with_engine({}, log, progress, [&](const AutomationStarter &start) {
+            run_check(start, find_system_browser, ip, admin_id, admin_pw, headful, log, progress);
+        });
     };
 }
 

@@ -41,12 +41,13 @@ TEST(PrinterRuns, EveryPrinterInTurnWithBannersAndASummary)
     };
     RecordedOutput recorded;
     const auto runs = run_printers(
-        { QStringLiteral("a:1"), QStringLiteral("b"), QStringLiteral("[::1]") }, 1, PrinterTask::Register,
+        { QStringLiteral("a:1"), QStringLiteral("b"), QStringLiteral("[::1]") }, 1,
         [&](const QString &address, ProgressLog &log) {
             log.log(QStringLiteral("run ") + address);
             return outcomes.at(address);
         },
         recorded.output);
+    log_printer_summary(runs, PrinterTask::Register, recorded.log);
 
     EXPECT_EQ(recorded.log.lines,
         (QStringList { QStringLiteral("===== 프린터 1/3: a:1 ====="), QStringLiteral("run a:1"),
@@ -65,13 +66,14 @@ TEST(PrinterRuns, EveryPrinterInTurnWithBannersAndASummary)
 TEST(PrinterRuns, OnePrinterHasNeitherBannerNorSummary)
 {
     RecordedOutput recorded;
-    run_printers(
-        { QStringLiteral("a") }, 4, PrinterTask::Register,
+    const auto runs = run_printers(
+        { QStringLiteral("a") }, 4,
         [&](const QString &, ProgressLog &log) {
             log.log(QStringLiteral("line"));
             return outcome(Kind::Timeout, QStringLiteral("시간 초과"), { ItemStatus::Failed });
         },
         recorded.output);
+    log_printer_summary(runs, PrinterTask::Register, recorded.log);
     EXPECT_EQ(recorded.log.lines, QStringList { QStringLiteral("line") });
     EXPECT_EQ(recorded.errors, QStringList { QStringLiteral("시간 초과") });
 }
@@ -92,7 +94,7 @@ TEST(PrinterRuns, SeveralAtOnceCarryTheirPrinterAndKeepTheGivenOrder)
     };
     RecordedOutput recorded;
     const auto runs = run_printers(
-        addresses, 3, PrinterTask::Check,
+        addresses, 3,
         [&](const QString &address, ProgressLog &log) {
             log.log(QStringLiteral("시작"));
             {
@@ -115,9 +117,9 @@ TEST(PrinterRuns, SeveralAtOnceCarryTheirPrinterAndKeepTheGivenOrder)
         },
         recorded.output);
 
+    const QStringList run_lines = recorded.log.lines;
+    log_printer_summary(runs, PrinterTask::Check, recorded.log);
     EXPECT_EQ(most_at_once, 3u);
-    const QStringList run_lines
-        = recorded.log.lines.first(recorded.log.lines.indexOf(QStringLiteral("===== 프린터별 결과 =====")));
     for (const QString &address : addresses) {
         const QString prefix = address + QStringLiteral(": ");
         const QStringList own = run_lines.filter(prefix);
@@ -155,6 +157,7 @@ TEST(PrinterRuns, ExitStatusTakesAFailureOverASignInProblemOverATimeOut)
         { { { Kind::Failure } }, 1 },
         { { signed_out_timeout, { Kind::Failure }, { Kind::Success } }, 1 },
         { { { Kind::InputProblem }, { Kind::Success } }, 1 },
+        { { { Kind::Failure }, { Kind::Stopped } }, 130 },
     };
     for (const auto &[ends, status] : cases) {
         std::vector<PrinterRun> runs;
@@ -162,6 +165,44 @@ TEST(PrinterRuns, ExitStatusTakesAFailureOverASignInProblemOverATimeOut)
             runs.push_back({ QStringLiteral("p"), outcome(end.kind, {}, {}, end.sign_in_not_taken) });
         EXPECT_EQ(printer_runs_exit_status(runs), status) << ends.size() << " printers, status " << status;
     }
+}
+
+// Ctrl+C while two run at once: both finish (as their runs hear the stop themselves) and nothing
+// further starts.
+TEST(PrinterRuns, AStopStartsNoFurtherPrinter)
+{
+    StopRequest stop;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    QStringList ran;
+    RecordedOutput recorded;
+    const auto runs = run_printers(
+        { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") }, 2,
+        [&](const QString &address, ProgressLog &) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ran.append(address);
+            // The stop comes once both are running.
+            if (++running == 2) {
+                stop.request();
+                changed.notify_all();
+            }
+            changed.wait(lock, [&] { return stop.requested(); });
+            return outcome(Kind::Stopped, QStringLiteral("⏹ 중지됨 (로그아웃 포함)"),
+                { ItemStatus::Registered, ItemStatus::NotTried });
+        },
+        recorded.output, &stop);
+    log_printer_summary(runs, PrinterTask::Register, recorded.log);
+
+    ran.sort();
+    EXPECT_EQ(ran, (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(recorded.log.lines.mid(recorded.log.lines.size() - 5),
+        (QStringList { QStringLiteral("===== 프린터별 결과 ====="),
+            QStringLiteral("a: 중지 — 등록됨 1, 확인 필요 0, 실패 0, 미시도 1"),
+            QStringLiteral("b: 중지 — 등록됨 1, 확인 필요 0, 실패 0, 미시도 1"), QStringLiteral("c: 시작 안 함 (중지)"),
+            QStringLiteral("d: 시작 안 함 (중지)") }));
+    EXPECT_EQ(recorded.errors, QStringList {});
+    EXPECT_EQ(printer_runs_exit_status(runs), 130);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "cli_process.h"
 #include "closed_port.h"
 #include "e2e_fixture.h"
+#include "live_cli.h"
 
 namespace tavelin::test {
 namespace {
@@ -117,7 +118,8 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("CSV 2행: 값이 6개여야 하는데 2개입니다.") },
         { "no printer", good, { admin }, true, 2, QStringLiteral("프린터 주소를 지정하세요: --printer") },
         { "a scheme in the address", good, { QStringLiteral("--printer=http://PRINTER"), admin }, true, 2,
-            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: http://PRINTER") },
+            QStringLiteral(
+                "프린터 주소 형식이 올바르지 않습니다: http://PRINTER (예: 192.168.0.50, mfp-3f.example.local:8080)") },
         { "a bad second address", good, { printer, QStringLiteral("--printer=PRINTER/web"), admin }, true, 2,
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: PRINTER/web") },
         { "the same printer twice", good, { printer, QStringLiteral("--printer=PRINTER "), admin }, true, 2,
@@ -132,6 +134,9 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("CSV 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다)") },
         { "items missing", {}, { printer, admin, QStringLiteral("--items=/nonexistent/items.csv") }, true, 2,
             QStringLiteral("CSV 파일을 열 수 없습니다: /nonexistent/items.csv (파일이 없습니다)") },
+        { "no admin id", good, { printer }, true, 2, QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
+        { "a blank admin id", good, { printer, QStringLiteral("--admin-id= ") }, true, 2,
+            QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "no password source", good, { printer, admin }, false, 2,
             QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력") },
         { "too many jobs", good, { printer, admin, QStringLiteral("--jobs=17") }, true, 2,
@@ -201,6 +206,58 @@ TEST_F(CliE2e, TwoPrintersTheFirstFailingTheSecondGetsEveryItem)
     expect_clean();
 }
 
+const QByteArray four_items_csv = header
+    + "하나,192.0.2.10,21,scanner,a,a\n둘,192.0.2.11,21,scanner,b,b\n"
+      "셋,192.0.2.12,21,scanner,c,c\n넷,192.0.2.13,21,scanner,d,d\n";
+const QString second_item_started = QStringLiteral("등록 시작(FTP): 이름='둘'");
+
+TEST_F(CliE2e, CtrlCDuringTheSecondItemFinishesItSignsOutAndExits130)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+    ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
+    cli.interrupt();
+    const CliResult result = cli.finish(120000);
+
+    EXPECT_EQ(result.exit_code, 130) << result.out.toStdString() << result.err.toStdString();
+    const QJsonObject state = sim.state();
+    EXPECT_EQ(state.value(QStringLiteral("entries")).toArray().size(), 2);
+    EXPECT_EQ(state.value(QStringLiteral("sign_ins")).toInt(), 1);
+    EXPECT_EQ(state.value(QStringLiteral("sign_outs")).toInt(), 1);
+    EXPECT_EQ(state.value(QStringLiteral("wizards_open")).toInt(), 0);
+    const QStringList said = messages(result);
+    const QString stop_line = QStringLiteral("중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.");
+    EXPECT_EQ(said.count(stop_line), 1);
+    // Heard while the second wizard was still under way, not only once it was done.
+    EXPECT_LT(said.indexOf(stop_line), said.indexOf(QStringLiteral("진행: 2/4")));
+    EXPECT_GT(said.indexOf(QStringLiteral("진행: 2/4")), said.indexOf(QStringLiteral("진행: 1/4")));
+    ASSERT_GE(said.size(), 3);
+    EXPECT_EQ(said.mid(said.size() - 3),
+        (QStringList { QStringLiteral("✅ 로그아웃 클릭 완료"), QStringLiteral("⏹ 중지됨 (로그아웃 포함)"),
+            QStringLiteral("결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2") }))
+        << result.out.toStdString();
+    expect_clean();
+}
+
+TEST_F(CliE2e, SecondCtrlCEndsAtOnceAndLeavesNothing)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+    ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
+    cli.interrupt();
+    ASSERT_TRUE(cli.wait_for_output(QStringLiteral("중지 요청:"), 10000));
+    cli.interrupt();
+    const CliResult result = cli.finish(5000);
+
+    EXPECT_EQ(result.exit_code, 130) << result.out.toStdString() << result.err.toStdString();
+    EXPECT_EQ(sim.state().value(QStringLiteral("sign_outs")).toInt(), 0);
+    EXPECT_TRUE(messages(result).contains(QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)")))
+        << result.out.toStdString();
+    expect_clean();
+}
+
 TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)
 {
     const CliResult result = run_cli({ QStringLiteral("--help") });
@@ -211,6 +268,32 @@ TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)
              "TAVELIN_ADMIN_PASSWORD", "name,host,port,user,pw,pw_confirm", "종료 코드" })
         EXPECT_TRUE(result.out.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(result.out.contains(QStringLiteral("Usage"))) << result.out.toStdString();
+}
+
+TEST_F(CliE2e, NoArgumentsGiveTheUsageAndWhereToReadMore)
+{
+    const CliResult result = run_cli({});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    const QString more = QStringLiteral("자세한 내용: tavelin-cli --help\n");
+    ASSERT_TRUE(result.err.endsWith(more)) << result.err.toStdString();
+    const QString usage = result.err.chopped(more.size());
+    EXPECT_TRUE(usage.startsWith(QStringLiteral("사용법: tavelin-cli --printer "))) << usage.toStdString();
+    EXPECT_TRUE(run_cli({ QStringLiteral("--help") }).out.startsWith(usage + QLatin1Char('\n')));
+}
+
+// As on a terminal, or after `2>&1`: the log's lines are the summary, and nothing repeats them.
+TEST_F(CliE2e, OnOneStreamAFailureIsSaidOnce)
+{
+    const ClosedPort closed;
+    ASSERT_TRUE(closed.open());
+    const QString empty;
+    const CliResult result = run_cli_one_stream(options(closed.address(), csv_file(two_items_csv)), &empty);
+    EXPECT_EQ(result.exit_code, 1) << result.out.toStdString();
+    EXPECT_EQ(result.out.count(QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2")), 1)
+        << result.out.toStdString();
+    EXPECT_EQ(result.out.count(QStringLiteral("❌")), 1) << result.out.toStdString();
+    expect_clean();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "cli_process.h"
 #include "closed_port.h"
 #include "e2e_fixture.h"
+#include "live_cli.h"
 
 namespace tavelin::test {
 namespace {
@@ -193,6 +194,56 @@ TEST_F(FleetE2e, CheckOfThreePrintersNamesTheRefusedSignIn)
     EXPECT_EQ(report[0], printers[0] + QStringLiteral(",,,,,,접속 확인 성공,"));
     EXPECT_TRUE(report[1].startsWith(printers[1] + QStringLiteral(",,,,,,실패,\""))) << report[1].toStdString();
     EXPECT_EQ(report[2], printers[2] + QStringLiteral(",,,,,,접속 확인 성공,"));
+    expect_clean();
+}
+
+// Ctrl+C while two printers run: each finishes its item in progress and signs out, the other two
+// never start, and the report says so.
+TEST_F(FleetE2e, CtrlCDuringTwoAtATimeSignsBothOutAndStartsNoOther)
+{
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    QStringList arguments = { QStringLiteral("--jobs=2"), QStringLiteral("--admin-id=admin"), QStringLiteral("--items"),
+        file(QStringLiteral("items.csv"),
+            "name,host,port,user,pw,pw_confirm\n하나,192.0.2.10,21,u,,\n둘,192.0.2.11,21,u,,\n"
+            "셋,192.0.2.12,21,u,,\n넷,192.0.2.13,21,u,,\n"),
+        QStringLiteral("--report"), report_path() };
+    for (int p = 0; p < 4; ++p) {
+        sims.push_back(std::make_unique<SimProcess>(quick));
+        ASSERT_TRUE(sims.back()->running()) << sims.back()->startup_error().toStdString();
+        arguments += { QStringLiteral("--printer"), sims.back()->address() };
+    }
+    LiveCli cli(arguments, QString());
+    for (int p = 0; p < 2; ++p)
+        ASSERT_TRUE(cli.wait_for_output(sims[p]->address() + QStringLiteral(": 등록 시작(FTP): 이름='둘'"), 120000));
+    cli.interrupt();
+    const CliResult result = cli.finish(120000);
+
+    EXPECT_EQ(result.exit_code, 130) << result.out.toStdString() << result.err.toStdString();
+    const QStringList report = report_lines();
+    ASSERT_EQ(report.size(), 16) << report.join(u'\n').toStdString();
+    for (int p = 0; p < 4; ++p) {
+        const QJsonObject state = sims[p]->state();
+        const QStringList own = report.filter(QRegularExpression(
+            QStringLiteral("^") + QRegularExpression::escape(sims[p]->address()) + QStringLiteral(",")));
+        ASSERT_EQ(own.size(), 4) << p;
+        const int registered = static_cast<int>(own.filter(QStringLiteral(",등록됨,")).size());
+        EXPECT_EQ(state.value(QStringLiteral("entries")).toArray().size(), registered) << p;
+        if (p < 2) {
+            EXPECT_EQ(state.value(QStringLiteral("sign_outs")).toInt(), 1) << p;
+            EXPECT_GE(registered, 2) << p;
+            EXPECT_LT(registered, 4) << p;
+            EXPECT_EQ(state.value(QStringLiteral("wizards_open")).toInt(), 0) << p;
+        } else {
+            EXPECT_EQ(state.value(QStringLiteral("sign_ins")).toInt(), 0) << p;
+            EXPECT_EQ(own.filter(QStringLiteral(",미시도,시작하지 않음")).size(), 4) << p;
+        }
+    }
+    const QStringList said = summary(result, 2);
+    EXPECT_EQ(said,
+        (QStringList { sims[2]->address() + QStringLiteral(": 시작 안 함 (중지)"),
+            sims[3]->address() + QStringLiteral(": 시작 안 함 (중지)") }))
+        << result.out.toStdString();
+    expect_lines_name_their_printer(result, { sims[0]->address(), sims[1]->address() });
     expect_clean();
 }
 

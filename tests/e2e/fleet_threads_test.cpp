@@ -26,7 +26,7 @@ TEST_F(RegistrationE2e, TwoPrintersAtOnceInOneProcess)
     const RegisterFunction register_items = isolated_register();
 
     const std::vector<PrinterRun> runs = run_printers(
-        { first.address(), second.address() }, 2, PrinterTask::Register,
+        { first.address(), second.address() }, 2,
         [&](const QString &address, ProgressLog &printer_log) {
             return run_command({ address, QStringLiteral("admin"), {}, rows, false }, register_items, printer_log);
         },
