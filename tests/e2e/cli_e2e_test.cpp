@@ -146,7 +146,7 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         { "a report in no folder", good, { printer, admin, QStringLiteral("--report=/nonexistent/report.csv") }, true,
             2, QStringLiteral("보고서 파일을 쓸 수 없습니다: /nonexistent/report.csv") },
         { "a check without an admin id", {}, { QStringLiteral("--check"), printer }, true, 2,
-            QStringLiteral("관리자 ID를 입력하세요.") },
+            QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
             QStringLiteral("알 수 없는 옵션입니다: --password") },
         { "console unreachable", good, { QStringLiteral("--printer=CLOSED"), admin }, true, 1, QString() },
