@@ -16,6 +16,7 @@ struct CliOptions
     std::optional<QString> jobs; // as given; read by read_jobs
     std::optional<QString> report_path;
     bool check = false;
+    std::optional<QString> failure_screenshot_dir; // where a failed run's screenshot is written
     bool headful = false;
     bool password_stdin = false;
     bool help = false;

@@ -9,6 +9,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
+#include "cli/failure_screenshot_file.h"
 #include "cli/fleet_output.h"
 #include "cli/help_text.h"
 #include "cli/interrupt_stop.h"
@@ -74,6 +75,15 @@ AdminPassword admin_password(bool password_stdin, const std::optional<QString> &
     return choose_admin_password(sources);
 }
 
+void keep_failure_screenshot(
+    const std::optional<QString> &dir, const QString &printer, const RunOutcome &outcome, ProgressLog &log)
+{
+    if (!dir || outcome.failure_screenshot.isEmpty())
+        return;
+    const QString path = save_failure_screenshot(*dir, printer, outcome.failed_at, outcome.failure_screenshot);
+    log.log(path.isEmpty() ? text::log_screenshot_not_saved.arg(*dir) : text::log_screenshot_saved.arg(path));
+}
+
 // --jobs as a number of printers at a time; 1 when not given.
 QString read_jobs(const std::optional<QString> &given, int &jobs)
 {
@@ -117,8 +127,10 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
         one.ip = address;
         ProgressLines progress_lines(log);
         const RunControl control { &stop, &progress_lines };
-        return options.check ? check_command(one, runs.check, log, control)
-                             : run_command(one, runs.register_items, log, control);
+        RunOutcome outcome = options.check ? check_command(one, runs.check, log, control)
+                                           : run_command(one, runs.register_items, log, control);
+        keep_failure_screenshot(options.failure_screenshot_dir, address, outcome, log);
+        return outcome;
     };
     const std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
     // The report first: whatever becomes of the summary's lines, the file is there.
@@ -140,6 +152,8 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
     const RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, false };
     if (problem.isEmpty() && !options.check)
         problem = csv_input_problem(request, items);
+    if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
+        problem = text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.report_path)
         problem = report_file_problem(*options.report_path);
     return problem;

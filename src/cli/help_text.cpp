@@ -7,7 +7,7 @@ QString cli_help_text()
 {
     return QStringLiteral("사용법: tavelin-cli --printer 주소 [--printer 주소 ...] --admin-id ID\n"
                           "                   --items 파일.csv [--jobs N] [--report 보고서.csv]\n"
-                          "                   [--password-stdin] [--headful]\n"
+                          "                   [--password-stdin] [--headful] [--failure-screenshot 폴더]\n"
                           "       tavelin-cli --check --printer 주소 [...] --admin-id ID [--jobs N]\n"
                           "                   [--report 보고서.csv] [--password-stdin]\n"
                           "\n"
@@ -32,6 +32,9 @@ QString cli_help_text()
                           "                     --items는 필요 없습니다.\n"
                           "  --password-stdin   관리자 암호를 표준 입력의 첫 줄에서 읽습니다\n"
                           "  --headful          브라우저 창을 보이며 실행합니다\n"
+                          "  --failure-screenshot 폴더\n"
+                          "                     실행이 실패하면 그때의 콘솔 화면을 폴더/프린터-날짜-시각.png로\n"
+                          "                     저장합니다 (소유자만 읽기, 있는 파일은 덮어쓰지 않음)\n"
                           "  -h, --help         이 도움말을 보입니다\n"
                           "  --version          버전을 보입니다\n"
                           "\n"
@@ -74,7 +77,11 @@ QString cli_help_text()
                           "  1  오류로 끝난 프린터가 있습니다 (보고서를 쓰지 못한 경우도)\n"
                           "  4  로그인되지 않은 프린터가 있습니다: 관리자 ID/PW를 확인하세요\n"
                           "  3  타임아웃으로 끝난 프린터가 있습니다\n"
-                          "  0  모든 프린터가 성공했습니다\n");
+                          "  0  모든 프린터가 성공했습니다\n"
+                          "\n"
+                          "중지:\n"
+                          "  Ctrl+C를 한 번 누르면 진행 중인 항목을 마치고 로그아웃한 뒤 멈추며, 다음\n"
+                          "  프린터는 시작하지 않습니다. 한 번 더 누르면 로그아웃 없이 바로 끝냅니다.\n");
 }
 
 QString cli_usage_text()

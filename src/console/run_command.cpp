@@ -131,16 +131,25 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
     }
 }
 
-// The sign-in hint and the result line after the text of a run that did not succeed.
+// The hints (sign-in, an unreachable printer) and the result line after the text of a run that did
+// not succeed.
 void complete_failure_text(RunOutcome &outcome, const RunProgress &progress, const QString &result)
 {
     if (outcome.kind == RunOutcome::Kind::Success)
         return;
     outcome.sign_in_not_taken = progress.sign_in_not_taken();
-    if (outcome.sign_in_not_taken)
-        outcome.text += QStringLiteral("\n\n") + console_text::log_sign_in_not_taken;
+    for (const QString &hint : progress.hints())
+        outcome.text += QStringLiteral("\n\n") + hint;
     if (!result.isEmpty())
         outcome.text += QStringLiteral("\n\n") + result;
+}
+
+void keep_failure_screenshot(RunOutcome &outcome, const RunProgress &progress)
+{
+    if (progress.failure_screenshot().isEmpty())
+        return;
+    outcome.failure_screenshot = progress.failure_screenshot();
+    outcome.failed_at = QDateTime::currentDateTime();
 }
 
 std::vector<ItemStatus> statuses_of(const std::vector<ItemOutcome> &items)
@@ -193,6 +202,7 @@ RunOutcome run_command(
     RunProgress progress(rows, control);
     RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
     progress.report_final();
+    keep_failure_screenshot(outcome, progress);
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
@@ -222,6 +232,7 @@ RunOutcome check_command(const RunRequest &request, const CheckFunction &check, 
     } catch (...) {
         outcome = progress.abandon_requested() ? abandoned(log) : failure_outcome(log);
     }
+    keep_failure_screenshot(outcome, progress);
     complete_failure_text(outcome, progress, {});
     return outcome;
 }

@@ -16,7 +16,10 @@ using Kind = RunOutcome::Kind;
 
 RunOutcome outcome(Kind kind, const QString &text, std::vector<ItemStatus> statuses, bool sign_in_not_taken = false)
 {
-    RunOutcome result { kind, {}, text, {}, {}, sign_in_not_taken };
+    RunOutcome result;
+    result.kind = kind;
+    result.text = text;
+    result.sign_in_not_taken = sign_in_not_taken;
     for (std::size_t i = 0; i < statuses.size(); ++i)
         result.items.push_back({ i, statuses[i] });
     return result;
