@@ -13,7 +13,6 @@
 #include "cli/fleet_output.h"
 #include "cli/help_text.h"
 #include "cli/interrupt_stop.h"
-#include "cli/items_file.h"
 #include "cli/password_prompt.h"
 #include "cli/password_source.h"
 #include "cli/printer_address.h"
@@ -22,6 +21,7 @@
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
 #include "console/csv_items.h"
+#include "console/items_file.h"
 #include "console/stdout_log.h"
 #include "platform/standard_streams.h"
 
@@ -39,12 +39,15 @@ QString read_printers(const QStringList &given, QStringList &printers)
 {
     if (given.isEmpty())
         return text::no_printer;
+    QStringList keys;
     for (const QString &address : given) {
         const QString trimmed = address.trimmed();
-        if (!is_printer_address(trimmed))
+        const std::optional<QString> key = printer_address_key(trimmed);
+        if (!key)
             return text::bad_printer.arg(address);
-        if (printers.contains(trimmed, Qt::CaseInsensitive))
+        if (keys.contains(*key))
             return text::printer_repeated.arg(trimmed);
+        keys.append(*key);
         printers.append(trimmed);
     }
     return {};
@@ -64,7 +67,7 @@ QString read_items(const std::optional<QString> &path, CsvItems &items)
     return {};
 }
 
-AdminPassword admin_password(bool password_stdin, const std::optional<QString> &variable)
+AdminPassword admin_password(bool password_stdin, const std::optional<QByteArray> &variable)
 {
     PasswordSources sources;
     sources.password_stdin = password_stdin;
@@ -140,7 +143,8 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
 }
 
 // Everything that can be checked before a printer is touched; the first problem, or nothing.
-QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, CsvItems &items)
+// `request` gets the administrator ID and the rows, without the password.
+QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, CsvItems &items, RunRequest &request)
 {
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
@@ -149,7 +153,7 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
         problem = read_jobs(options.jobs, jobs);
     if (problem.isEmpty() && !options.check)
         problem = read_items(options.items_path, items);
-    const RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, false };
+    request = { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows.values(), options.headful };
     if (problem.isEmpty() && !options.check)
         problem = csv_input_problem(request, items);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
@@ -159,12 +163,13 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
     return problem;
 }
 
-int checked_run(const CliOptions &options, const std::optional<QString> &password_variable, const CliRuns &runs)
+int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable, const CliRuns &runs)
 {
     QStringList printers;
     int jobs = 1;
     CsvItems items;
-    if (const QString problem = first_problem(options, printers, jobs, items); !problem.isEmpty()) {
+    RunRequest request;
+    if (const QString problem = first_problem(options, printers, jobs, items, request); !problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
     }
@@ -174,8 +179,7 @@ int checked_run(const CliOptions &options, const std::optional<QString> &passwor
         print_error(password.problem);
         return exit_input_problem;
     }
-    const RunRequest request { {}, options.admin_id.value_or(QString()), *password.password, items.rows,
-        options.headful };
+    request.admin_pw = *password.password;
     return run_all(printers, jobs, request, options, items, runs);
 }
 
@@ -184,7 +188,7 @@ int checked_run(const CliOptions &options, const std::optional<QString> &passwor
 int cli_main(const QStringList &arguments, const CliRuns &runs)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
-    const std::optional<QString> password_variable = take_password_variable();
+    const std::optional<QByteArray> password_variable = take_password_variable();
     if (arguments.isEmpty()) {
         print_error(cli_usage_text() + text::more_in_help);
         return exit_input_problem;

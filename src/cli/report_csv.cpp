@@ -29,9 +29,9 @@ void append_line(QByteArray &csv, const QStringList &fields)
 void append_row(QByteArray &csv, const QString &printer, const CsvItems &items, std::size_t row, const QString &status,
     const QString &message)
 {
-    const RowValues &values = items.rows.at(row);
+    const RowValues values = items.rows[row];
     append_line(csv,
-        { printer, QString::number(items.lines.at(row)), values.name, values.host, values.port, values.user, status,
+        { printer, QString::number(items.rows.line(row)), values.name, values.host, values.port, values.user, status,
             message });
 }
 
@@ -45,10 +45,11 @@ std::size_t ended_at(const std::vector<ItemOutcome> &items)
     return items.size() - 1;
 }
 
-void append_registration(QByteArray &csv, const PrinterRun &run, const CsvItems &items)
+void append_registration(
+    QByteArray &csv, const PrinterRun &run, const CsvItems &items, const std::vector<std::size_t> &collected)
 {
     if (!run.outcome) {
-        for (const std::size_t row : collected_rows(items.rows))
+        for (const std::size_t row : collected)
             append_row(csv, run.address, items, row, run_text::status_not_tried, cli_text::not_started);
         return;
     }
@@ -77,9 +78,11 @@ void append_check(QByteArray &csv, const PrinterRun &run)
 QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items)
 {
     QByteArray csv = "\xEF\xBB\xBF" + report_header + "\r\n";
+    const std::vector<std::size_t> collected
+        = task == PrinterTask::Register ? collected_rows(items.rows.values()) : std::vector<std::size_t> {};
     for (const PrinterRun &run : runs) {
         if (task == PrinterTask::Register)
-            append_registration(csv, run, items);
+            append_registration(csv, run, items, collected);
         else
             append_check(csv, run);
     }

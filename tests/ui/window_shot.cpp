@@ -4,8 +4,9 @@
 // short, so that the picture shows a run that failed midway. With --paste, five rows pasted from a
 // spreadsheet into the first field of a fresh window, not run. With --in-progress, five rows, taken
 // while the third is in the wizard. With --failure-dialog, the second destination rejected and the
-// picture is of the dialog that the failure box opens.
-//   tavelin-window-shot OUT.png [--no-run | --paste | --in-progress | --failure-dialog | --fail-at-item K]
+// picture is of the dialog that the failure box opens. --in-progress-dark: the same on a dark theme.
+//   tavelin-window-shot OUT.png [--no-run | --paste | --in-progress[-dark] | --failure-dialog |
+//                                 --fail-at-item K]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
@@ -66,6 +68,25 @@ void paste_five_rows(tavelin::DestinationTable &table)
     QApplication::sendEvent(first, &press);
 }
 
+// A dark theme as desktops offer one.
+QPalette dark_palette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe6, 0xe6, 0xe6);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7e, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
 // While the run goes on: once the third row is in the wizard, the window as it is then.
 void grab_when_third_row_in_progress(tavelin::App &window, const QString &out, bool &saved)
 {
@@ -105,9 +126,12 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
+    if (argc == 3 && std::strcmp(argv[2], "--in-progress-dark") == 0)
+        QApplication::setPalette(dark_palette());
     const auto mode = [&](const char *name) { return argc == 3 && std::strcmp(argv[2], name) == 0; };
     const bool paste = mode("--paste");
-    const bool in_progress = mode("--in-progress");
+    const bool dark = mode("--in-progress-dark");
+    const bool in_progress = dark || mode("--in-progress");
     const bool failure_dialog = mode("--failure-dialog");
     const bool no_run = paste || mode("--no-run");
     const int fail_at_item = failure_dialog                        ? 2
