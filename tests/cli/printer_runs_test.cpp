@@ -104,16 +104,20 @@ TEST(PrinterRuns, SeveralAtOnceCarryTheirPrinterAndKeepTheGivenOrder)
                 std::unique_lock<std::mutex> lock(mutex);
                 running.insert(address);
                 most_at_once = std::max(most_at_once, running.size());
-                // p1 ends after p2, p2 after p3; p4 starts only when one of them is done.
+                changed.notify_all();
+                // The first three all run before any ends; then p1 ends after p2, p2 after p3, and p4
+                // starts only when one of them is done.
+                if (address != QStringLiteral("p4"))
+                    changed.wait(lock, [&] { return running.size() + finished.size() >= 3; });
                 if (address == QStringLiteral("p1"))
                     wait_for(lock, QStringLiteral("p2"));
                 if (address == QStringLiteral("p2"))
                     wait_for(lock, QStringLiteral("p3"));
+                log.log(QStringLiteral("끝"));
                 running.erase(address);
                 finished.insert(address);
                 changed.notify_all();
             }
-            log.log(QStringLiteral("끝"));
             if (address == QStringLiteral("p3"))
                 throw std::runtime_error("로그를 쓰지 못했습니다.");
             return outcome(Kind::Success, {}, {});
