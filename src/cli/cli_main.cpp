@@ -6,6 +6,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_exit_status.h"
+#include "cli/cli_log.h"
 #include "cli/cli_output.h"
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
@@ -20,9 +21,9 @@
 #include "cli/progress_lines.h"
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
+#include "cli/termination_stop.h"
 #include "console/csv_items.h"
 #include "console/items_file.h"
-#include "console/stdout_log.h"
 #include "platform/standard_streams.h"
 
 namespace tavelin {
@@ -115,15 +116,16 @@ int with_report(
 int run_all(const QStringList &printers, int jobs, const RunRequest &request, const CliOptions &options,
     const CsvItems &items, const CliRuns &runs)
 {
-    StdoutLog stdout_log;
+    StopRequest stop;
+    CliLog cli_log(stop);
     // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
     const bool one_stream = platform::standard_streams_share_file();
-    FleetOutput output(stdout_log, [one_stream](const QString &failure) {
+    FleetOutput output(cli_log, [one_stream](const QString &failure) {
         if (!one_stream)
             print_error(failure);
     });
-    StopRequest stop;
     const InterruptStop interrupts(stop);
+    const TerminationStop terminations(stop);
     const PrinterTask task = options.check ? PrinterTask::Check : PrinterTask::Register;
     const auto run_one = [&](const QString &address, ProgressLog &log) {
         RunRequest one = request;
@@ -138,8 +140,12 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     const std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
     // The report first: whatever becomes of the summary's lines, the file is there.
     const int status = with_report(printer_runs_exit_status(done), options, done, task, items);
-    log_printer_summary(done, task, stdout_log);
-    return status;
+    log_printer_summary(done, task, cli_log);
+    if (const int ended_by = TerminationStop::received()) {
+        cli_log.log(text::terminated);
+        return exit_signal_base + ended_by;
+    }
+    return cli_log.pipe_closed() ? exit_output_closed : status;
 }
 
 // Everything that can be checked before a printer is touched; the first problem, or nothing.
