@@ -15,19 +15,7 @@ source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-run
 
-command -v winegcc >/dev/null 2>&1 || fail "winegcc is not installed (wine64-tools, libwine-dev)"
-chromium=${TAVELIN_BRIDGE_CHROMIUM:-/usr/bin/chromium}
-[ -x "$chromium" ] || fail "no Chromium at $chromium"
-export TAVELIN_BRIDGE_CHROMIUM=$chromium
-
-mkdir "$work/bridge"
-program_output=("$work/bridge/build.log")
-winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$root/cross/windows/chromium_bridge.c" -lshell32 \
-    >"$work/bridge/build.log" 2>&1 || fail "building the Chromium bridge failed"
-# Wine loads the ELF file itself from the .exe path (the shell wrapper there fails with error 193).
-chrome_dir="$prefix/drive_c/Program Files/Google/Chrome/Application"
-mkdir -p "$chrome_dir"
-cp "$work/bridge/chrome.exe.so" "$chrome_dir/chrome.exe"
+wine_install_chromium_bridge "$root"
 
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/Tavelin
@@ -44,37 +32,6 @@ for _ in $(seq 300); do
 done
 [[ $port =~ ^[0-9]+$ ]] || fail "tavelin-console-sim.exe printed no port"
 
-# Wine processes of this prefix whose command line has the given text.
-wine_processes() {
-    local dir cmdline exe
-    for dir in /proc/[0-9]*; do
-        exe=$(readlink "$dir/exe" 2>/dev/null) || continue
-        [[ ${exe##*/} == wine* ]] || continue # not the time-out wrapper
-        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
-            echo "${dir#/proc/} ${cmdline:0:160}"
-        fi
-    done
-}
-# Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
-leftovers() {
-    local dir cmdline
-    for dir in /proc/[0-9]*; do
-        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-        [[ $cmdline == *"$prefix"* ]] && echo "${dir#/proc/} ${cmdline:0:160}"
-    done
-    wine_processes chrome.exe
-}
-expect_no_leftovers() {
-    local left=
-    for _ in $(seq 100); do
-        left=$(leftovers)
-        [ -z "$left" ] && return 0
-        sleep 0.1
-    done
-    echo "$left" >&2
-    fail "$1: browser processes are left"
-}
 cli() {
     TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
         --admin-id admin --items "$(windows_path "$1")" </dev/null
@@ -98,7 +55,7 @@ for _ in $(seq 1200); do
     sleep 0.1
 done
 [ -n "$signed_in" ] || fail "the run to be killed did not sign in"
-[ -n "$(leftovers)" ] || fail "no browser process to see ended"
+[ -n "$(browser_leftovers)" ] || fail "no browser process to see ended"
 # The program may end between the look-up and the kill: the outcome then decides.
 killed=
 for program in $(wine_processes tavelin-cli.exe | cut -d' ' -f1); do
