@@ -1,47 +1,43 @@
-// Times whole registration runs against the console simulator on 127.0.0.1 and prints seconds per
-// item and how much of it is spent inside the automation engine (and on our own CPU).
-//   tavelin-bench-run [N] [--plain-console] [simulator options...]
-// The console has the extra wizard step and the final confirmation unless --plain-console is given,
-// the common console that goes straight back to the address book after the FTP step.
-#include <sys/resource.h>
-
-#include <chrono>
+// Whole registration runs against the console simulator on 127.0.0.1, for the plain console and the
+// one with both optional wizard steps: seconds per item beside the console's own floor, protocol
+// commands and CPU seconds per item of our process and of the browser.
+//   tavelin-bench-run [N] [--step-delay-ms MS] [--console plain|both] [--by-call] [simulator options...]
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QProcess>
 
-#include "cdp/cdp_automation.h"
-#include "console/registration_run.h"
-#include "console/system_browser.h"
-#include "timed_automation.h"
+#include "measured_run.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using tavelin::bench::FacilityTime;
+using tavelin::bench::RunFigures;
 
-double seconds(std::chrono::nanoseconds d)
+struct ConsoleVariant
 {
-    return std::chrono::duration<double>(d).count();
-}
-
-double cpu_seconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Remembers when each line was written.
-class TimingLog final : public tavelin::ProgressLog
-{
-public:
-    void log(const QString &msg) override { lines.push_back({ Clock::now(), msg }); }
-    std::vector<std::pair<Clock::time_point, QString>> lines;
+    const char *name;
+    QStringList sim_args;
 };
+
+QString take_value(QStringList &args, const QString &option)
+{
+    const qsizetype at = args.indexOf(option);
+    if (at < 0 || at + 1 >= args.size())
+        return {};
+    const QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+void print_by_call(const RunFigures &figures)
+{
+    for (const auto &[call, spent] : figures.facility.by_call) {
+        const int count = std::max(1, figures.facility.count.at(call));
+        const double s = std::chrono::duration<double>(spent).count();
+        std::printf("    %-20s %5d calls %8.3f s  %7.1f ms each\n", qPrintable(call), count, s, 1000.0 * s / count);
+    }
+}
 
 } // namespace
 
@@ -49,98 +45,43 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    int items = 10;
+    int items = 5;
     if (!args.isEmpty() && args.first().toInt() > 0)
         items = args.takeFirst().toInt();
-    QStringList console_variant { QStringLiteral("--extra-step"), QStringLiteral("--confirm-button") };
-    if (args.removeAll(QStringLiteral("--plain-console")) > 0)
-        console_variant.clear();
+    const QString delay_text = take_value(args, QStringLiteral("--step-delay-ms"));
+    const int step_delay_ms = delay_text.isEmpty() ? 400 : delay_text.toInt();
+    const QString only = take_value(args, QStringLiteral("--console"));
+    const bool by_call = args.removeAll(QStringLiteral("--by-call")) > 0;
 
-    const tavelin::BrowserChoice browser = tavelin::find_system_browser();
-    if (!browser.found()) {
-        std::fprintf(stderr, "no browser installed\n");
-        return 1;
-    }
+    std::vector<ConsoleVariant> variants;
+    if (only.isEmpty() || only == QLatin1String("plain"))
+        variants.push_back({ "plain", {} });
+    if (only.isEmpty() || only == QLatin1String("both"))
+        variants.push_back({ "both steps", { QStringLiteral("--extra-step"), QStringLiteral("--confirm-button") } });
 
-    QProcess sim;
-    const QStringList sim_args = console_variant + args;
-    sim.start(
-        QStringLiteral(TAVELIN_SIM_PATH), QStringList { QStringLiteral("--port"), QStringLiteral("0") } + sim_args);
-    QByteArray first;
-    while (!first.contains('\n') && sim.waitForReadyRead(10000))
-        first += sim.readAllStandardOutput();
-    const int port = first.trimmed().toInt();
-    if (port <= 0) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        return 1;
-    }
-
-    std::vector<tavelin::RegistrationItem> rows;
-    for (int i = 1; i <= items; ++i)
-        rows.push_back({ QStringLiteral("스캔-%1").arg(i), QStringLiteral("192.0.2.%1").arg(i % 250 + 1),
-            tavelin::PortNumber { QStringLiteral("21") }, QStringLiteral("scanner"), QStringLiteral("pw-%1").arg(i),
-            QStringLiteral("pw-%1").arg(i) });
-
-    FacilityTime facility;
-    TimingLog log;
-    const double cpu_before = cpu_seconds();
-    const auto start = Clock::now();
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("%d items per console, step delay %d ms, load average %.1f %.1f %.1f\n", items, step_delay_ms, load[0],
+        load[1], load[2]);
+    std::printf("%-11s %7s %7s %6s %9s %11s %11s %9s\n", "console", "s/item", "floor", "ratio", "cmds/item",
+        "our CPU s", "browser CPU", "sign-in s");
     int status = 0;
-    tavelin::RunProgress progress(rows.size());
-    try {
-        tavelin::run_register(
-            [&] {
-                tavelin::cdp::LaunchOptions options;
-                options.test_network_isolation = true;
-                return tavelin::bench::timed(std::make_unique<tavelin::cdp::CdpAutomation>(options), facility);
-            },
-            [&] { return browser; }, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("admin"), QString(), rows,
-            false, log, progress);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "run failed: %s\n", error.what());
-        status = 1;
-    }
-    const auto whole = Clock::now() - start;
-    const double cpu = cpu_seconds() - cpu_before;
-    sim.terminate();
-    sim.waitForFinished(5000);
-
-    std::vector<double> per_item;
-    Clock::time_point item_start {};
-    Clock::time_point first_item {};
-    for (const auto &[at, line] : log.lines) {
-        const bool starts = line.startsWith(QStringLiteral("등록 시작(FTP)"));
-        const bool ends = line.contains(QStringLiteral("로그아웃"));
-        if ((starts || ends) && item_start != Clock::time_point {})
-            per_item.push_back(seconds(at - item_start));
-        if (starts) {
-            item_start = at;
-            if (first_item == Clock::time_point {})
-                first_item = at;
+    for (const ConsoleVariant &variant : variants) {
+        const QStringList sim_args = variant.sim_args
+            + QStringList { QStringLiteral("--step-delay-ms"), QString::number(step_delay_ms) } + args;
+        const RunFigures figures = tavelin::bench::measure_run(items, step_delay_ms, sim_args);
+        if (!figures.failure.isEmpty()) {
+            std::printf(
+                "%-11s failed after %d items: %s\n", variant.name, figures.registered, qPrintable(figures.failure));
+            status = 1;
+            continue;
         }
+        const double ratio = figures.floor_per_item > 0 ? figures.seconds_per_item / figures.floor_per_item : 0;
+        std::printf("%-11s %7.3f %7.3f %5.2fx %9.1f %11.3f %11.3f %9.2f\n", variant.name, figures.seconds_per_item,
+            figures.floor_per_item, ratio, figures.commands_per_item, figures.own_cpu_per_item,
+            figures.browser_cpu_per_item, figures.launch_and_sign_in_s);
+        if (by_call)
+            print_by_call(figures);
     }
-    double sum = 0;
-    double min = per_item.empty() ? 0 : per_item.front();
-    double max = 0;
-    for (double s : per_item) {
-        sum += s;
-        min = std::min(min, s);
-        max = std::max(max, s);
-    }
-    const double mean = per_item.empty() ? 0 : sum / static_cast<double>(per_item.size());
-
-    std::printf("items registered:        %zu of %d (simulator: %s)\n", per_item.size(), items,
-        qPrintable(sim_args.join(QLatin1Char(' '))));
-    std::printf(
-        "whole run:               %.2f s (launch and sign-in %.2f s)\n", seconds(whole), seconds(first_item - start));
-    std::printf("per item (wizard+refresh): mean %.3f s, min %.3f s, max %.3f s\n", mean, min, max);
-    std::printf("inside the engine:       %.2f s = %.1f %% of the run (browser and simulator time included)\n",
-        seconds(facility.total()), 100.0 * seconds(facility.total()) / seconds(whole));
-    std::printf("our process CPU:         %.2f s = %.1f %% of the run (engine + console logic)\n", cpu,
-        100.0 * cpu / seconds(whole));
-    std::printf("by call:\n");
-    for (const auto &[call, spent] : facility.by_call)
-        std::printf("  %-20s %5d calls %8.3f s  %7.1f ms each\n", qPrintable(call), facility.count[call],
-            seconds(spent), 1000.0 * seconds(spent) / std::max(1, facility.count[call]));
     return status;
 }

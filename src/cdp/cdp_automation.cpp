@@ -30,11 +30,17 @@ void CdpAutomation::stop() noexcept
     }
 }
 
+void CdpAutomation::end_browsers_now() noexcept
+{
+    for (const auto &browser : m_browsers)
+        browser->end_now();
+}
+
 } // namespace tavelin::cdp
 
 namespace tavelin {
 
-std::unique_ptr<automation::Automation> start_automation(std::function<void()> idle_hook)
+std::unique_ptr<cdp::CdpAutomation> start_automation(std::function<void()> idle_hook)
 {
     cdp::LaunchOptions options;
     options.idle_hook = std::move(idle_hook);

@@ -21,6 +21,8 @@ public:
 
     automation::Browser &launch(const QString &executable_path, bool headless) override;
     void stop() noexcept override;
+    // Ends every browser at once (CdpBrowser::end_now); stop() still cleans up after them.
+    void end_browsers_now() noexcept;
 
     static const char *app_name() { return "tavelin"; }
 
@@ -34,5 +36,5 @@ private:
 namespace tavelin {
 // The product's facility, with the product's settings; `idle_hook` runs while the engine waits
 // (LaunchOptions::idle_hook).
-std::unique_ptr<automation::Automation> start_automation(std::function<void()> idle_hook = {});
+std::unique_ptr<cdp::CdpAutomation> start_automation(std::function<void()> idle_hook = {});
 } // namespace tavelin

@@ -38,6 +38,7 @@ CdpBrowser::CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string pro
 {
     m_connection->add_listener([this](const ProtocolEvent &event) { route(event); });
     m_connection->set_idle_hook(m_options.idle_hook);
+    m_connection->set_command_observer(m_options.command_observer);
 }
 
 CdpBrowser::~CdpBrowser()
@@ -186,6 +187,11 @@ void CdpBrowser::close()
     m_transport->shut_down();
     end_stray_helpers(m_profile_dir, stray_helpers_ms, m_options.idle_hook);
     remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
+}
+
+void CdpBrowser::end_now() noexcept
+{
+    m_transport->process().kill_tree();
 }
 
 } // namespace tavelin::cdp

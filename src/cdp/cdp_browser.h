@@ -25,6 +25,9 @@ public:
     automation::BrowserContext &new_context() override;
     // Closes gracefully, then kills the tree, reaps it and removes the profile. Never throws.
     void close() override;
+    // Ends the browser's process tree at once; the operation under way then fails as with a browser
+    // that went away, and close() still removes the profile. For the caller's idle hook.
+    void end_now() noexcept;
 
     Connection &connection() { return *m_connection; }
     const LaunchOptions &options() const { return m_options; }

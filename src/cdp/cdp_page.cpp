@@ -46,7 +46,7 @@ void CdpPage::release_objects(const Operation &op)
 
 template <typename Body> auto CdpPage::run_operation(const QString &name, TimeoutMs timeout_ms, Body body)
 {
-    Operation op(m_connection);
+    Operation op(m_connection, m_tracker);
     op.name = name;
     op.timeout_ms = timeout_ms.value_or(m_default_timeout_ms);
     op.deadline = Deadline::after_ms(op.timeout_ms);

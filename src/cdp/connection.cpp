@@ -51,6 +51,8 @@ int Connection::send_command(
         message.insert(QStringLiteral("params"), params);
     if (!session.isEmpty())
         message.insert(QStringLiteral("sessionId"), session);
+    if (m_command_observer)
+        m_command_observer(method);
     send_message(message, deadline);
     return id;
 }

@@ -64,6 +64,10 @@ public:
     // Called at least every idle_interval_ms while the pump waits or works through a burst of messages.
     void set_idle_hook(std::function<void()> hook) { m_idle_hook = std::move(hook); }
     static constexpr int idle_interval_ms = 50;
+    void set_command_observer(std::function<void(const QString &)> observer)
+    {
+        m_command_observer = std::move(observer);
+    }
     // Calls on that session fail from now on with `message`.
     void fail_session(const QString &session, const QString &message);
     bool session_failed(const QString &session) const { return m_failed_sessions.count(session) > 0; }
@@ -104,6 +108,7 @@ private:
     std::map<QString, QString> m_failed_sessions;
     std::vector<Listener> m_listeners;
     std::function<void()> m_idle_hook;
+    std::function<void(const QString &)> m_command_observer;
     Deadline::Clock::time_point m_last_idle = Deadline::Clock::now();
     bool m_in_idle_hook = false;
     bool m_closed = false;

@@ -33,12 +33,14 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
     const ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle,
     bool *unless_holds)
 {
-    // The handle call reads what the resolve call just found; the renderer runs the two in order.
+    // The call waits in the page until the query's wait is over; the handle call, which the renderer
+    // runs after it, hands out what it found once it has settled.
+    QJsonObject waiting = options;
+    waiting.insert(QStringLiteral("waitMs"), op.page_wait_ms());
     std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"),
-        { value_arg(query_chain(query)), value_arg(options) }, true,
-        options.value(QStringLiteral("stable")).toBool() } };
+        { value_arg(query_chain(query)), value_arg(waiting) }, true, true } };
     if (want_handle)
-        calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false });
+        calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false, true });
     const std::vector<QJsonObject> results = m_engine.batch(op, calls);
     const QJsonObject summary = results[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();

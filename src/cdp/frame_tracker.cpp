@@ -21,6 +21,7 @@ void FrameTracker::seed(const QString &session, const QJsonObject &frame_tree)
 {
     seed_frame(session, frame_tree, QString());
     m_seeded = true;
+    ++m_revision;
     std::vector<ProtocolEvent> buffered = std::exchange(m_buffered, {});
     for (const ProtocolEvent &event : buffered) {
         if (names_unknown_frame(event))
@@ -86,6 +87,7 @@ void FrameTracker::set_session(const QString &frame_id, const QString &session)
 void FrameTracker::forget_context(const QString &key)
 {
     if (ExecutionContextRecord *record = context(key)) {
+        ++m_revision;
         if (FrameRecord *owner = frame(record->frame_id)) {
             if (owner->main_context == key)
                 owner->main_context.clear();
@@ -116,6 +118,7 @@ void FrameTracker::drop_session(const QString &session)
 QString FrameTracker::add_context(const QString &session, int id, const QString &frame_id, bool utility)
 {
     const QString key = context_key(session, id);
+    ++m_revision;
     ExecutionContextRecord &record = m_contexts[key];
     record.id = id;
     record.session = session;
@@ -254,6 +257,7 @@ bool FrameTracker::apply(const ProtocolEvent &event)
     } else {
         return false;
     }
+    ++m_revision;
     return true;
 }
 

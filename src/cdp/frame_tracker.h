@@ -61,6 +61,8 @@ public:
     void forget_context(const QString &key);
     void drop_session(const QString &session);
     quint64 sequence() const { return m_sequence; }
+    // Grows with every change of a frame or context, for waits that retry on any change.
+    quint64 revision() const { return m_revision; }
     std::vector<const FrameRecord *> frames() const;
 
     static QString context_key(const QString &session, int id)
@@ -84,6 +86,7 @@ private:
     std::map<QString, ExecutionContextRecord> m_contexts;
     std::vector<ProtocolEvent> m_buffered;
     quint64 m_sequence = 0;
+    quint64 m_revision = 0;
 };
 
 } // namespace tavelin::cdp

@@ -21,6 +21,8 @@ struct LaunchOptions
     // Called at least every 50 ms while the engine waits for the browser, so that a caller on the same
     // thread (a window) can do its own upkeep; never called from inside itself.
     std::function<void()> idle_hook;
+    // Benchmarks only: told the method of every command sent to the browser.
+    std::function<void(const QString &method)> command_observer;
 };
 
 } // namespace tavelin::cdp

@@ -1,7 +1,6 @@
 #include "cdp/operation.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "cdp/cdp_errors.h"
 
@@ -9,15 +8,10 @@ namespace tavelin::cdp {
 
 namespace {
 
-std::vector<int> resolution_delays(int timeout_ms)
-{
-    std::vector<int> delays { 0, 20, 50, 100, 100, 500 };
-    if (timeout_ms > 0) {
-        while (delays.size() > 1 && delays.back() > timeout_ms / 5)
-            delays.pop_back();
-    }
-    return delays;
-}
+// A frame that has not come yet is announced by events; this only covers one that comes without any.
+constexpr int safety_poll_ms = 50;
+// A call waiting in the page reports back this often, so that the call log shows the latest state.
+constexpr int page_wait_cap_ms = 1000;
 
 } // namespace
 
@@ -44,18 +38,28 @@ void Operation::sleep(int ms)
 
 void Operation::poll(const std::function<bool()> &attempt)
 {
-    const std::vector<int> delays = resolution_delays(timeout_ms);
-    for (std::size_t i = 0;; ++i) {
-        const int delay = delays[std::min(i, delays.size() - 1)];
-        if (delay > 0)
-            sleep(delay);
+    for (;;) {
+        const quint64 seen = tracker.revision();
         try {
             if (attempt())
                 return;
         } catch (const ContextLost &) { }
         if (deadline.passed())
             throw DeadlineExceeded();
+        try {
+            connection.wait_until([&] { return tracker.revision() != seen; }, deadline.capped_ms(safety_poll_ms));
+        } catch (const DeadlineExceeded &) {
+            if (deadline.passed())
+                throw;
+        }
     }
+}
+
+int Operation::page_wait_ms() const
+{
+    if (deadline.is_infinite())
+        return page_wait_cap_ms;
+    return static_cast<int>(std::clamp<long>(deadline.remaining_ms(), 1, page_wait_cap_ms));
 }
 
 } // namespace tavelin::cdp

@@ -9,24 +9,31 @@
 #include "cdp/call_log.h"
 #include "cdp/connection.h"
 #include "cdp/deadline.h"
+#include "cdp/frame_tracker.h"
 
 namespace tavelin::cdp {
 
 // One public call of a page: its time limit, what it did, and the sessions holding its remote objects.
 struct Operation
 {
-    explicit Operation(Connection &connection)
+    Operation(Connection &connection, const FrameTracker &tracker)
         : connection(connection)
+        , tracker(tracker)
     { }
 
     // A protocol call within the time limit; a lost execution context surfaces as ContextLost.
     QJsonObject call(const QString &session, const QString &method, const QJsonObject &params = {});
     // Waits `ms`, or until the time limit if that comes first.
     void sleep(int ms);
-    // Repeats `attempt` with growing delays until it returns true; a lost context counts as a failed attempt.
+    // Repeats `attempt` until it returns true, each time once the page's frames or contexts changed or a
+    // short safety interval passed; a lost context counts as a failed attempt. Attempts wait in the page
+    // for their elements themselves (page_wait_ms).
     void poll(const std::function<bool()> &attempt);
+    // How long one call may wait in the page for a change before it reports back.
+    int page_wait_ms() const;
 
     Connection &connection;
+    const FrameTracker &tracker;
     QString name;
     int timeout_ms = 0;
     Deadline deadline;

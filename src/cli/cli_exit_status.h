@@ -8,6 +8,7 @@ enum CliExitStatus {
     exit_failure = 1, // a printer's run failed
     exit_input_problem = 2, // nothing was started
     exit_timeout = 3, // a printer's run timed out, and none failed otherwise
+    exit_stopped = 130, // the operator stopped with Ctrl+C, as a shell reports a process it interrupted
 };
 
 } // namespace tavelin

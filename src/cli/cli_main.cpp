@@ -10,11 +10,13 @@
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
 #include "cli/help_text.h"
+#include "cli/interrupt_stop.h"
 #include "cli/items_file.h"
 #include "cli/password_prompt.h"
 #include "cli/password_source.h"
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
+#include "cli/progress_lines.h"
 #include "console/csv_items.h"
 #include "console/stdout_log.h"
 
@@ -70,12 +72,15 @@ AdminPassword admin_password(bool password_stdin, const std::optional<QString> &
 int run_all(const QStringList &printers, const RunRequest &request, const RegisterFunction &register_items)
 {
     StdoutLog log;
+    StopRequest stop;
+    const InterruptStop interrupts(stop);
+    ProgressLines progress_lines(log);
     const auto run_one = [&](const QString &address) {
         RunRequest one = request;
         one.ip = address;
-        return run_command(one, register_items, log);
+        return run_command(one, register_items, log, { &stop, &progress_lines });
     };
-    return printer_runs_exit_status(run_printers(printers, run_one, log, print_error));
+    return printer_runs_exit_status(run_printers(printers, run_one, log, print_error, &stop));
 }
 
 int checked_run(

@@ -36,6 +36,7 @@ inline const char prompt[] = "관리자 PW: ";
 inline const QString printer_banner = QStringLiteral("===== 프린터 %1/%2: %3 ====="); // k, n, address
 inline const QString summary_header = QStringLiteral("===== 프린터별 결과 =====");
 inline const QString summary_line = QStringLiteral("%1: %2 — %3"); // address, outcome, counts
+inline const QString summary_not_started = QStringLiteral("%1: 시작 안 함 (중지)"); // address
 inline const QString printer_failure = QStringLiteral("%1: %2"); // address, the run's text
 
 } // namespace tavelin::cli_text

@@ -17,6 +17,8 @@ QString item_status_text(ItemStatus status)
         return text::status_needs_check;
     case ItemStatus::Failed:
         return text::status_failed;
+    case ItemStatus::InProgress:
+        return text::status_in_progress;
     case ItemStatus::NotTried:
         break;
     }

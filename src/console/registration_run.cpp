@@ -4,6 +4,7 @@
 #include "console/console_navigation.h"
 #include "console/console_texts.h"
 #include "console/ftp_wizard.h"
+#include "console/run_command_texts.h"
 #include "console/sign_in_check.h"
 
 namespace tavelin {
@@ -75,6 +76,11 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
 
     const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
+        if (progress.abandon_requested())
+            throw ConsoleFailure(run_text::log_abandoned);
+        if (progress.stop_before_item(log))
+            break;
         const RegistrationItem &item = rows[i];
         progress.item_started(i);
         add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
@@ -82,6 +88,9 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
         click_refresh_and_wait(frames.work_frame, log);
         progress.item_registered(i);
     }
+    if (progress.abandon_requested())
+        throw ConsoleFailure(run_text::log_abandoned);
+    progress.begin_sign_out(log);
     ricoh_logout(frames.header_frame, log);
 
     context.close();

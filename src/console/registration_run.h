@@ -22,7 +22,8 @@ using BrowserLocator = std::function<BrowserChoice()>;
 // One registration run against one printer: sign in, register every item in order with a refresh
 // after each, sign out. Raises on failure; the facility is stopped on every way out. An empty list
 // and a missing browser fail before the facility starts. `progress` learns how far each item got,
-// and whether a failed sign-in left the console signed out.
+// and whether a failed sign-in left the console signed out; it is asked before each item whether the
+// operator asked to stop, and the run then ends there with its usual sign-out.
 void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
     const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
     ProgressLog &log, RunProgress &progress);

@@ -78,18 +78,17 @@ RunOutcome failure(ProgressLog &log, const QString &message)
     return outcome_of(RunOutcome::Kind::Failure, text::title_error, message);
 }
 
-// Runs and reports the outcome, without the item statuses.
-RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
-    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
-    RunProgress &progress)
+RunOutcome abandoned(ProgressLog &log)
+{
+    log.log(text::log_abandoned);
+    return outcome_of(RunOutcome::Kind::Stopped, text::title_stopped, text::log_abandoned);
+}
+
+// The outcome of the failure being handled.
+RunOutcome failure_outcome(ProgressLog &log)
 {
     try {
-        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
-        // A run that returns went through every item.
-        progress.all_registered();
-        log.log(text::log_success);
-        return outcome_of(
-            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
+        throw;
     } catch (const automation::AutomationTimeout &timeout) {
         log.log(text::log_timeout.arg(timeout.message()));
         return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message()));
@@ -101,6 +100,32 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
         return failure(log, QString::fromUtf8(error.what()));
     } catch (...) {
         return failure(log, text::unknown_failure);
+    }
+}
+
+// Runs and reports the outcome, without the item statuses.
+RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
+    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
+    RunProgress &progress)
+{
+    try {
+        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
+        if (progress.abandon_requested())
+            return abandoned(log);
+        if (progress.stopped()) {
+            log.log(text::log_stopped);
+            return outcome_of(RunOutcome::Kind::Stopped, text::title_stopped, text::log_stopped);
+        }
+        // A run that returns unstopped went through every item.
+        progress.all_registered();
+        log.log(text::log_success);
+        return outcome_of(
+            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
+    } catch (...) {
+        // Ending the browser at once fails whatever the run was doing; that is no failure of the run's.
+        if (progress.abandon_requested())
+            return abandoned(log);
+        return failure_outcome(log);
     }
 }
 
@@ -137,7 +162,8 @@ std::optional<RunOutcome> input_problem(const RunRequest &request)
     return outcome;
 }
 
-RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log)
+RunOutcome run_command(
+    const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log, RunControl control)
 {
     if (std::optional<RunOutcome> problem = input_problem(request))
         return *problem;
@@ -150,8 +176,9 @@ RunOutcome run_command(const RunRequest &request, const RegisterFunction &regist
     log.log(text::log_printer.arg(ip));
     log.log(text::log_count.arg(QString::number(items.size())));
 
-    RunProgress progress(items.size());
+    RunProgress progress(rows, control);
     RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
+    progress.report_final();
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });

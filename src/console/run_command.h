@@ -11,6 +11,7 @@
 #include "console/item_status.h"
 #include "console/progress_log.h"
 #include "console/registration_item.h"
+#include "console/run_control.h"
 #include "console/run_progress.h"
 
 namespace tavelin {
@@ -46,9 +47,11 @@ struct ProblemField
 
 struct RunOutcome
 {
-    enum class Kind { InputProblem, Success, Timeout, Failure };
+    // Stopped: the operator's stop, after the item in progress and the sign-out; or, when the run
+    // was abandoned (StopRequest::abandon), at once and without a sign-out.
+    enum class Kind { InputProblem, Success, Timeout, Failure, Stopped };
     Kind kind = Kind::Failure;
-    QString title; // "오류", "완료" or "타임아웃"
+    QString title; // "오류", "완료", "타임아웃" or "중지"
     QString text; // what the operator is shown
     std::vector<ItemOutcome> items; // one per collected item, once a run has started
     std::optional<ProblemField> problem_field; // an input problem of one row
@@ -65,7 +68,9 @@ std::optional<RunOutcome> input_problem(const RunRequest &request);
 
 // The run command shared by the window and the command line: reads and checks the input (the first
 // problem ends it as InputProblem, nothing logged), writes the header lines, runs, writes the
-// outcome line and the result line, and returns what to show.
-RunOutcome run_command(const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log);
+// outcome line and the result line, and returns what to show. `control` carries the operator's stop
+// request, looked at before each item, and the observer that follows the run as it goes.
+RunOutcome run_command(
+    const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log, RunControl control = {});
 
 } // namespace tavelin

@@ -8,6 +8,7 @@ namespace tavelin::run_text {
 inline const QString title_error = QStringLiteral("오류");
 inline const QString title_done = QStringLiteral("완료");
 inline const QString title_timeout = QStringLiteral("타임아웃");
+inline const QString title_stopped = QStringLiteral("중지");
 
 inline const QString no_printer = QStringLiteral("프린터 IP를 선택하세요.");
 inline const QString no_admin_id = QStringLiteral("관리자 ID를 입력하세요.");
@@ -24,6 +25,9 @@ inline const QString log_count = QStringLiteral("등록 인원: %1명");
 inline const QString log_success = QStringLiteral("✅ 전체 완료 (로그아웃 포함)");
 inline const QString log_timeout = QStringLiteral("❌ 타임아웃: %1");
 inline const QString log_failure = QStringLiteral("❌ 오류: %1");
+inline const QString log_stop_requested = QStringLiteral("중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.");
+inline const QString log_stopped = QStringLiteral("⏹ 중지됨 (로그아웃 포함)");
+inline const QString log_abandoned = QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)");
 
 inline const QString done_text = QStringLiteral("FTP 등록 완료!\n프린터: %1\n인원: %2명\n로그아웃까지 완료");
 inline const QString timeout_text = QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n%1");
@@ -33,6 +37,8 @@ inline const QString status_registered = QStringLiteral("등록됨");
 inline const QString status_needs_check = QStringLiteral("확인 필요");
 inline const QString status_failed = QStringLiteral("실패");
 inline const QString status_not_tried = QStringLiteral("미시도");
+inline const QString status_in_progress = QStringLiteral("진행 중");
+inline const QString progress_line = QStringLiteral("진행: %1/%2"); // finished, total
 // registered, needs check, failed, not tried
 inline const QString result_counts = QStringLiteral("등록됨 %1, 확인 필요 %2, 실패 %3, 미시도 %4");
 inline const QString result_line = QStringLiteral("결과: %1"); // the counts

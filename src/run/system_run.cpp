@@ -12,8 +12,21 @@ void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, 
     const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
     RunProgress &progress)
 {
-    run_register([&] { return start_automation(idle_hook); }, find_system_browser, ip, admin_id, admin_pw, rows,
-        headful, log, progress);
+    cdp::CdpAutomation *engine = nullptr;
+    // The engine's waits are where a stop is heard at once and where ending at once takes effect.
+    const auto upkeep = [&] {
+        if (idle_hook)
+            idle_hook();
+        progress.announce_stop(log);
+        if (engine && progress.abandon_requested())
+            engine->end_browsers_now();
+    };
+    const auto start = [&]() -> std::unique_ptr<automation::Automation> {
+        std::unique_ptr<cdp::CdpAutomation> started = start_automation(upkeep);
+        engine = started.get();
+        return started;
+    };
+    run_register(start, find_system_browser, ip, admin_id, admin_pw, rows, headful, log, progress);
 }
 
 } // namespace

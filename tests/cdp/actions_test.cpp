@@ -190,6 +190,21 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
         << strict.message.toStdString();
 }
 
+// The wait hears of the change from the page itself: an element shown in a frame for a moment only
+// is seen, where any poll of the page could fall between its coming and going.
+TEST_F(ActionsTest, WaitInAFrameSeesAnElementThatIsThereOnlyForAMoment)
+{
+    server.add_page("/blink.html",
+        "<html><body><script>setTimeout(() => { const p = document.createElement('p'); p.id = 'blink';"
+        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 300)"
+        "</script></body></html>");
+    open("/blink-frames.html",
+        "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
+        "<frame name='work' src='/blink.html'></frameset></html>");
+    const automation::FrameLocator work = page->frame_locator(QStringLiteral("frame[name=\"work\"]"));
+    EXPECT_FALSE(failure_of([&] { work.locator(QStringLiteral("#blink")).wait_for(10000); }).thrown);
+}
+
 TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentCommitted)
 {
     server.add_page("/next.html", "<html><body><p id=arrived>다음</p></body></html>", "text/html; charset=utf-8", 500);

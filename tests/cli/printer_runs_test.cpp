@@ -71,6 +71,7 @@ TEST(PrinterRuns, ExitStatusIsTheWorstKindOfEnd)
         { { Kind::Failure }, 1 },
         { { Kind::Timeout, Kind::Failure, Kind::Success }, 1 },
         { { Kind::InputProblem, Kind::Success }, 1 },
+        { { Kind::Failure, Kind::Stopped }, 130 },
     };
     for (const auto &[kinds, status] : cases) {
         std::vector<PrinterRun> runs;
@@ -78,6 +79,29 @@ TEST(PrinterRuns, ExitStatusIsTheWorstKindOfEnd)
             runs.push_back({ QStringLiteral("p"), outcome(kind, {}, {}) });
         EXPECT_EQ(printer_runs_exit_status(runs), status) << kinds.size();
     }
+}
+
+TEST(PrinterRuns, AStopEndsTheCurrentPrinterAndStartsNoFurtherOne)
+{
+    test::RecordingLog log;
+    StopRequest stop;
+    QStringList ran;
+    const auto runs = run_printers(
+        { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") },
+        [&](const QString &address) {
+            ran.append(address);
+            stop.request(); // Ctrl+C during the first printer's run
+            return outcome(Kind::Stopped, QStringLiteral("⏹ 중지됨 (로그아웃 포함)"),
+                { ItemStatus::Registered, ItemStatus::NotTried });
+        },
+        log, [](const QString &) { ADD_FAILURE() << "a stop is no failure to report"; }, &stop);
+
+    EXPECT_EQ(ran, QStringList { QStringLiteral("a") });
+    EXPECT_EQ(log.lines.mid(log.lines.size() - 4),
+        (QStringList { QStringLiteral("===== 프린터별 결과 ====="),
+            QStringLiteral("a: 중지 — 등록됨 1, 확인 필요 0, 실패 0, 미시도 1"), QStringLiteral("b: 시작 안 함 (중지)"),
+            QStringLiteral("c: 시작 안 함 (중지)") }));
+    EXPECT_EQ(printer_runs_exit_status(runs), 130);
 }
 
 } // namespace

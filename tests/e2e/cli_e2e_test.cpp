@@ -11,6 +11,7 @@
 
 #include "cli_process.h"
 #include "e2e_fixture.h"
+#include "live_cli.h"
 
 namespace tavelin::test {
 namespace {
@@ -226,6 +227,58 @@ TEST_F(CliE2e, TwoPrintersTheFirstFailingTheSecondGetsEveryItem)
             QStringLiteral("%1: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0").arg(sim.address()) }))
         << result.out.toStdString();
     EXPECT_TRUE(result.err.startsWith(gone_address + QStringLiteral(": "))) << result.err.toStdString();
+    expect_clean();
+}
+
+const QByteArray four_items_csv = header
+    + "하나,192.0.2.10,21,scanner,a,a\n둘,192.0.2.11,21,scanner,b,b\n"
+      "셋,192.0.2.12,21,scanner,c,c\n넷,192.0.2.13,21,scanner,d,d\n";
+const QString second_item_started = QStringLiteral("등록 시작(FTP): 이름='둘'");
+
+TEST_F(CliE2e, CtrlCDuringTheSecondItemFinishesItSignsOutAndExits130)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+    ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
+    cli.interrupt();
+    const CliResult result = cli.finish(120000);
+
+    EXPECT_EQ(result.exit_code, 130) << result.out.toStdString() << result.err.toStdString();
+    const QJsonObject state = sim.state();
+    EXPECT_EQ(state.value(QStringLiteral("entries")).toArray().size(), 2);
+    EXPECT_EQ(state.value(QStringLiteral("sign_ins")).toInt(), 1);
+    EXPECT_EQ(state.value(QStringLiteral("sign_outs")).toInt(), 1);
+    EXPECT_EQ(state.value(QStringLiteral("wizards_open")).toInt(), 0);
+    const QStringList said = messages(result);
+    const QString stop_line = QStringLiteral("중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.");
+    EXPECT_EQ(said.count(stop_line), 1);
+    // Heard while the second wizard was still under way, not only once it was done.
+    EXPECT_LT(said.indexOf(stop_line), said.indexOf(QStringLiteral("진행: 2/4")));
+    EXPECT_GT(said.indexOf(QStringLiteral("진행: 2/4")), said.indexOf(QStringLiteral("진행: 1/4")));
+    ASSERT_GE(said.size(), 3);
+    EXPECT_EQ(said.mid(said.size() - 3),
+        (QStringList { QStringLiteral("✅ 로그아웃 클릭 완료"), QStringLiteral("⏹ 중지됨 (로그아웃 포함)"),
+            QStringLiteral("결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2") }))
+        << result.out.toStdString();
+    expect_clean();
+}
+
+TEST_F(CliE2e, SecondCtrlCEndsAtOnceAndLeavesNothing)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+    ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
+    cli.interrupt();
+    ASSERT_TRUE(cli.wait_for_output(QStringLiteral("중지 요청:"), 10000));
+    cli.interrupt();
+    const CliResult result = cli.finish(5000);
+
+    EXPECT_EQ(result.exit_code, 130) << result.out.toStdString() << result.err.toStdString();
+    EXPECT_EQ(sim.state().value(QStringLiteral("sign_outs")).toInt(), 0);
+    EXPECT_TRUE(messages(result).contains(QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)")))
+        << result.out.toStdString();
     expect_clean();
 }
 

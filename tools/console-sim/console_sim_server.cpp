@@ -260,6 +260,7 @@ void ConsoleSimServer::get_address_book(const Request &request, Response &respon
     const std::string origin = request.get_param_value("from");
     if (origin == "cancel")
         state_.drop_wizard(token);
+    state_.count_delayed_page();
     send_html(response, pages_.address_book(state_.entries(), address_book_status(origin)));
 }
 
@@ -282,6 +283,7 @@ void ConsoleSimServer::get_wizard(const Request &request, Response &response)
         see_other(response, paths::address_book);
         return;
     }
+    state_.count_delayed_page();
     send_html(response, pages_.wizard_step(*draft, static_cast<int>(state_.entries().size()) + 1, {}));
 }
 
@@ -305,6 +307,7 @@ void ConsoleSimServer::post_wizard(const Request &request, Response &response)
     const int next_number = static_cast<int>(state_.entries().size()) + 1;
     if (request.get_param_value("wizardStep") != wizard_step_name(draft->step)) {
         state_.count_rejection();
+        state_.count_delayed_page();
         send_html(response,
             pages_.wizard_step(
                 *draft, next_number, "요청한 화면이 현재 단계와 다릅니다. 이 화면에서 다시 진행하십시오."),
@@ -381,6 +384,7 @@ void ConsoleSimServer::post_wizard(const Request &request, Response &response)
 
     if (!problem.empty()) {
         state_.count_rejection();
+        state_.count_delayed_page();
         send_html(response, pages_.wizard_step(*draft, next_number, problem));
         return;
     }

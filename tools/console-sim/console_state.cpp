@@ -121,6 +121,7 @@ QByteArray ConsoleState::to_json() const
         { QStringLiteral("wizards_started"), wizards_started_ },
         { QStringLiteral("wizards_open"), open_wizards },
         { QStringLiteral("wizard_rejections"), wizard_rejections_ },
+        { QStringLiteral("delayed_pages"), delayed_pages_ },
         { QStringLiteral("requests"), requests },
     };
     return QJsonDocument(state).toJson(QJsonDocument::Indented);
@@ -131,7 +132,7 @@ void ConsoleState::reset()
     sessions_.clear();
     entries_.clear();
     requests_.clear();
-    sign_ins_ = sign_outs_ = failed_sign_ins_ = wizards_started_ = wizard_rejections_ = 0;
+    sign_ins_ = sign_outs_ = failed_sign_ins_ = wizards_started_ = wizard_rejections_ = delayed_pages_ = 0;
     if (demo_signed_in_)
         sessions_[demo_session] = Session {};
 }

@@ -28,6 +28,8 @@ public:
     void count_failed_sign_in() { ++failed_sign_ins_; }
     void count_sign_out() { ++sign_outs_; }
     void count_rejection() { ++wizard_rejections_; }
+    // A page whose controls appear only after the step delay: what a client's pace is bounded by.
+    void count_delayed_page() { ++delayed_pages_; }
 
     WizardDraft &start_wizard(const std::string &token);
     WizardDraft *draft(const std::string &token);
@@ -61,6 +63,7 @@ private:
     int failed_sign_ins_ = 0;
     int wizards_started_ = 0;
     int wizard_rejections_ = 0;
+    int delayed_pages_ = 0;
 };
 
 } // namespace tavelin::sim

@@ -1158,7 +1158,50 @@
 
     // The single element of the latest `resolve`, handed out once by `takeResolved`, the call sent right
     // after it. It never outlives that pair, so nothing found in one operation is reused by the next.
+    // A waiting `resolve` settles later: `takeResolved` waits for it.
     let resolvedElement = null;
+    let resolving = null;
+
+    // Changes no mutation shows (style sheets, images, fonts and other layout) are seen this often.
+    const RECHECK_MS = 50;
+
+    // Whether a wait for a query is over: one match (visible, when that is asked), several (the caller's
+    // strict violation, at once), or none while the `unless` condition holds.
+    function resolutionSettled(elements, options) {
+        if (elements.length > 1)
+            return true;
+        if (elements.length === 1)
+            return !options.visible || isVisible(elements[0]);
+        return !!options.unless && engine.conditionHolds(options.unless);
+    }
+
+    // Resolves with true once `settled()` holds, checked at every change of this document and every
+    // RECHECK_MS, or with false after `ms`. A navigation ends it with the document's context.
+    function whenSettled(settled, ms) {
+        return new Promise((resolve) => {
+            let done = false;
+            let observer = null;
+            let recheck = 0;
+            let giveUp = 0;
+            const finish = (value) => {
+                if (done)
+                    return;
+                done = true;
+                observer.disconnect();
+                clearInterval(recheck);
+                clearTimeout(giveUp);
+                resolve(value);
+            };
+            const check = () => {
+                if (!done && settled())
+                    finish(true);
+            };
+            observer = new MutationObserver(check);
+            observer.observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
+            recheck = setInterval(check, RECHECK_MS);
+            giveUp = setTimeout(() => finish(false), ms);
+        });
+    }
 
     // What `resolve` reports about the single element, after the count and previews.
     function resolveDetails(element, options, result) {
@@ -1205,9 +1248,24 @@
         // states (with stable: stability first, the states only once it is "done"; the result is then a
         // promise). With no match, `unless` (a condition) is read too, as `unlessHolds`. Errors the
         // caller reports after logging the resolution come back as data.
+        // With `waitMs`, the call settles only once the query's wait is over (resolutionSettled) or
+        // after that many milliseconds, and then reports as without it.
         resolve: (chain, options) => {
             resolvedElement = null;
-            const elements = engine.query(chain, null);
+            resolving = null;
+            if (!(options.waitMs > 0))
+                return engine.resolveNow(chain, options);
+            let found = [];
+            const settled = withCache(() => resolutionSettled((found = runQuery(chain, null)), options));
+            if (settled())
+                return engine.resolveNow(chain, options, found);
+            resolving = whenSettled(settled, options.waitMs).then(() => engine.resolveNow(chain, options));
+            return resolving;
+        },
+
+        // `elements`: the chain's matches when the caller has just run it.
+        resolveNow: withCache((chain, options, elements) => {
+            elements = elements || engine.query(chain, null);
             const result = engine.summary(elements);
             if (elements.length === 0 && options.unless)
                 result.unlessHolds = engine.conditionHolds(options.unless);
@@ -1223,7 +1281,7 @@
                     result.states = engine.checkStates(element, options.states || []);
                 return resolveDetails(element, options, result);
             });
-        },
+        }),
 
         // {visible: chain, noneVisible: [chain, ...]}: some match of the first is visible and no match of
         // the others is. Not strict: any visible match counts.
@@ -1232,11 +1290,12 @@
             return anyVisible(condition.visible) && !condition.noneVisible.some(anyVisible);
         }),
 
-        takeResolved: () => {
+        takeResolved: () => Promise.resolve(resolving).then(() => {
             const element = resolvedElement;
             resolvedElement = null;
+            resolving = null;
             return element;
-        },
+        }),
 
         checkStates: withCache((element, states) => {
             if (!element || !element.isConnected)

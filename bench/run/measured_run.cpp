@@ -1,0 +1,158 @@
+#include "measured_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QJsonObject>
+#include <QProcess>
+
+#include "cdp/cdp_automation.h"
+#include "console-sim/sim_state_client.h"
+#include "console/registration_run.h"
+#include "console/system_browser.h"
+#include "process_cpu.h"
+
+namespace tavelin::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Everything counted at one point of the run.
+struct Sample
+{
+    Clock::time_point at;
+    long commands = 0;
+    double own_cpu = 0;
+    double browser_cpu = 0;
+    int delayed_pages = 0;
+};
+
+// Takes a sample at the first item's start and at the sign-out, and counts the items.
+class SamplingLog final : public ProgressLog
+{
+public:
+    SamplingLog(int port, const long &commands)
+        : m_port(port)
+        , m_commands(commands)
+    { }
+
+    void log(const QString &msg) override
+    {
+        const bool starts = msg.startsWith(QStringLiteral("등록 시작(FTP)"));
+        if (starts && !first) {
+            first = sample();
+            first->at = Clock::now(); // the sample's own cost stays outside the window
+        }
+        if (starts)
+            ++started;
+        if (msg.contains(QStringLiteral("로그아웃")) && first && !last) {
+            const Clock::time_point at = Clock::now();
+            last = sample();
+            last->at = at;
+        }
+    }
+
+    std::optional<Sample> first;
+    std::optional<Sample> last;
+    int started = 0;
+
+private:
+    Sample sample() const
+    {
+        Sample s;
+        s.commands = m_commands;
+        s.own_cpu = own_cpu_seconds();
+        s.browser_cpu = browser_tree_cpu_seconds();
+        if (const std::optional<QJsonObject> state = sim::fetch_sim_state(m_port))
+            s.delayed_pages = state->value(QStringLiteral("delayed_pages")).toInt();
+        return s;
+    }
+
+    int m_port;
+    const long &m_commands;
+};
+
+std::vector<RegistrationItem> bench_items(int items)
+{
+    std::vector<RegistrationItem> rows;
+    for (int i = 1; i <= items; ++i)
+        rows.push_back({ QStringLiteral("스캔-%1").arg(i), QStringLiteral("192.0.2.%1").arg(i % 250 + 1),
+            PortNumber { QStringLiteral("21") }, QStringLiteral("scanner"), QStringLiteral("pw-%1").arg(i),
+            QStringLiteral("pw-%1").arg(i) });
+    return rows;
+}
+
+int start_simulator(QProcess &sim, const QStringList &sim_args)
+{
+    sim.start(
+        QStringLiteral(TAVELIN_SIM_PATH), QStringList { QStringLiteral("--port"), QStringLiteral("0") } + sim_args);
+    QByteArray first;
+    while (!first.contains('\n') && sim.waitForReadyRead(10000))
+        first += sim.readAllStandardOutput();
+    return first.trimmed().toInt();
+}
+
+} // namespace
+
+RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args)
+{
+    RunFigures figures;
+    figures.items = items;
+    const BrowserChoice browser = find_system_browser();
+    if (!browser.found()) {
+        figures.failure = QStringLiteral("no browser installed");
+        return figures;
+    }
+    QProcess sim;
+    const int port = start_simulator(sim, sim_args);
+    if (port <= 0) {
+        figures.failure = QStringLiteral("the simulator did not start");
+        return figures;
+    }
+
+    long commands = 0;
+    SamplingLog log(port, commands);
+    RunProgress progress(static_cast<std::size_t>(items));
+    const auto start = Clock::now();
+    try {
+        run_register(
+            [&] {
+                cdp::LaunchOptions options;
+                options.test_network_isolation = true;
+                options.command_observer = [&](const QString &) { ++commands; };
+                return timed(std::make_unique<cdp::CdpAutomation>(options), figures.facility);
+            },
+            [&] { return browser; }, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("admin"), QString(),
+            bench_items(items), false, log, progress);
+    } catch (const std::exception &error) {
+        figures.failure = QString::fromUtf8(error.what());
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    figures.registered = log.started;
+    if (!log.first || !log.last) {
+        if (figures.failure.isEmpty())
+            figures.failure = QStringLiteral("the run did not reach its sign-out");
+        return figures;
+    }
+    const Sample &first = *log.first;
+    const Sample &last = *log.last;
+    const double n = items;
+    figures.launch_and_sign_in_s = seconds(first.at - start);
+    figures.seconds_per_item = seconds(last.at - first.at) / n;
+    figures.floor_per_item = (last.delayed_pages - first.delayed_pages) * step_delay_ms / 1000.0 / n;
+    figures.commands_per_item = static_cast<double>(last.commands - first.commands) / n;
+    figures.own_cpu_per_item = (last.own_cpu - first.own_cpu) / n;
+    figures.browser_cpu_per_item = (last.browser_cpu - first.browser_cpu) / n;
+    return figures;
+}
+
+} // namespace tavelin::bench

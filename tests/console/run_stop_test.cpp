@@ -1,0 +1,237 @@
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/registration_run.h"
+#include "console/run_command.h"
+#include "console_fixture.h"
+
+namespace tavelin::test {
+namespace {
+
+using Kind = RunOutcome::Kind;
+using Event = std::pair<std::size_t, ItemStatus>;
+
+const QString stop_line = QStringLiteral("중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.");
+const QString logout_line = QStringLiteral("✅ 로그아웃 클릭 완료");
+const QString stopped_line = QStringLiteral("⏹ 중지됨 (로그아웃 포함)");
+const QString logout_click
+    = QStringLiteral("click ") + header + QStringLiteral("getByRole('link', { name: '로그아웃' }) 8000");
+
+RowValues row(const QString &name)
+{
+    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
+        QStringLiteral("pw") };
+}
+
+// Records what the run tells its observer, and lets a test act at any of those moments.
+class RecordingObserver final : public RunObserver
+{
+public:
+    void item_status(std::size_t row, ItemStatus status) override
+    {
+        events.emplace_back(row, status);
+        if (on_status)
+            on_status(row, status);
+    }
+    void items_finished(std::size_t finished, std::size_t total) override
+    {
+        finished_counts.emplace_back(finished, total);
+    }
+    void signing_out() override
+    {
+        ++sign_outs;
+        if (on_signing_out)
+            on_signing_out();
+    }
+
+    std::vector<Event> events;
+    std::vector<std::pair<std::size_t, std::size_t>> finished_counts;
+    int sign_outs = 0;
+    std::function<void(std::size_t, ItemStatus)> on_status;
+    std::function<void()> on_signing_out;
+
+    std::vector<ItemStatus> of_row(std::size_t wanted) const
+    {
+        std::vector<ItemStatus> statuses;
+        for (const auto &[row, status] : events)
+            if (row == wanted)
+                statuses.push_back(status);
+        return statuses;
+    }
+};
+
+// The run command over a whole run of the fake facility, with a stop request and an observer.
+struct StoppableRun
+{
+    FakeConsole console;
+    RecordingLog log;
+    StopRequest stop;
+    RecordingObserver observer;
+
+    RunOutcome operator()(std::vector<RowValues> rows)
+    {
+        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("pw"),
+            std::move(rows), false };
+        const BrowserChoice browser { QStringLiteral("chrome"), QStringLiteral("/usr/bin/chromium") };
+        const RegisterFunction register_items
+            = [&](const QString &ip, const QString &id, const QString &pw, const std::vector<RegistrationItem> &items,
+                  bool headful, ProgressLog &run_log, RunProgress &progress) {
+                  run_register([&] { return console.start(); }, [&] { return browser; }, ip, id, pw, items, headful,
+                      run_log, progress);
+              };
+        return run_command(request, register_items, log, { &stop, &observer });
+    }
+
+    qsizetype wizards() const { return console.calls().filter(QStringLiteral("fill ") + name_field).size(); }
+    // The lines from the stop request's on.
+    QStringList tail_from(const QString &first) const { return log.lines.mid(log.lines.indexOf(first)); }
+};
+
+const std::vector<RowValues> four_rows
+    = { row(QStringLiteral("하나")), row(QStringLiteral("둘")), row(QStringLiteral("셋")), row(QStringLiteral("넷")) };
+
+TEST(RunStop, BeforeTheFirstItemSignsInAndOutAndRegistersNothing)
+{
+    StoppableRun run;
+    run.stop.request();
+    const RunOutcome outcome = run(four_rows);
+
+    EXPECT_EQ(outcome.kind, Kind::Stopped);
+    EXPECT_EQ(outcome.title, QStringLiteral("중지"));
+    EXPECT_EQ(outcome.text, stopped_line + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 4"));
+    EXPECT_EQ(run.wizards(), 0);
+    EXPECT_TRUE(run.console.calls().contains(logout_click));
+    EXPECT_TRUE(run.console.stopped());
+    // Announced by the run itself once signed in, as a Ctrl+C before the run would be.
+    EXPECT_EQ(run.tail_from(stop_line),
+        (QStringList {
+            stop_line, logout_line, stopped_line, QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 4") }));
+    EXPECT_EQ(run.log.lines.indexOf(stop_line),
+        run.log.lines.indexOf(QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)")) + 1);
+}
+
+TEST(RunStop, DuringTheSecondOfFourItemsEndsAfterItsRefreshWithTheSignOut)
+{
+    StoppableRun run;
+    // The window's way: the press logs the request at once, mid-wizard; the run finishes the item.
+    run.observer.on_status = [&](std::size_t row, ItemStatus status) {
+        if (row == 2 && status == ItemStatus::InProgress && run.stop.request() && run.stop.take_announcement())
+            run.log.log(stop_line);
+    };
+    // An empty request row is not collected: the observer names request rows.
+    const RunOutcome outcome = run({ four_rows[0], RowValues { {}, {}, QStringLiteral("21"), {}, {}, {} }, four_rows[1],
+        four_rows[2], four_rows[3] });
+
+    EXPECT_EQ(outcome.kind, Kind::Stopped);
+    EXPECT_EQ(outcome.text, stopped_line + QStringLiteral("\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"));
+    EXPECT_EQ(run.wizards(), 2);
+    const QStringList tail = run.tail_from(stop_line);
+    ASSERT_GE(tail.size(), 4);
+    EXPECT_EQ(tail.mid(tail.size() - 4),
+        (QStringList { QStringLiteral("✅ '완료' 메시지 감지"), logout_line, stopped_line,
+            QStringLiteral("결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2") }));
+    EXPECT_EQ(tail.count(stop_line), 1);
+    EXPECT_EQ(run.console.calls().mid(run.console.calls().size() - 3),
+        (QStringList { QStringLiteral("context.close"), QStringLiteral("browser.close"), QStringLiteral("stop") }));
+    EXPECT_TRUE(run.console.calls().contains(logout_click));
+
+    using S = ItemStatus;
+    EXPECT_EQ(run.observer.events,
+        (std::vector<Event> { { 0, S::InProgress }, { 0, S::Registered }, { 2, S::InProgress }, { 2, S::Registered },
+            { 3, S::NotTried }, { 4, S::NotTried } }));
+    EXPECT_EQ(run.observer.finished_counts, (std::vector<std::pair<std::size_t, std::size_t>> { { 1, 4 }, { 2, 4 } }));
+    std::vector<std::size_t> rows;
+    for (const ItemOutcome &item : outcome.items)
+        rows.push_back(item.row);
+    EXPECT_EQ(rows, (std::vector<std::size_t> { 0, 2, 3, 4 }));
+}
+
+TEST(RunStop, DuringTheLastItemStillMakesAStoppedRun)
+{
+    StoppableRun run;
+    run.observer.on_status = [&](std::size_t row, ItemStatus status) {
+        if (row == 3 && status == ItemStatus::InProgress)
+            run.stop.request();
+    };
+    const RunOutcome outcome = run(four_rows);
+    EXPECT_EQ(outcome.kind, Kind::Stopped);
+    EXPECT_EQ(outcome.result_line(), QStringLiteral("결과: 등록됨 4, 확인 필요 0, 실패 0, 미시도 0"));
+    EXPECT_EQ(run.tail_from(stop_line).first(2), (QStringList { stop_line, logout_line }));
+}
+
+TEST(RunStop, DuringTheSignOutChangesNothing)
+{
+    StoppableRun run;
+    run.observer.on_signing_out = [&] { run.stop.request(); };
+    const RunOutcome outcome = run(four_rows);
+
+    EXPECT_EQ(run.observer.sign_outs, 1);
+    EXPECT_TRUE(run.stop.requested());
+    EXPECT_EQ(outcome.kind, Kind::Success);
+    EXPECT_FALSE(run.log.lines.contains(stop_line));
+    EXPECT_EQ(run.log.lines.last(2),
+        (QStringList { QStringLiteral("✅ 전체 완료 (로그아웃 포함)"),
+            QStringLiteral("결과: 등록됨 4, 확인 필요 0, 실패 0, 미시도 0") }));
+}
+
+TEST(RunStop, AbandonedRunEndsAtTheNextItemWithoutSigningOut)
+{
+    StoppableRun run;
+    run.observer.on_status = [&](std::size_t row, ItemStatus status) {
+        if (row == 1 && status == ItemStatus::InProgress)
+            run.stop.abandon();
+    };
+    const RunOutcome outcome = run(four_rows);
+
+    EXPECT_EQ(outcome.kind, Kind::Stopped);
+    EXPECT_EQ(outcome.text,
+        QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, "
+                       "미시도 "
+                       "2"));
+    EXPECT_FALSE(run.console.calls().contains(logout_click));
+    EXPECT_TRUE(run.console.stopped());
+    EXPECT_FALSE(run.log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("❌")));
+}
+
+struct LiveCase
+{
+    const char *what;
+    std::function<void(FakeConsole &)> script;
+    std::vector<std::vector<ItemStatus>> per_row;
+};
+
+TEST(RunStop, EveryRowsStatusIsToldAsItHappens)
+{
+    using S = ItemStatus;
+    const std::vector<LiveCase> cases = {
+        { "all registered", [](FakeConsole &) {},
+            { { S::InProgress, S::Registered }, { S::InProgress, S::Registered }, { S::InProgress, S::Registered } } },
+        { "second fails in its wizard",
+            [](FakeConsole &console) {
+                console.fail(QStringLiteral("fill"), name_field, FakeConsole::Failure::Timeout, 2);
+            },
+            { { S::InProgress, S::Registered }, { S::InProgress, S::Failed }, { S::NotTried } } },
+        { "refresh after the first fails",
+            [](FakeConsole &console) {
+                console.fail(QStringLiteral("wait_for"), work + QStringLiteral("getByText(/완료/)"));
+                console.fail(QStringLiteral("wait_for"), work_link(QStringLiteral("사용자 추가")),
+                    FakeConsole::Failure::Timeout, 3);
+            },
+            { { S::InProgress, S::NeedsCheck }, { S::NotTried }, { S::NotTried } } },
+    };
+    for (const LiveCase &c : cases) {
+        StoppableRun run;
+        c.script(run.console);
+        const RunOutcome outcome = run({ four_rows[0], four_rows[1], four_rows[2] });
+        for (std::size_t r = 0; r < c.per_row.size(); ++r)
+            EXPECT_EQ(run.observer.of_row(r), c.per_row[r]) << c.what << ", row " << r;
+        for (std::size_t r = 0; r < c.per_row.size(); ++r)
+            EXPECT_EQ(outcome.items[r].status, c.per_row[r].back()) << c.what << ", row " << r;
+    }
+}
+
+} // namespace
+} // namespace tavelin::test
