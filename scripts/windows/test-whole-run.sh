@@ -5,12 +5,14 @@
 # the pipe to Debian's Chromium. Everything runs in a network namespace with loopback only.
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
-#      (the killed run's included: the run's start sweeps it).
+#      (the killed run's included: the run's start sweeps it);
+#   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130.
+#   test-whole-run.sh [ZIP] [CROSS-BUILD-FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-zip=${1:-$root/dist/tavelin-windows-x64.zip}
-zip=$(realpath "$zip")
+zip=$(realpath "${1:-$root/dist/tavelin-windows-x64.zip}")
+cross=$(realpath "${2:-$root/build-win}")
 source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-run
@@ -99,3 +101,34 @@ done
 expect_no_leftovers "after the two-item run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
 echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
+
+# 3. Ctrl+C pressed in tavelin-cli.exe's console once it has signed in: console_interrupt.exe starts it
+# on a console of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
+# run stops before its next item, signs out and ends with 130.
+program_output=(stopped.out stopped.err interrupt.err)
+rm -f interrupt.now
+TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/console_interrupt.exe" "$(windows_path .)\interrupt.now" \
+    "$(windows_path .)\stopped.out" "$(windows_path .)\stopped.err" "$(windows_path "$folder/tavelin-cli.exe")" \
+    --printer "127.0.0.1:$port" --admin-id admin --items "$(windows_path three.csv)" </dev/null >/dev/null 2>interrupt.err &
+runner=$!
+signed_in=
+for _ in $(seq 1200); do
+    grep -qF '로그인 제출' stopped.out 2>/dev/null && { signed_in=1; break; }
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$signed_in" ] || fail "the run to be stopped did not sign in"
+touch interrupt.now
+status=0
+wait "$runner" || status=$?
+grep -qx 'ctrl+c sent' <(tr -d '\r' <interrupt.err) || fail "Ctrl+C was not raised in tavelin-cli.exe's console"
+tr -d '\r' <stopped.out | sed -E 's/^\[[0-9:]{8}\] //' >stopped.log
+[ "$status" -eq 130 ] || fail "after Ctrl+C tavelin-cli.exe ended with $status, not 130"
+for line in '중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.' '⏹ 중지됨 (로그아웃 포함)'; do
+    grep -qxF "$line" stopped.log || fail "after Ctrl+C no log line \"$line\""
+done
+grep -qE '^결과: 등록됨 [0-2], 확인 필요 0, 실패 0, 미시도 [1-3]$' stopped.log ||
+    fail "after Ctrl+C the result line is \"$(grep '^결과' stopped.log)\""
+expect_no_leftovers "after the stopped run"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the stopped run left a profile folder"
+echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '^결과' stopped.log), exit 130"

@@ -129,25 +129,24 @@ wine_install_chromium_bridge() {
     cp "$work/bridge/chrome.exe.so" "$chrome_dir/chrome.exe"
 }
 
-# Wine processes of this prefix whose command line has the given text.
+# The given text as a basic regular expression matching just that text.
+literal_pattern() { printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g'; }
+
+# Wine processes of this prefix whose command line has the given text, as "PID COMMAND-LINE". One
+# pgrep picks the candidates: a look at every process in turn takes seconds on a busy machine, long
+# enough for the program looked for to end meanwhile.
 wine_processes() {
-    local dir cmdline exe
-    for dir in /proc/[0-9]*; do
-        exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+    local pid exe
+    for pid in $(pgrep -f -- "$(literal_pattern "$1")" || true); do
+        exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
         [[ ${exe##*/} == wine* ]] || continue # not the time-out wrapper
-        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
-            echo "${dir#/proc/} ${cmdline:0:160}"
-        fi
+        grep -qsxzF "WINEPREFIX=$prefix" "/proc/$pid/environ" || continue
+        echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-160)"
     done
 }
 # Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
 browser_leftovers() {
-    local dir cmdline
-    for dir in /proc/[0-9]*; do
-        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-        [[ $cmdline == *"$prefix"* ]] && echo "${dir#/proc/} ${cmdline:0:160}"
-    done
+    pgrep -af -- "$(literal_pattern "$prefix")" | grep -v "^$$ " | cut -c1-170 || true
     wine_processes chrome.exe
 }
 expect_no_leftovers() {
