@@ -74,7 +74,7 @@ QString classify_browser_stderr(const std::string &text)
             "Internal error: running as root requires --no-sandbox." },
         { "Remote debugging pipe file descriptors are not open.",
             "Internal error: the debugging pipe was not passed to the browser." },
-        { "Missing X server or $DISPLAY", "Cannot show the browser window: no display is available." },
+        { "Missing X server or $DISPLAY", "브라우저 창을 표시할 수 없습니다: 사용할 수 있는 디스플레이가 없습니다." },
     };
     for (const Rule &rule : rules) {
         if (text.find(rule.printed) != std::string::npos)

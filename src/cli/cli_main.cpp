@@ -19,6 +19,7 @@
 #include "cli/progress_lines.h"
 #include "console/csv_items.h"
 #include "console/stdout_log.h"
+#include "platform/standard_streams.h"
 
 namespace tavelin {
 
@@ -72,6 +73,12 @@ AdminPassword admin_password(bool password_stdin, const std::optional<QString> &
 int run_all(const QStringList &printers, const RunRequest &request, const RegisterFunction &register_items)
 {
     StdoutLog log;
+    // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
+    const bool one_stream = platform::standard_streams_share_file();
+    const auto report_failure = [one_stream](const QString &failure) {
+        if (!one_stream)
+            print_error(failure);
+    };
     StopRequest stop;
     const InterruptStop interrupts(stop);
     ProgressLines progress_lines(log);
@@ -80,7 +87,7 @@ int run_all(const QStringList &printers, const RunRequest &request, const Regist
         one.ip = address;
         return run_command(one, register_items, log, { &stop, &progress_lines });
     };
-    return printer_runs_exit_status(run_printers(printers, run_one, log, print_error, &stop));
+    return printer_runs_exit_status(run_printers(printers, run_one, log, report_failure, &stop));
 }
 
 int checked_run(
@@ -89,6 +96,8 @@ int checked_run(
     QStringList printers;
     CsvItems items;
     QString problem = read_printers(options.printers, printers);
+    if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
+        problem = text::no_admin_id;
     if (problem.isEmpty())
         problem = read_items(options.items_path, items);
     RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, options.headful };
@@ -114,6 +123,10 @@ int cli_main(const QStringList &arguments, const RegisterFunction &register_item
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
     const std::optional<QString> password_variable = take_password_variable();
+    if (arguments.isEmpty()) {
+        print_error(cli_usage_text() + text::more_in_help);
+        return exit_input_problem;
+    }
     const CliArguments parsed = parse_cli_arguments(arguments);
     if (!parsed.problem.isEmpty()) {
         print_error(parsed.problem);

@@ -10,10 +10,13 @@ inline const QString unexpected_argument = QStringLiteral("알 수 없는 인수
 inline const QString option_needs_value = QStringLiteral("%1 옵션에 값이 필요합니다.");
 inline const QString option_takes_no_value = QStringLiteral("%1 옵션은 값을 받지 않습니다.");
 inline const QString option_repeated = QStringLiteral("%1 옵션은 한 번만 지정할 수 있습니다.");
+inline const QString more_in_help = QStringLiteral("자세한 내용: tavelin-cli --help");
 
 inline const QString no_printer = QStringLiteral("프린터 주소를 지정하세요: --printer");
-inline const QString bad_printer = QStringLiteral("프린터 주소 형식이 올바르지 않습니다: %1");
+inline const QString bad_printer
+    = QStringLiteral("프린터 주소 형식이 올바르지 않습니다: %1 (예: 192.168.0.50, mfp-3f.example.local:8080)");
 inline const QString printer_repeated = QStringLiteral("같은 프린터 주소가 두 번 있습니다: %1");
+inline const QString no_admin_id = QStringLiteral("관리자 ID를 지정하세요: --admin-id");
 
 inline const QString no_items_file = QStringLiteral("등록할 수신처의 CSV 파일을 지정하세요: --items");
 inline const QString items_unreadable = QStringLiteral("CSV 파일을 열 수 없습니다: %1 (%2)"); // path, reason

@@ -56,4 +56,10 @@ QString cli_help_text()
                           "  3  타임아웃으로 끝난 프린터가 있고, 오류로 끝난 프린터는 없습니다\n");
 }
 
+QString cli_usage_text()
+{
+    const QString help = cli_help_text();
+    return help.first(help.indexOf(QStringLiteral("\n\n")) + 1);
+}
+
 } // namespace tavelin

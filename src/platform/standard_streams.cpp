@@ -1,10 +1,13 @@
 #include "platform/standard_streams.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <initializer_list>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,5 +27,44 @@ void keep_standard_streams_open()
     }
 #endif
 }
+
+#ifdef _WIN32
+
+namespace {
+
+bool is_console(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+} // namespace
+
+bool standard_streams_share_file()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || error == nullptr || error == INVALID_HANDLE_VALUE)
+        return false;
+    if (output == error || (is_console(output) && is_console(error)))
+        return true;
+    BY_HANDLE_FILE_INFORMATION a {};
+    BY_HANDLE_FILE_INFORMATION b {};
+    return GetFileInformationByHandle(output, &a) && GetFileInformationByHandle(error, &b)
+        && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
+        && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+#else
+
+bool standard_streams_share_file()
+{
+    struct stat output;
+    struct stat error;
+    return fstat(STDOUT_FILENO, &output) == 0 && fstat(STDERR_FILENO, &error) == 0 && output.st_dev == error.st_dev
+        && output.st_ino == error.st_ino;
+}
+
+#endif
 
 } // namespace tavelin::platform

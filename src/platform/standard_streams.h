@@ -8,4 +8,8 @@ namespace tavelin::platform {
 // Windows, whose standard handles are not reused that way.
 void keep_standard_streams_open();
 
+// True when standard output and standard error lead to the same file, pipe or terminal (as after
+// `2>&1`), so that what goes to one is already seen on the other.
+bool standard_streams_share_file();
+
 } // namespace tavelin::platform

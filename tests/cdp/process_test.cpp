@@ -190,7 +190,8 @@ TEST(LaunchFailure, HeadfulWithoutADisplaySaysSo)
     const test::BrowserTest::Failure failure
         = test::BrowserTest::failure_of([&] { automation.launch(test::chromium_qpath(), false); });
     EXPECT_FALSE(failure.timeout);
-    EXPECT_TRUE(failure.message.startsWith(QStringLiteral("Cannot show the browser window: no display is available.")))
+    EXPECT_TRUE(failure.message.startsWith(
+        QStringLiteral("브라우저 창을 표시할 수 없습니다: 사용할 수 있는 디스플레이가 없습니다.")))
         << failure.message.toStdString();
     EXPECT_TRUE(failure.message.contains(QStringLiteral("Missing X server or $DISPLAY")));
 }

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -182,6 +183,31 @@ TEST_F(PumpTest, IdleHookRunsThroughoutAWaitAndNeverInsideItself)
     // only at the deadline would leave a gap of 400 ms.
     for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_LE(calls[i] - calls[i - 1], std::chrono::milliseconds(250)) << "gap before call " << i;
+}
+
+// However fast messages come, the hook keeps to its interval rather than running once per message.
+TEST_F(PumpTest, IdleHookKeepsToItsIntervalWhileMessagesPourIn)
+{
+    int calls = 0;
+    connection.set_idle_hook([&] { ++calls; });
+    std::atomic<bool> pumping = true;
+    std::thread events([&] {
+        while (pumping) {
+            transport.event(QStringLiteral("Page.lifecycleEvent"));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    connection.pump_for(1000);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    pumping = false;
+    events.join();
+
+    ASSERT_GT(seen.size(), 200u) << "the pump was not kept busy";
+    EXPECT_GE(calls, 1);
+    // At most one call per interval begun: the hook's own timing, not the machine's load, sets this.
+    const auto most = elapsed / std::chrono::milliseconds(Connection::idle_interval_ms) + 1;
+    EXPECT_LE(calls, most) << seen.size() << " messages pumped";
 }
 
 // A browser that does not exit within the wait.

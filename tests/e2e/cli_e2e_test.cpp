@@ -154,7 +154,8 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("CSV 2행: 값이 6개여야 하는데 2개입니다.") },
         { "no printer", good, { admin }, true, 2, QStringLiteral("프린터 주소를 지정하세요: --printer") },
         { "a scheme in the address", good, { QStringLiteral("--printer=http://PRINTER"), admin }, true, 2,
-            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: http://PRINTER") },
+            QStringLiteral(
+                "프린터 주소 형식이 올바르지 않습니다: http://PRINTER (예: 192.168.0.50, mfp-3f.example.local:8080)") },
         { "a bad second address", good, { printer, QStringLiteral("--printer=PRINTER/web"), admin }, true, 2,
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: PRINTER/web") },
         { "the same printer twice", good, { printer, QStringLiteral("--printer=PRINTER "), admin }, true, 2,
@@ -169,6 +170,9 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("CSV 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다)") },
         { "items missing", {}, { printer, admin, QStringLiteral("--items=/nonexistent/items.csv") }, true, 2,
             QStringLiteral("CSV 파일을 열 수 없습니다: /nonexistent/items.csv (파일이 없습니다)") },
+        { "no admin id", good, { printer }, true, 2, QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
+        { "a blank admin id", good, { printer, QStringLiteral("--admin-id= ") }, true, 2,
+            QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "no password source", good, { printer, admin }, false, 2,
             QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력") },
         { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
@@ -292,6 +296,32 @@ TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)
              "TAVELIN_ADMIN_PASSWORD", "name,host,port,user,pw,pw_confirm", "종료 코드" })
         EXPECT_TRUE(result.out.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(result.out.contains(QStringLiteral("Usage"))) << result.out.toStdString();
+}
+
+TEST_F(CliE2e, NoArgumentsGiveTheUsageAndWhereToReadMore)
+{
+    const CliResult result = run_cli({});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    const QString more = QStringLiteral("자세한 내용: tavelin-cli --help\n");
+    ASSERT_TRUE(result.err.endsWith(more)) << result.err.toStdString();
+    const QString usage = result.err.chopped(more.size());
+    EXPECT_TRUE(usage.startsWith(QStringLiteral("사용법: tavelin-cli --printer "))) << usage.toStdString();
+    EXPECT_TRUE(run_cli({ QStringLiteral("--help") }).out.startsWith(usage + QLatin1Char('\n')));
+}
+
+// As on a terminal, or after `2>&1`: the log's lines are the summary, and nothing repeats them.
+TEST_F(CliE2e, OnOneStreamAFailureIsSaidOnce)
+{
+    const ClosedPort closed;
+    ASSERT_TRUE(closed.open());
+    const QString empty;
+    const CliResult result = run_cli_one_stream(options(closed.address(), csv_file(two_items_csv)), &empty);
+    EXPECT_EQ(result.exit_code, 1) << result.out.toStdString();
+    EXPECT_EQ(result.out.count(QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2")), 1)
+        << result.out.toStdString();
+    EXPECT_EQ(result.out.count(QStringLiteral("❌")), 1) << result.out.toStdString();
+    expect_clean();
 }
 
 } // namespace

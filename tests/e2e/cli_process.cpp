@@ -6,15 +6,13 @@
 
 namespace tavelin::test {
 
-CliResult run_cli(const QStringList &arguments, const QString *admin_pw, int timeout_ms)
-{
-    return run_cli_with_input(arguments, {}, admin_pw, timeout_ms);
-}
+namespace {
 
-CliResult run_cli_with_input(
-    const QStringList &arguments, const QByteArray &input, const QString *admin_pw, int timeout_ms)
+CliResult run_cli_process(const QStringList &arguments, const QByteArray &input, const QString *admin_pw,
+    int timeout_ms, QProcess::ProcessChannelMode channels)
 {
     QProcess process;
+    process.setProcessChannelMode(channels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("TAVELIN_ADMIN_PASSWORD"));
     if (admin_pw)
@@ -35,6 +33,24 @@ CliResult run_cli_with_input(
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+} // namespace
+
+CliResult run_cli(const QStringList &arguments, const QString *admin_pw, int timeout_ms)
+{
+    return run_cli_with_input(arguments, {}, admin_pw, timeout_ms);
+}
+
+CliResult run_cli_with_input(
+    const QStringList &arguments, const QByteArray &input, const QString *admin_pw, int timeout_ms)
+{
+    return run_cli_process(arguments, input, admin_pw, timeout_ms, QProcess::SeparateChannels);
+}
+
+CliResult run_cli_one_stream(const QStringList &arguments, const QString *admin_pw)
+{
+    return run_cli_process(arguments, {}, admin_pw, 180000, QProcess::MergedChannels);
 }
 
 QString write_file(const QString &directory, const QString &name, const QByteArray &content)
