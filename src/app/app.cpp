@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -10,14 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/message_box.h"
+#include "app/window_texts.h"
 #include "console/run_command_texts.h"
 #include "ui/destination_table.h"
+#include "ui/failure_screenshot_dialog.h"
 #include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
@@ -58,6 +62,10 @@ App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *
     m_table->add_row();
     sections->addWidget(build_log_frame(), 1);
     sections->addWidget(build_bottom_bar());
+    m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button);
+    connect(m_table->remove_registered_button(), &QPushButton::clicked, this, &App::remove_registered_rows);
+    m_input_blocker.set_run_exceptions(
+        [this](QObject *receiver, QEvent *event) { return takes_input_during_run(receiver, *event); });
 
     refresh_ips();
 }
@@ -128,7 +136,21 @@ QFrame *App::build_bottom_bar()
     m_headful = new QCheckBox(QStringLiteral("브라우저 표시(Headful)"), bar);
     m_headful->setChecked(true);
     layout->addWidget(m_headful);
+    layout->addSpacing(16);
+    // Shown during a run; the label keeps the last run's counts afterwards.
+    m_progress_bar = new QProgressBar(bar);
+    m_progress_bar->setTextVisible(false);
+    m_progress_bar->setFixedWidth(240);
+    m_progress_bar->hide();
+    layout->addWidget(m_progress_bar);
+    m_progress_label = new QLabel(bar);
+    layout->addWidget(m_progress_label);
     layout->addStretch(1);
+    m_stop_button = new QPushButton(window_text::stop_button, bar);
+    m_stop_button->setToolTip(window_text::stop_tooltip);
+    m_stop_button->setEnabled(false);
+    layout->addWidget(m_stop_button);
+    connect(m_stop_button, &QPushButton::clicked, this, &App::on_stop);
     m_run_button = new QPushButton(QStringLiteral("실행(등록 시작)"), bar);
     layout->addWidget(m_run_button);
     connect(m_run_button, &QPushButton::clicked, this, &App::on_run);
@@ -165,16 +187,101 @@ void App::on_run()
 {
     if (m_running)
         return;
-    m_running = true;
     const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
+    if (std::optional<RunOutcome> problem = input_problem(request)) {
+        show_outcome(*problem, request.ip.trimmed());
+        return;
+    }
+    if (!confirm_registered_again(request))
+        return;
+    m_running = true;
+    m_stop.reset();
+    m_close_after_run = false;
     m_input_blocker.begin_run();
     const RunOutcome outcome = run_guarded(request);
     m_input_blocker.end_run();
     m_running = false;
-    for (const ItemOutcome &item : outcome.items)
-        m_table->show_status(item.row, item_status_text(item.status));
-    show_outcome(outcome);
+    m_run_view->end(outcome);
+    if (m_close_question)
+        m_close_question->reject();
+    if (m_close_after_run) {
+        close();
+        return;
+    }
+    show_outcome(outcome, request.ip.trimmed());
+}
+
+bool App::confirm_registered_again(const RunRequest &request)
+{
+    std::size_t registered = 0;
+    for (const std::size_t row : collected_rows(request.rows))
+        registered += m_table->status_of(row) == ItemStatus::Registered ? 1 : 0;
+    if (registered == 0)
+        return true;
+    QMessageBox box(QMessageBox::Question, window_text::again_title,
+        window_text::again_question.arg(QString::number(registered)), QMessageBox::NoButton, this);
+    QPushButton *go_on = box.addButton(window_text::go_on, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(window_text::cancel, QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == go_on;
+}
+
+void App::on_stop()
+{
+    if (!m_running || !m_stop_button->isEnabled())
+        return;
+    if (m_stop.request() && m_stop.take_announcement())
+        m_logger->log_despite_stdout(run_text::log_stop_requested);
+}
+
+void App::remove_registered_rows()
+{
+    const std::size_t removed = m_table->remove_registered_rows();
+    m_logger->log_despite_stdout(window_text::log_registered_removed.arg(QString::number(removed)));
+}
+
+void App::closeEvent(QCloseEvent *event)
+{
+    if (!m_running) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    ask_to_stop_and_close();
+}
+
+// Asked without a loop of its own: the run goes on while the question is open.
+void App::ask_to_stop_and_close()
+{
+    if (m_close_question || m_close_after_run)
+        return;
+    auto *box = new QMessageBox(
+        QMessageBox::Question, window_text::close_title, window_text::close_question, QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes = box->addButton(window_text::yes, QMessageBox::YesRole);
+    box->setDefaultButton(box->addButton(window_text::no, QMessageBox::NoRole));
+    connect(box, &QMessageBox::finished, this, [this, box, yes] {
+        if (box->clickedButton() != yes || !m_running)
+            return;
+        m_close_after_run = true;
+        if (m_stop.request() && m_stop.take_announcement())
+            m_logger->log_despite_stdout(run_text::log_stop_requested);
+    });
+    m_close_question = box;
+    box->open();
+}
+
+bool App::takes_input_during_run(QObject *receiver, const QEvent &event) const
+{
+    if (receiver == this && event.type() == QEvent::Close)
+        return true;
+    const auto *widget = qobject_cast<const QWidget *>(receiver);
+    if (!widget)
+        return false;
+    if (widget == m_stop_button)
+        return true;
+    return m_close_question && (widget == m_close_question || m_close_question->isAncestorOf(widget));
 }
 
 RunOutcome App::run_guarded(const RunRequest &request)
@@ -183,11 +290,11 @@ RunOutcome App::run_guarded(const RunRequest &request)
     const RegisterFunction register_items
         = [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
               const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
-              m_table->clear_statuses();
+              m_run_view->begin(items.size());
               m_register(ip, admin_id, admin_pw, items, headful, log, progress);
           };
     try {
-        return run_command(request, register_items, *m_logger);
+        return run_command(request, register_items, *m_logger, { &m_stop, &*m_run_view });
     } catch (const std::exception &e) {
         RunOutcome outcome;
         outcome.kind = RunOutcome::Kind::Failure;
@@ -197,11 +304,18 @@ RunOutcome App::run_guarded(const RunRequest &request)
     }
 }
 
-void App::show_outcome(const RunOutcome &outcome)
+void App::show_outcome(const RunOutcome &outcome, const QString &printer)
 {
-    const QMessageBox::Icon icon
-        = outcome.kind == RunOutcome::Kind::Success ? QMessageBox::Information : QMessageBox::Critical;
-    show_plain_box(this, icon, outcome.title, outcome.text);
+    const bool calm = outcome.kind == RunOutcome::Kind::Success || outcome.kind == RunOutcome::Kind::Stopped;
+    const QMessageBox::Icon icon = calm ? QMessageBox::Information : QMessageBox::Critical;
+    if (outcome.failure_screenshot.isEmpty()) {
+        show_plain_box(this, icon, outcome.title, outcome.text);
+    } else {
+        show_plain_box_with_action(this, icon, outcome.title, outcome.text, window_text::failure_screenshot, [&] {
+            FailureScreenshotDialog dialog(outcome.failure_screenshot, printer, outcome.failed_at, this);
+            dialog.exec();
+        });
+    }
     // The operator sees which row is meant.
     if (outcome.problem_field)
         m_table->bring_to_entry(outcome.problem_field->row, outcome.problem_field->field);

@@ -3,18 +3,25 @@
 #include <functional>
 #include <optional>
 
+#include <QPointer>
+
 #include <QStringList>
 #include <QWidget>
 
 #include "app/input_blocker.h"
+#include "app/run_view.h"
 #include "console/run_command.h"
+#include "console/stop_request.h"
 #include "ui/ui_logger.h"
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace tavelin {
@@ -38,6 +45,10 @@ public:
 
     void refresh_ips();
     void on_run();
+    // The "중지" button: the run ends after the item in progress, with its sign-out.
+    void on_stop();
+    // "등록된 행 삭제".
+    void remove_registered_rows();
 
     QString ip_var() const { return m_ip_var; }
     QComboBox *ip_cb() const { return m_ip_cb; }
@@ -49,15 +60,28 @@ public:
     ProgressLog &logger() { return *m_logger; }
     QCheckBox *headful_check() const { return m_headful; }
     QPushButton *run_button() const { return m_run_button; }
+    QPushButton *stop_button() const { return m_stop_button; }
+    QProgressBar *progress_bar() const { return m_progress_bar; }
+    QLabel *progress_label() const { return m_progress_label; }
+    bool running() const { return m_running; }
+
+protected:
+    // During a run, asks whether to stop and close once the run has ended.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QFrame *build_top_bar();
     QWidget *build_log_frame();
     QFrame *build_bottom_bar();
     void show_ip_choice();
+    // Asks before registering again the rows a run already registered; true to go on.
+    bool confirm_registered_again(const RunRequest &request);
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
     RunOutcome run_guarded(const RunRequest &request);
-    void show_outcome(const RunOutcome &outcome);
+    // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
+    void show_outcome(const RunOutcome &outcome, const QString &printer);
+    void ask_to_stop_and_close();
+    bool takes_input_during_run(QObject *receiver, const QEvent &event) const;
 
     PrinterLister m_list_printers;
     RegisterFunction m_register;
@@ -71,7 +95,14 @@ private:
     std::optional<UILogger> m_logger;
     QCheckBox *m_headful = nullptr;
     QPushButton *m_run_button = nullptr;
+    QPushButton *m_stop_button = nullptr;
+    QProgressBar *m_progress_bar = nullptr;
+    QLabel *m_progress_label = nullptr;
+    std::optional<RunView> m_run_view;
     InputBlocker m_input_blocker;
+    StopRequest m_stop;
+    QPointer<QMessageBox> m_close_question;
+    bool m_close_after_run = false;
     bool m_running = false;
 };
 

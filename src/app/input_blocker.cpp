@@ -69,6 +69,11 @@ InputBlocker::~InputBlocker()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
+void InputBlocker::set_run_exceptions(std::function<bool(QObject *, QEvent *)> accepts)
+{
+    m_exceptions = std::move(accepts);
+}
+
 void InputBlocker::begin_run()
 {
     m_blocking = true;
@@ -90,8 +95,11 @@ bool InputBlocker::eventFilter(QObject *watched, QEvent *event)
 {
     if (!is_operator_input(*event))
         return QObject::eventFilter(watched, event);
-    if (m_blocking)
+    if (m_blocking) {
+        if (watched->isWindowType() || (m_exceptions && m_exceptions(watched, event)))
+            return QObject::eventFilter(watched, event);
         return true;
+    }
 
     const std::optional<quint64> time = input_time(*event);
     if (time && m_run_ended_at) {

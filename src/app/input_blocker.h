@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -22,6 +23,11 @@ public:
     InputBlocker();
     ~InputBlocker() override;
 
+    // What may still take input during a run (the stop button, a question the run asks): input whose
+    // receiver this accepts is delivered. Input to the windows themselves always is, since they hand
+    // it on to their widgets, where it is judged.
+    void set_run_exceptions(std::function<bool(QObject *receiver, QEvent *event)> accepts);
+
     void begin_run();
     void end_run();
 
@@ -36,6 +42,7 @@ private:
     };
 
     bool m_blocking = false;
+    std::function<bool(QObject *, QEvent *)> m_exceptions;
     QElapsedTimer m_clock;
     std::optional<Stamp> m_last_input;
     std::optional<quint64> m_run_started_at; // input clock

@@ -17,9 +17,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 
-    // The engine's waits keep the window painted and answering the window system; input stays queued.
+    // The engine's waits keep the window painted and answering the window system, and let the stop
+    // button take its press; the window drops every other input made during a run.
     tavelin::App window([] { return tavelin::get_installed_printer_ips(); },
-        tavelin::system_register_function(tavelin::process_display_work));
+        tavelin::system_register_function(tavelin::process_run_events));
     window.show();
     return application.exec();
 }

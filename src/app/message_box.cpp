@@ -1,5 +1,7 @@
 #include "app/message_box.h"
 
+#include <QPushButton>
+
 namespace tavelin {
 
 void show_plain_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -7,6 +9,21 @@ void show_plain_box(QWidget *parent, QMessageBox::Icon icon, const QString &titl
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void show_plain_box_with_action(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    const QString &action_label, const std::function<void()> &action)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *action_button = box.addButton(action_label, QMessageBox::ActionRole);
+    // Every button closes a message box; the box comes back until it is closed otherwise.
+    for (;;) {
+        box.exec();
+        if (box.clickedButton() != action_button)
+            return;
+        action();
+    }
 }
 
 } // namespace tavelin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QMessageBox>
 #include <QString>
 
@@ -10,5 +12,9 @@ namespace tavelin {
 // A modal box that shows its text as plain text: input and console values such as "<i>21" or
 // "R&amp;D" reach the operator as typed, never as markup.
 void show_plain_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text);
+
+// The same with one more button, `action_label`, that runs `action` and shows the box again.
+void show_plain_box_with_action(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    const QString &action_label, const std::function<void()> &action);
 
 } // namespace tavelin

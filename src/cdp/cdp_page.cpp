@@ -2,6 +2,7 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/operation.h"
+#include "cdp/page_screenshot.h"
 
 namespace tavelin::cdp {
 
@@ -171,6 +172,17 @@ QJsonValue CdpPage::evaluate(const QString &expression, TimeoutMs timeout_ms)
 {
     return run_operation(
         QStringLiteral("evaluate"), timeout_ms, [&](Operation &op) { return m_reads.evaluate(op, expression); });
+}
+
+QByteArray CdpPage::screenshot(const QStringList &secrets, int timeout_ms) noexcept
+{
+    try {
+        return run_operation(QStringLiteral("screenshot"), timeout_ms,
+            [&](Operation &op) { return capture_masked_screenshot(op, m_engine, m_tracker, m_session_id, secrets); });
+    } catch (...) {
+        // A picture is a courtesy to the operator; its failure must not hide the run's own.
+        return {};
+    }
 }
 
 void CdpPage::close()

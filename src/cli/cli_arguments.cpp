@@ -8,7 +8,7 @@ namespace text = cli_text;
 
 namespace {
 
-enum class Option { Printer, AdminId, Items, Headful, PasswordStdin, Help, Version };
+enum class Option { Printer, AdminId, Items, Headful, PasswordStdin, FailureScreenshot, Help, Version };
 
 struct OptionName
 {
@@ -23,6 +23,7 @@ constexpr OptionName option_names[] = {
     { u"--items", Option::Items, true },
     { u"--headful", Option::Headful, false },
     { u"--password-stdin", Option::PasswordStdin, false },
+    { u"--failure-screenshot", Option::FailureScreenshot, true },
     { u"--help", Option::Help, false },
     { u"-h", Option::Help, false },
     { u"--version", Option::Version, false },
@@ -62,6 +63,8 @@ bool store(CliOptions &options, const OptionName &entry, const QString &value, Q
     case Option::PasswordStdin:
         options.password_stdin = true;
         return true;
+    case Option::FailureScreenshot:
+        return set_once(options.failure_screenshot_dir);
     case Option::Help:
         options.help = true;
         return true;

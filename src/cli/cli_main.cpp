@@ -9,6 +9,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
+#include "cli/failure_screenshot_file.h"
 #include "cli/help_text.h"
 #include "cli/interrupt_stop.h"
 #include "cli/items_file.h"
@@ -70,7 +71,17 @@ AdminPassword admin_password(bool password_stdin, const std::optional<QString> &
     return choose_admin_password(sources);
 }
 
-int run_all(const QStringList &printers, const RunRequest &request, const RegisterFunction &register_items)
+void keep_failure_screenshot(
+    const std::optional<QString> &dir, const QString &printer, const RunOutcome &outcome, ProgressLog &log)
+{
+    if (!dir || outcome.failure_screenshot.isEmpty())
+        return;
+    const QString path = save_failure_screenshot(*dir, printer, outcome.failed_at, outcome.failure_screenshot);
+    log.log(path.isEmpty() ? text::log_screenshot_not_saved.arg(*dir) : text::log_screenshot_saved.arg(path));
+}
+
+int run_all(const QStringList &printers, const RunRequest &request, const std::optional<QString> &screenshot_dir,
+    const RegisterFunction &register_items)
 {
     StdoutLog log;
     // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
@@ -85,7 +96,9 @@ int run_all(const QStringList &printers, const RunRequest &request, const Regist
     const auto run_one = [&](const QString &address) {
         RunRequest one = request;
         one.ip = address;
-        return run_command(one, register_items, log, { &stop, &progress_lines });
+        RunOutcome outcome = run_command(one, register_items, log, { &stop, &progress_lines });
+        keep_failure_screenshot(screenshot_dir, address, outcome, log);
+        return outcome;
     };
     return printer_runs_exit_status(run_printers(printers, run_one, log, report_failure, &stop));
 }
@@ -103,6 +116,8 @@ int checked_run(
     RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, options.headful };
     if (problem.isEmpty())
         problem = csv_input_problem(request, items);
+    if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
+        problem = text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (!problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
@@ -114,7 +129,7 @@ int checked_run(
         return exit_input_problem;
     }
     request.admin_pw = *password.password;
-    return run_all(printers, request, register_items);
+    return run_all(printers, request, options.failure_screenshot_dir, register_items);
 }
 
 } // namespace

@@ -36,6 +36,10 @@ inline const QString stdin_unreadable = QStringLiteral("--password-stdin: 표준
 inline const QString prompt_nothing = QStringLiteral("관리자 암호를 읽지 못했습니다.");
 inline const char prompt[] = "관리자 PW: ";
 
+inline const QString screenshot_dir_unusable = QStringLiteral("--failure-screenshot: 폴더에 쓸 수 없습니다: %1");
+inline const QString log_screenshot_saved = QStringLiteral("실패 당시 화면 저장: %1"); // path
+inline const QString log_screenshot_not_saved = QStringLiteral("주의: 실패 당시 화면을 저장하지 못했습니다: %1"); // dir
+
 inline const QString printer_banner = QStringLiteral("===== 프린터 %1/%2: %3 ====="); // k, n, address
 inline const QString summary_header = QStringLiteral("===== 프린터별 결과 =====");
 inline const QString summary_line = QStringLiteral("%1: %2 — %3"); // address, outcome, counts

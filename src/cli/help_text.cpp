@@ -7,6 +7,7 @@ QString cli_help_text()
 {
     return QStringLiteral("사용법: tavelin-cli --printer 주소 [--printer 주소 ...] --admin-id ID\n"
                           "                   --items 파일.csv [--password-stdin] [--headful]\n"
+                          "                   [--failure-screenshot 폴더]\n"
                           "\n"
                           "프린터 주소록에 FTP 폴더 수신처 여러 개를 한 번에 등록합니다.\n"
                           "--printer를 여러 번 주면 같은 수신처를 준 순서대로 프린터마다 등록합니다.\n"
@@ -23,6 +24,9 @@ QString cli_help_text()
                           "  --items 파일.csv   등록할 수신처의 CSV 파일 (10 MB까지)\n"
                           "  --password-stdin   관리자 암호를 표준 입력의 첫 줄에서 읽습니다\n"
                           "  --headful          브라우저 창을 보이며 실행합니다\n"
+                          "  --failure-screenshot 폴더\n"
+                          "                     실행이 실패하면 그때의 콘솔 화면을 폴더/프린터-날짜-시각.png로\n"
+                          "                     저장합니다 (소유자만 읽기, 있는 파일은 덮어쓰지 않음)\n"
                           "  -h, --help         이 도움말을 보입니다\n"
                           "  --version          버전을 보입니다\n"
                           "\n"
@@ -53,7 +57,12 @@ QString cli_help_text()
                           "  0  모든 프린터에 등록을 마쳤습니다\n"
                           "  1  오류로 끝난 프린터가 있습니다\n"
                           "  2  입력 문제: 아무것도 시작하지 않았습니다\n"
-                          "  3  타임아웃으로 끝난 프린터가 있고, 오류로 끝난 프린터는 없습니다\n");
+                          "  3  타임아웃으로 끝난 프린터가 있고, 오류로 끝난 프린터는 없습니다\n"
+                          "  130  Ctrl+C로 중지했습니다\n"
+                          "\n"
+                          "중지:\n"
+                          "  Ctrl+C를 한 번 누르면 진행 중인 항목을 마치고 로그아웃한 뒤 멈추며, 다음\n"
+                          "  프린터는 시작하지 않습니다. 한 번 더 누르면 로그아웃 없이 바로 끝냅니다.\n");
 }
 
 QString cli_usage_text()

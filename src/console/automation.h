@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The browser-automation facility the console logic is written against. Its shape follows the
 // synchronous API of the common browser-automation libraries: a facility scope launches browsers,
@@ -205,6 +207,10 @@ public:
     virtual void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
+    // A PNG of the visible viewport, in which no field shows one of `secrets` in clear; empty when
+    // that cannot be made sure of, or the capture does not succeed within timeout_ms. Never raises;
+    // a facility without captures returns nothing.
+    virtual QByteArray screenshot(const QStringList & /*secrets*/, int /*timeout_ms*/) noexcept { return {}; }
 
     virtual void close() = 0;
 

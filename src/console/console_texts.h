@@ -48,6 +48,8 @@ inline const QString log_completed_missing
 inline const QString log_logout_done = QStringLiteral("✅ 로그아웃 클릭 완료");
 inline const QString log_logout_failed = QStringLiteral("주의: 로그아웃 클릭 실패(이미 로그아웃 상태일 수 있음)");
 inline const QString log_sign_in_not_taken = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
+inline const QString log_printer_unreachable
+    = QStringLiteral("주의: 프린터 %1에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요."); // ip
 
 // Time limits in milliseconds
 inline constexpr int loaded_text_ms = 8000;

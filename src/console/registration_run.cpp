@@ -6,10 +6,13 @@
 #include "console/ftp_wizard.h"
 #include "console/run_command_texts.h"
 #include "console/sign_in_check.h"
+#include "console/unreachable_printer.h"
 
 namespace tavelin {
 
 namespace text = console_text;
+
+constexpr int screenshot_ms = 3000;
 
 namespace {
 
@@ -35,20 +38,66 @@ private:
     std::unique_ptr<automation::Automation> m_automation;
 };
 
-// Signs in and opens the address book. When that fails, a console that still shows itself signed
-// out is named before the failure travels on: a wrong password otherwise looks like a slow network.
+void note_signed_out(automation::Page &page, ProgressLog &log, RunProgress &progress)
+{
+    if (console_shows_signed_out(page)) {
+        progress.note_sign_in_not_taken();
+        log.log(text::log_sign_in_not_taken);
+    }
+}
+
+// Signs in and opens the address book. When that fails, a printer that could not be reached, or a
+// console that still shows itself signed out, is named before the failure travels on: a wrong
+// address or password otherwise looks like a slow network.
 ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id,
     const QString &admin_pw, RunProgress &progress)
 {
     try {
         return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
-    } catch (...) {
-        if (console_shows_signed_out(page)) {
-            progress.note_sign_in_not_taken();
-            log.log(text::log_sign_in_not_taken);
+    } catch (const automation::AutomationError &error) {
+        if (is_unreachable_failure(error.message())) {
+            progress.note_hint(text::log_printer_unreachable.arg(ip));
+            log.log(text::log_printer_unreachable.arg(ip));
+        } else {
+            note_signed_out(page, log, progress);
         }
         throw;
+    } catch (...) {
+        note_signed_out(page, log, progress);
+        throw;
     }
+}
+
+// Signs in, registers every item with a refresh after each, and signs out.
+void register_on_page(automation::Page &page, const QString &ip, const QString &admin_id, const QString &admin_pw,
+    const std::vector<RegistrationItem> &rows, ProgressLog &log, RunProgress &progress)
+{
+    const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
+        if (progress.abandon_requested())
+            throw ConsoleFailure(run_text::log_abandoned);
+        if (progress.stop_before_item(log))
+            break;
+        const RegistrationItem &item = rows[i];
+        progress.item_started(i);
+        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
+            [&progress, i] { progress.item_submitted(i); });
+        click_refresh_and_wait(frames.work_frame, log);
+        progress.item_registered(i);
+    }
+    if (progress.abandon_requested())
+        throw ConsoleFailure(run_text::log_abandoned);
+    progress.begin_sign_out(log);
+    ricoh_logout(frames.header_frame, log);
+}
+
+QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationItem> &rows)
+{
+    QStringList secrets { admin_pw };
+    for (const RegistrationItem &item : rows)
+        secrets << item.pw << item.pw_confirm;
+    return secrets;
 }
 
 } // namespace
@@ -74,24 +123,14 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     automation::Page &page = context.new_page();
     page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
 
-    const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
-        if (progress.abandon_requested())
-            throw ConsoleFailure(run_text::log_abandoned);
-        if (progress.stop_before_item(log))
-            break;
-        const RegistrationItem &item = rows[i];
-        progress.item_started(i);
-        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
-            [&progress, i] { progress.item_submitted(i); });
-        click_refresh_and_wait(frames.work_frame, log);
-        progress.item_registered(i);
+    try {
+        register_on_page(page, ip, admin_id, admin_pw, rows, log, progress);
+    } catch (...) {
+        // Before the browser closes: with the browser hidden, this is all the operator sees of it.
+        if (!progress.abandon_requested())
+            progress.note_failure_screenshot(page.screenshot(secrets_of(admin_pw, rows), screenshot_ms));
+        throw;
     }
-    if (progress.abandon_requested())
-        throw ConsoleFailure(run_text::log_abandoned);
-    progress.begin_sign_out(log);
-    ricoh_logout(frames.header_frame, log);
 
     context.close();
     launched.close();

@@ -179,6 +179,10 @@ RunOutcome run_command(
     RunProgress progress(rows, control);
     RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
     progress.report_final();
+    if (!progress.failure_screenshot().isEmpty()) {
+        outcome.failure_screenshot = progress.failure_screenshot();
+        outcome.failed_at = QDateTime::currentDateTime();
+    }
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
@@ -186,8 +190,8 @@ RunOutcome run_command(
     const QString result = outcome.result_line();
     log.log(result);
     if (outcome.kind != RunOutcome::Kind::Success) {
-        if (progress.sign_in_not_taken())
-            outcome.text += QStringLiteral("\n\n") + console_text::log_sign_in_not_taken;
+        for (const QString &hint : progress.hints())
+            outcome.text += QStringLiteral("\n\n") + hint;
         outcome.text += QStringLiteral("\n\n") + result;
     }
     return outcome;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include "console/item_collection.h"
@@ -55,6 +57,9 @@ struct RunOutcome
     QString text; // what the operator is shown
     std::vector<ItemOutcome> items; // one per collected item, once a run has started
     std::optional<ProblemField> problem_field; // an input problem of one row
+    // A failure or time-out after the page was open: what the console showed then (PNG), and when.
+    QByteArray failure_screenshot;
+    QDateTime failed_at;
 
     // "결과: 등록됨 {a}, 확인 필요 {b}, 실패 {c}, 미시도 {d}"
     QString result_line() const;

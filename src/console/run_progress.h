@@ -4,6 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+#include <QString>
+
+#include "console/console_texts.h"
 #include "console/item_status.h"
 #include "console/progress_log.h"
 #include "console/run_control.h"
@@ -43,8 +47,18 @@ public:
     void report_final();
 
     // The console still showed itself signed out when the run failed.
-    void note_sign_in_not_taken() { m_sign_in_not_taken = true; }
+    void note_sign_in_not_taken()
+    {
+        m_sign_in_not_taken = true;
+        note_hint(console_text::log_sign_in_not_taken);
+    }
     bool sign_in_not_taken() const { return m_sign_in_not_taken; }
+    // A "주의:" line the run logged about its failure, which the operator's box repeats.
+    void note_hint(const QString &hint) { m_hints.push_back(hint); }
+    const std::vector<QString> &hints() const { return m_hints; }
+    // What the console showed when the run failed: a PNG, empty when none could be taken.
+    void note_failure_screenshot(QByteArray png) { m_failure_screenshot = std::move(png); }
+    const QByteArray &failure_screenshot() const { return m_failure_screenshot; }
 
     std::vector<ItemStatus> statuses() const;
 
@@ -62,6 +76,8 @@ private:
     bool m_signing_out = false;
     bool m_stopped = false;
     bool m_sign_in_not_taken = false;
+    std::vector<QString> m_hints;
+    QByteArray m_failure_screenshot;
 };
 
 } // namespace tavelin

@@ -6,6 +6,10 @@ class QLabel;
 class QLineEdit;
 
 namespace tavelin {
+class StatusCell;
+}
+
+namespace tavelin {
 
 // The widgets of one destination row; the entries' texts are the row's values.
 struct DestinationRow
@@ -19,7 +23,7 @@ struct DestinationRow
     QLineEdit *user = nullptr;
     QLineEdit *pw = nullptr;
     QLineEdit *pw_confirm = nullptr;
-    QLabel *status = nullptr; // what the last run made of the row; empty until a run
+    StatusCell *status = nullptr; // what the last run made of the row; empty until a run and after an edit
 };
 
 } // namespace tavelin

@@ -15,6 +15,7 @@
 #include "ui/csv_import.h"
 #include "ui/padded_layout.h"
 #include "ui/row_entries.h"
+#include "ui/status_cell.h"
 #include "ui/table_paste.h"
 #include "ui/text_width.h"
 
@@ -122,9 +123,11 @@ void DestinationTable::build_bar(QWidget *window)
     m_csv_button = new QPushButton(QStringLiteral("CSV 불러오기…"), m_table_bar);
     m_add_button = new QPushButton(QStringLiteral("+ 추가"), m_table_bar);
     m_remove_button = new QPushButton(QStringLiteral("선택행 삭제"), m_table_bar);
+    m_remove_registered_button = new QPushButton(QStringLiteral("등록된 행 삭제"), m_table_bar);
     add_padded(layout, m_csv_button, 4, 4);
     add_padded(layout, m_add_button, 4, 4);
     add_padded(layout, m_remove_button, 4, 4);
+    add_padded(layout, m_remove_registered_button, 4, 4);
     connect(m_csv_button, &QPushButton::clicked, m_csv_import, &CsvImport::choose_and_load);
     connect(m_add_button, &QPushButton::clicked, this, &DestinationTable::add_row);
     connect(m_remove_button, &QPushButton::clicked, this, &DestinationTable::remove_selected_rows);
@@ -193,9 +196,12 @@ void DestinationTable::add_row()
     row.pw_confirm = row_entry(row.frame, 7, initial.pw_confirm, true);
     for (QLineEdit *entry : value_entries(row))
         add_padded(layout, entry, entry_pad, entry_pad);
-    row.status = new QLabel(row.frame);
+    row.status = new StatusCell(row.frame);
     row.status->setFixedWidth(column_content_width(status_column, *row.status));
     add_padded(layout, row.status, header_pad, header_pad);
+    // An edited row is no longer what the last run registered: typing, paste and CSV load alike.
+    for (QLineEdit *entry : value_entries(row))
+        connect(entry, &QLineEdit::textChanged, row.status, &StatusCell::clear_status);
     layout->addStretch(1);
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
@@ -244,13 +250,42 @@ std::vector<RegistrationItem> DestinationTable::collect_items() const
 void DestinationTable::clear_statuses()
 {
     for (const DestinationRow &row : m_rows)
-        row.status->clear();
+        row.status->clear_status();
 }
 
-void DestinationTable::show_status(std::size_t row, const QString &status)
+void DestinationTable::show_status(std::size_t row, ItemStatus status)
 {
     if (row < m_rows.size())
-        m_rows[row].status->setText(status);
+        m_rows[row].status->show_status(status);
+}
+
+std::optional<ItemStatus> DestinationTable::status_of(std::size_t row) const
+{
+    return row < m_rows.size() ? m_rows[row].status->status() : std::nullopt;
+}
+
+void DestinationTable::scroll_to_row(std::size_t row)
+{
+    if (row < m_rows.size())
+        m_canvas->ensureWidgetVisible(m_rows[row].frame);
+}
+
+std::size_t DestinationTable::remove_registered_rows()
+{
+    std::vector<DestinationRow> kept;
+    for (const DestinationRow &row : m_rows) {
+        if (row.status->status() == ItemStatus::Registered)
+            delete row.frame;
+        else
+            kept.push_back(row);
+    }
+    const std::size_t removed = m_rows.size() - kept.size();
+    m_rows = std::move(kept);
+    renumber_rows();
+    // The table is never empty: a fresh row takes the place of the last one registered.
+    if (m_rows.empty())
+        add_row();
+    return removed;
 }
 
 void DestinationTable::bring_to_entry(std::size_t row, RowField field)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QObject>
 
 #include "console/item_collection.h"
+#include "console/item_status.h"
 #include "console/registration_item.h"
 #include "ui/destination_row.h"
 
@@ -36,6 +38,8 @@ public:
     QPushButton *csv_button() const { return m_csv_button; }
     QPushButton *add_button() const { return m_add_button; }
     QPushButton *remove_button() const { return m_remove_button; }
+    // "등록된 행 삭제": the window connects it, since it also logs how many rows went.
+    QPushButton *remove_registered_button() const { return m_remove_registered_button; }
     const std::vector<DestinationRow> &rows() const { return m_rows; }
 
     void add_row();
@@ -47,7 +51,11 @@ public:
     std::vector<RegistrationItem> collect_items() const;
 
     void clear_statuses();
-    void show_status(std::size_t row, const QString &status);
+    void show_status(std::size_t row, ItemStatus status);
+    std::optional<ItemStatus> status_of(std::size_t row) const;
+    void scroll_to_row(std::size_t row);
+    // Removes every row whose status is "등록됨" and returns how many; an emptied table gets a fresh row.
+    std::size_t remove_registered_rows();
     // Gives the entry the keyboard focus and scrolls it into view.
     void bring_to_entry(std::size_t row, RowField field);
 
@@ -69,6 +77,7 @@ private:
     QPushButton *m_csv_button = nullptr;
     QPushButton *m_add_button = nullptr;
     QPushButton *m_remove_button = nullptr;
+    QPushButton *m_remove_registered_button = nullptr;
     TablePaste *m_paste = nullptr;
     CsvImport *m_csv_import = nullptr;
     std::vector<DestinationRow> m_rows;

@@ -9,4 +9,9 @@ void process_display_work()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void process_run_events()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 } // namespace tavelin

@@ -41,6 +41,11 @@ public:
         m_console.record(QStringLiteral("on_dialog"), {});
         m_console.set_dialog_handler(std::move(handler));
     }
+    QByteArray screenshot(const QStringList &secrets, int) noexcept override
+    {
+        m_console.screenshots.push_back(secrets);
+        return m_console.screenshot_png;
+    }
     void navigate(const QString &url, LoadState state, TimeoutMs timeout_ms) override
     {
         const QString target = url
@@ -161,6 +166,11 @@ void FakeConsole::fail(const QString &action, const QString &description, Failur
     m_rules.push_back({ action, description, failure, nth_call });
 }
 
+void FakeConsole::fail_with_message(const QString &action, const QString &description, const QString &message)
+{
+    m_rules.push_back({ action, description, Failure::Error, 0, message });
+}
+
 void FakeConsole::not_needed(const QString &description, int nth_call)
 {
     m_not_needed.emplace_back(description, nth_call);
@@ -226,6 +236,8 @@ int FakeConsole::act(const QString &action, const QString &target, TimeoutMs tim
         const QString limit = timeout_ms ? QString::number(*timeout_ms) : QStringLiteral("30000");
         if (rule.failure == Failure::Timeout)
             throw AutomationTimeout(QStringLiteral("Timeout %1ms exceeded waiting for %2").arg(limit, description));
+        if (!rule.message.isEmpty())
+            throw AutomationError(rule.message);
         throw AutomationError(
             QStringLiteral("Error: strict mode violation: %1 resolved to 2 elements").arg(description));
     }

@@ -27,6 +27,8 @@ public:
     // "press", "navigate", "launch", ...) on `description` fail; `nth_call` counts calls of that
     // action on that description from 1, 0 means every call.
     void fail(const QString &action, const QString &description, Failure failure = Failure::Timeout, int nth_call = 0);
+    // The same as a general failure with the facility's text `message`, on every call.
+    void fail_with_message(const QString &action, const QString &description, const QString &message);
     // Makes click_unless on `description` end as not needed (its condition held first), counted like fail().
     void not_needed(const QString &description, int nth_call = 0);
     // The condition the latest click_unless on `description` was given, described; empty if none was.
@@ -35,6 +37,9 @@ public:
     void read_back(const QString &description, std::function<QString(const QString &filled)> rule);
 
     const QStringList &calls() const { return m_calls; }
+    // The secrets of each screenshot asked for; each returns `screenshot_png`.
+    std::vector<QStringList> screenshots;
+    QByteArray screenshot_png = QByteArrayLiteral("\x89PNG fake");
     bool started() const { return m_started; }
     bool stopped() const { return m_stopped; }
     int dialogs_dismissed() const { return m_dialogs_dismissed; }
@@ -72,6 +77,7 @@ private:
         QString description;
         Failure failure;
         int nth_call;
+        QString message = {};
     };
 
     QStringList m_calls;

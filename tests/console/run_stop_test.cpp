@@ -188,9 +188,10 @@ TEST(RunStop, AbandonedRunEndsAtTheNextItemWithoutSigningOut)
 
     EXPECT_EQ(outcome.kind, Kind::Stopped);
     EXPECT_EQ(outcome.text,
-        QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, "
-                       "미시도 "
-                       "2"));
+        QStringLiteral(
+            "⏹ 즉시 중지됨 (로그아웃하지 않음)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, "
+            "미시도 "
+            "2"));
     EXPECT_FALSE(run.console.calls().contains(logout_click));
     EXPECT_TRUE(run.console.stopped());
     EXPECT_FALSE(run.log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("❌")));
@@ -230,6 +231,89 @@ TEST(RunStop, EveryRowsStatusIsToldAsItHappens)
             EXPECT_EQ(run.observer.of_row(r), c.per_row[r]) << c.what << ", row " << r;
         for (std::size_t r = 0; r < c.per_row.size(); ++r)
             EXPECT_EQ(outcome.items[r].status, c.per_row[r].back()) << c.what << ", row " << r;
+    }
+}
+
+TEST(RunCommandScreenshot, IsTakenOnlyWhenTheRunFailsAfterThePageOpened)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(StoppableRun &)> script;
+        bool wanted;
+    };
+    const std::vector<Case> cases = {
+        { "wizard fails", [](StoppableRun &run) { run.console.fail(QStringLiteral("fill"), name_field); }, true },
+        { "sign-in times out",
+            [](StoppableRun &run) {
+                run.console.fail(
+                    QStringLiteral("click"), header + QStringLiteral("getByRole('link', { name: '로그인' })"));
+            },
+            true },
+        { "launch fails",
+            [](StoppableRun &run) {
+                run.console.fail(
+                    QStringLiteral("launch"), QStringLiteral("/usr/bin/chromium"), FakeConsole::Failure::Error);
+            },
+            false },
+        { "success", [](StoppableRun &) {}, false },
+        { "stopped", [](StoppableRun &run) { run.stop.request(); }, false },
+        { "abandoned",
+            [](StoppableRun &run) {
+                run.stop.abandon();
+                run.console.fail(QStringLiteral("fill"), name_field);
+            },
+            false },
+    };
+    for (const Case &c : cases) {
+        StoppableRun run;
+        c.script(run);
+        const RunOutcome outcome = run({ four_rows[0], four_rows[1] });
+        EXPECT_EQ(!outcome.failure_screenshot.isEmpty(), c.wanted) << c.what;
+        EXPECT_EQ(outcome.failed_at.isValid(), c.wanted) << c.what;
+        ASSERT_EQ(run.console.screenshots.size(), c.wanted ? 1u : 0u) << c.what;
+        if (c.wanted) {
+            // Every secret of the run is handed over to be kept out of the picture.
+            EXPECT_EQ(run.console.screenshots[0],
+                (QStringList { QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("pw"),
+                    QStringLiteral("pw") }))
+                << c.what;
+            EXPECT_TRUE(run.console.calls().last() == QStringLiteral("stop")) << c.what;
+        }
+    }
+}
+
+TEST(RunCommandHints, AnUnreachablePrinterIsNamedBeforeTheOutcomeAndInTheBox)
+{
+    const QString url = QStringLiteral("http://127.0.0.1:8080/web/guest/ko/websys/webArch/mainFrame.cgi");
+    const QString hint
+        = QStringLiteral("주의: 프린터 127.0.0.1:8080에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요.");
+    const std::vector<std::pair<QString, bool>> cases = {
+        { QStringLiteral("net::ERR_CONNECTION_REFUSED"), true },
+        { QStringLiteral("net::ERR_CONNECTION_RESET"), true },
+        { QStringLiteral("net::ERR_NAME_NOT_RESOLVED"), true },
+        { QStringLiteral("net::ERR_ADDRESS_UNREACHABLE"), true },
+        { QStringLiteral("net::ERR_CONNECTION_TIMED_OUT"), true },
+        { QStringLiteral("net::ERR_ABORTED"), false },
+        { QStringLiteral("net::ERR_INVALID_URL"), false },
+    };
+    for (const auto &[error, unreachable] : cases) {
+        StoppableRun run;
+        const QString message = QStringLiteral("navigate: %1 at %2").arg(error, url);
+        run.console.fail_with_message(QStringLiteral("navigate"), url + QStringLiteral(" domcontentloaded"), message);
+        const RunOutcome outcome = run({ four_rows[0] });
+
+        const QString failure_line = QStringLiteral("❌ 오류: ") + message;
+        ASSERT_TRUE(run.log.lines.contains(failure_line)) << error.toStdString();
+        if (unreachable) {
+            EXPECT_EQ(run.log.lines.indexOf(hint) + 1, run.log.lines.indexOf(failure_line)) << error.toStdString();
+            EXPECT_EQ(outcome.text,
+                message + QStringLiteral("\n\n") + hint
+                    + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1"));
+        } else {
+            EXPECT_FALSE(run.log.lines.contains(hint)) << error.toStdString();
+            EXPECT_FALSE(outcome.text.contains(hint)) << error.toStdString();
+        }
     }
 }
 

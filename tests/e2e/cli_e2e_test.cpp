@@ -76,15 +76,6 @@ QStringList stdout_lines(const CliResult &result)
     return result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The messages of the timestamped lines.
-QStringList messages(const CliResult &result)
-{
-    QStringList found;
-    for (const QString &line : stdout_lines(result))
-        found.append(line.section(QStringLiteral("] "), 1));
-    return found;
-}
-
 TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
 {
     SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), QStringLiteral("관리자-암호") });

@@ -53,6 +53,14 @@ CliResult run_cli_one_stream(const QStringList &arguments, const QString *admin_
     return run_cli_process(arguments, {}, admin_pw, 180000, QProcess::MergedChannels);
 }
 
+QStringList messages(const CliResult &result)
+{
+    QStringList found;
+    for (const QString &line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        found.append(line.section(QStringLiteral("] "), 1));
+    return found;
+}
+
 QString write_file(const QString &directory, const QString &name, const QByteArray &content)
 {
     const QString path = QDir(directory).filePath(name);

@@ -21,6 +21,9 @@ CliResult run_cli(const QStringList &arguments, const QString *admin_pw = nullpt
 CliResult run_cli_with_input(
     const QStringList &arguments, const QByteArray &input, const QString *admin_pw = nullptr, int timeout_ms = 180000);
 
+// The messages of the timestamped lines of standard output, without their stamps.
+QStringList messages(const CliResult &result);
+
 // run_cli with standard output and standard error one pipe, as after `2>&1`: `out` holds both.
 CliResult run_cli_one_stream(const QStringList &arguments, const QString *admin_pw = nullptr);
 

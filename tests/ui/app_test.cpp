@@ -24,6 +24,8 @@ namespace tavelin {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using test::queue_click;
+using test::queue_space_key;
 
 const QStringList run_header { u"========== 실행 시작(FTP) =========="_s, u"대상 프린터: 10.0.0.9"_s,
     u"등록 인원: 2명"_s };
@@ -41,17 +43,6 @@ void fill_two_rows(App &app)
     table.rows()[1].port->setText(u"２１"_s);
 }
 
-// Sends a click the way the platform queues one: delivered whenever events are next processed.
-void queue_click(QWidget *widget)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QCoreApplication::postEvent(
-        widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
 // A click as the platform stamps it, delivered at once.
 void stamped_click(QWidget *widget, quint64 time)
 {
@@ -64,12 +55,6 @@ void stamped_click(QWidget *widget, quint64 time)
         QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     release.setTimestamp(time + 1);
     QCoreApplication::sendEvent(widget, &release);
-}
-
-void queue_space_key(QWidget *widget)
-{
-    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s));
-    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, u" "_s));
 }
 
 TEST(App, StartsWithTheFallbackPrinterWhenNoPortIsInstalled)
@@ -231,10 +216,15 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s << u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0"_s;
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run);
 
+    // The rows now show "등록됨": the same rows again are asked about first (the watcher goes on).
     app.run_button()->click();
     ASSERT_EQ(window.calls.size(), 2u);
     EXPECT_EQ(window.calls[1].items, call.items);
-    EXPECT_EQ(watcher.boxes.size(), 2u);
+    ASSERT_EQ(watcher.boxes.size(), 3u);
+    EXPECT_EQ(watcher.boxes[1].title, u"다시 등록"_s);
+    EXPECT_EQ(watcher.boxes[1].text,
+        u"이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
+    EXPECT_EQ(watcher.boxes[1].buttons, (QStringList { u"계속"_s, u"취소"_s }));
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run + one_run);
 }
 
@@ -320,12 +310,12 @@ TEST(App, InputMadeDuringARunIsDroppedNotReplayed)
     EXPECT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(app.table()->rows().size(), 2u);
 
-    // Afterwards the same button works again, once per press.
+    // Afterwards the same button works again, once per press (asking first about the rows registered).
     window.run_behaviour = nullptr;
     queue_click(app.run_button());
     QCoreApplication::processEvents();
     EXPECT_EQ(window.calls.size(), 2u);
-    EXPECT_EQ(watcher.boxes.size(), 2u);
+    EXPECT_EQ(watcher.boxes.size(), 3u);
 }
 
 // Some platforms (X11 with the GLib event loop) hand out input held back during a run only when the

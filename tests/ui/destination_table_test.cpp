@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/destination_table.h"
+#include "ui/status_cell.h"
 #include "window_fixture.h"
 
 namespace tavelin {

@@ -1,12 +1,16 @@
 #include <chrono>
 #include <cstdio>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +24,7 @@
 #include "isolated_register.h"
 #include "ui/destination_table.h"
 #include "ui/display_work.h"
+#include "ui/failure_screenshot_dialog.h"
 #include "window_fixture.h"
 
 namespace tavelin {
@@ -130,18 +135,95 @@ TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
         table.rows()[i].host->setText(u"192.0.2.%1"_s.arg(50 + i));
     }
 
-    test::BoxWatcher watcher;
+    // The operator opens what the console showed, closes it, then closes the box that comes back.
+    QStringList boxes;
+    QPixmap picture;
+    QTimer operator_hand;
+    QObject::connect(&operator_hand, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<FailureScreenshotDialog *>(modal)) {
+            picture = dialog->picture();
+            dialog->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->windowTitle() + u"\n"_s + box->text();
+            const QString wanted = boxes.size() == 1 ? u"실패 당시 화면…"_s : u"OK"_s;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == wanted || (boxes.size() > 1 && button == box->buttons().first())) {
+                    button->click();
+                    break;
+                }
+        }
+    });
+    operator_hand.start(10);
     QTest::mouseClick(app.run_button(), Qt::LeftButton);
 
-    ASSERT_EQ(watcher.boxes.size(), 1u);
-    EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
-    EXPECT_EQ(watcher.boxes[0].text,
-        u"프로토콜 FTP 라디오를 찾지 못했습니다.\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"_s);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(
+        boxes[0], u"오류\n프로토콜 FTP 라디오를 찾지 못했습니다.\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"_s);
+    EXPECT_EQ(boxes[1], boxes[0]);
+    // The viewport of the headless browser, showing the console's own reason.
+    EXPECT_GE(picture.width(), 400);
+    EXPECT_GE(picture.height(), 300);
+    if (const QByteArray keep = qgetenv("TAVELIN_KEEP_SCREENSHOT"); !keep.isEmpty())
+        picture.save(QString::fromLocal8Bit(keep));
     EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"실패"_s, u"미시도"_s }));
     const QJsonObject state = sim::fetch_sim_state(port).value_or(QJsonObject());
     simulator.stop();
     EXPECT_EQ(state.value(u"entries"_s).toArray().size(), 1);
     EXPECT_FALSE(app.log_text()->toPlainText().contains(u"로그인되지 않았습니다"_s));
+}
+
+// Six rows; the operator presses "중지" while the second is in the wizard.
+TEST(WindowEndToEnd, StopDuringTheSecondRowSignsOutAfterIt)
+{
+    sim::SimOptions options;
+    options.extra_step = true;
+    options.confirm_button = true;
+    sim::ConsoleSimServer simulator(options);
+    const int port = simulator.start();
+    ASSERT_GT(port, 0);
+    const QString printer = u"127.0.0.1:%1"_s.arg(port);
+
+    App app([&] { return QStringList { printer }; }, test::isolated_register(process_run_events));
+    app.show();
+    app.headful_check()->setChecked(false);
+    DestinationTable &table = *app.table();
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i > 0)
+            table.add_row();
+        table.rows()[i].name->setText(u"스캔 %1층"_s.arg(i + 1));
+    }
+
+    bool pressed = false;
+    QStringList seen_when_pressed;
+    QTimer operator_hand;
+    QObject::connect(&operator_hand, &QTimer::timeout, [&] {
+        if (!pressed && test::statuses(table).value(1) == u"진행 중"_s) {
+            pressed = true;
+            seen_when_pressed = test::statuses(table);
+            test::queue_click(app.stop_button());
+        }
+    });
+    operator_hand.start(20);
+    test::BoxWatcher watcher;
+    QTest::mouseClick(app.run_button(), Qt::LeftButton);
+
+    EXPECT_EQ(seen_when_pressed, (QStringList { u"등록됨"_s, u"진행 중"_s, {}, {}, {}, {} }));
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"중지"_s);
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(watcher.boxes[0].text,
+        u"⏹ 중지됨 (로그아웃 포함)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 4"_s);
+    EXPECT_EQ(test::statuses(table),
+        (QStringList { u"등록됨"_s, u"등록됨"_s, u"미시도"_s, u"미시도"_s, u"미시도"_s, u"미시도"_s }));
+    const QJsonObject state = sim::fetch_sim_state(port).value_or(QJsonObject());
+    simulator.stop();
+    EXPECT_EQ(state.value(u"entries"_s).toArray().size(), 2);
+    EXPECT_EQ(state.value(u"sign_ins"_s).toInt(), 1);
+    EXPECT_EQ(state.value(u"sign_outs"_s).toInt(), 1);
+    EXPECT_EQ(state.value(u"wizards_open"_s).toInt(), 0);
+    const QString pane = app.log_text()->toPlainText();
+    EXPECT_EQ(pane.count(u"중지 요청: 현재 항목을 마친 뒤 로그아웃합니다."_s), 1);
 }
 
 // A run step that waits 3 s in the real engine: the window keeps doing its display work (timers,

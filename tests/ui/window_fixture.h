@@ -35,6 +35,11 @@ struct RegisterCall
 // Lets nested layouts (scrolled frame, canvas, window) finish the passes a change started.
 void settle_layout();
 
+// Sends a click the way the platform queues one: delivered whenever events are next processed.
+void queue_click(QWidget *widget);
+// A press of the space bar on the widget, queued the same way.
+void queue_space_key(QWidget *widget);
+
 // The texts of the table's status column, row by row.
 QStringList statuses(const DestinationTable &table);
 

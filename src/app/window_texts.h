@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What the window says about a run beyond the run command's own texts.
+namespace tavelin::window_text {
+
+inline const QString stop_button = QStringLiteral("중지");
+inline const QString stop_tooltip = QStringLiteral(
+    "현재 항목을 마친 뒤 로그아웃하고 멈춥니다.\n진행 중인 입력은 끊지 않으며, 다시 눌러도 더 빨리 멈추지 않습니다.");
+inline const QString close_title = QStringLiteral("실행 중");
+inline const QString close_question = QStringLiteral("실행 중입니다. 현재 항목을 마친 뒤 중지하고 창을 닫을까요?");
+inline const QString yes = QStringLiteral("예");
+inline const QString no = QStringLiteral("아니요");
+inline const QString again_title = QStringLiteral("다시 등록");
+inline const QString again_question = QStringLiteral(
+    "이미 등록된 행이 %1개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"); // count
+inline const QString go_on = QStringLiteral("계속");
+inline const QString cancel = QStringLiteral("취소");
+inline const QString failure_screenshot = QStringLiteral("실패 당시 화면…");
+inline const QString log_registered_removed = QStringLiteral("등록된 행 %1개를 삭제했습니다."); // count
+
+} // namespace tavelin::window_text

@@ -1,0 +1,268 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "box_watcher.h"
+#include "console/console_failure.h"
+#include "console/run_progress.h"
+#include "ui/destination_table.h"
+#include "ui/failure_screenshot_dialog.h"
+#include "ui/status_cell.h"
+#include "window_fixture.h"
+
+namespace tavelin {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString stop_line = u"중지 요청: 현재 항목을 마친 뒤 로그아웃합니다."_s;
+
+void fill_rows(App &app, int count)
+{
+    DestinationTable &table = *app.table();
+    while (static_cast<int>(table.rows().size()) < count)
+        table.add_button()->click();
+    for (int i = 0; i < count; ++i)
+        table.rows()[i].name->setText(u"스캔 %1"_s.arg(i + 1));
+}
+
+// What the window showed at one moment of a run.
+struct Glimpse
+{
+    QStringList statuses;
+    int bar = -1;
+    QString label;
+    bool stop_enabled = false;
+    bool run_enabled = true;
+};
+
+Glimpse glimpse(App &app)
+{
+    return { test::statuses(*app.table()), app.progress_bar()->value(), app.progress_label()->text(),
+        app.stop_button()->isEnabled(), app.run_button()->isEnabled() };
+}
+
+// The run's item loop as the registration run has it, with `during(i)` in the middle of each item.
+std::function<void(ProgressLog &, RunProgress &)> items_loop(std::size_t items, std::function<void(std::size_t)> during)
+{
+    return [items, during](ProgressLog &log, RunProgress &progress) {
+        for (std::size_t i = 0; i < items; ++i) {
+            if (progress.stop_before_item(log))
+                break;
+            progress.item_started(i);
+            during(i);
+            progress.item_registered(i);
+        }
+        progress.begin_sign_out(log);
+    };
+}
+
+TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 4);
+    EXPECT_FALSE(app.stop_button()->isEnabled());
+    EXPECT_FALSE(app.progress_bar()->isVisible());
+    EXPECT_FALSE(app.stop_button()->toolTip().isEmpty());
+
+    std::vector<Glimpse> seen;
+    window.run_behaviour = items_loop(4, [&](std::size_t i) {
+        seen.push_back(glimpse(app));
+        if (i == 1) {
+            // Pressed twice as the platform delivers clicks during the run's waits; the run button too.
+            test::queue_click(app.stop_button());
+            test::queue_click(app.stop_button());
+            test::queue_click(app.run_button());
+            QCoreApplication::processEvents();
+        }
+    });
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].statuses, (QStringList { u"진행 중"_s, {}, {}, {} }));
+    EXPECT_EQ(seen[0].label, u"진행: 0/4"_s);
+    EXPECT_TRUE(seen[0].stop_enabled);
+    EXPECT_FALSE(seen[0].run_enabled);
+    EXPECT_EQ(seen[1].statuses, (QStringList { u"등록됨"_s, u"진행 중"_s, {}, {} }));
+    EXPECT_EQ(seen[1].bar, 1);
+    EXPECT_EQ(seen[1].label, u"진행: 1/4"_s);
+
+    EXPECT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"등록됨"_s, u"미시도"_s, u"미시도"_s }));
+    EXPECT_EQ(window.pane_messages().count(stop_line), 1);
+    EXPECT_TRUE(window.pane_messages().contains(u"⏹ 중지됨 (로그아웃 포함)"_s));
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"중지"_s);
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(watcher.boxes[0].text,
+        u"⏹ 중지됨 (로그아웃 포함)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
+    EXPECT_FALSE(app.progress_bar()->isVisible());
+    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
+    EXPECT_FALSE(app.stop_button()->isEnabled());
+    EXPECT_TRUE(app.run_button()->isEnabled());
+}
+
+TEST(WindowStop, PressDuringTheSignOutChangesNothing)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 2);
+    bool stop_live_at_sign_out = true;
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &progress) {
+        items_loop(2, [](std::size_t) {})(log, progress);
+        stop_live_at_sign_out = app.stop_button()->isEnabled();
+        app.on_stop();
+    };
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+
+    EXPECT_FALSE(stop_live_at_sign_out);
+    EXPECT_FALSE(window.pane_messages().contains(stop_line));
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"완료"_s);
+}
+
+TEST(WindowStop, ClosingDuringARunAsksThenStopsAndClosesOnceItEnded)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 3);
+    test::BoxWatcher watcher; // answers "예", the question's first button
+    window.run_behaviour = items_loop(3, [&](std::size_t i) {
+        if (i != 0)
+            return;
+        app.close();
+        // As the run's waits would, until the operator has answered.
+        const QDeadlineTimer limit(10000);
+        while (watcher.boxes.empty() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(app.isVisible()) << "the window stays open until the run has ended";
+    });
+    app.run_button()->click();
+
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, u"실행 중입니다. 현재 항목을 마친 뒤 중지하고 창을 닫을까요?"_s);
+    EXPECT_EQ(watcher.boxes[0].buttons, (QStringList { u"예"_s, u"아니요"_s }));
+    EXPECT_EQ(window.pane_messages().count(stop_line), 1);
+    EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"미시도"_s, u"미시도"_s }));
+    EXPECT_FALSE(app.isVisible());
+}
+
+TEST(WindowStatuses, EditingARowClearsItsStatusOnly)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 3);
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    ASSERT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
+
+    app.table()->rows()[1].port->setText(u"2121"_s); // as a paste or a CSV load sets it
+    app.table()->rows()[2].user->selectAll();
+    app.table()->rows()[2].user->insert(u"x"_s); // as typing does
+    EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, {}, {} }));
+}
+
+TEST(WindowStatuses, RegisteredRowsAreAskedAboutAndCanBeRemoved)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 3);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    app.table()->rows()[1].name->setText(u"바뀐 이름"_s);
+
+    // 취소 runs nothing.
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(),
+            u"이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
+        box->buttons().last()->click();
+    });
+    app.run_button()->click();
+    EXPECT_EQ(window.calls.size(), 1u);
+
+    app.table()->remove_registered_button()->click();
+    ASSERT_EQ(app.table()->rows().size(), 1u);
+    EXPECT_EQ(app.table()->rows()[0].name->text(), u"바뀐 이름"_s);
+    EXPECT_EQ(app.table()->rows()[0].idx_label->text(), u"1"_s);
+    EXPECT_EQ(window.pane_messages().last(), u"등록된 행 2개를 삭제했습니다."_s);
+
+    // Every row registered: a fresh row is left in their place.
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    app.table()->remove_registered_button()->click();
+    ASSERT_EQ(app.table()->rows().size(), 1u);
+    EXPECT_EQ(app.table()->rows()[0].name->text(), QString());
+    EXPECT_EQ(app.table()->rows()[0].host->text(), DestinationTable::default_ftp_host);
+}
+
+TEST(WindowFailureScreenshot, TheFailureBoxOpensWhatTheConsoleShowed)
+{
+    test::WindowFixture window({ u"127.0.0.1:8080"_s });
+    App &app = window.app();
+    fill_rows(app, 1);
+    QImage shown(800, 600, QImage::Format_RGB32);
+    shown.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buffer(&png);
+    shown.save(&buffer, "PNG");
+    window.run_behaviour = [&](ProgressLog &, RunProgress &progress) {
+        progress.item_started(0);
+        progress.note_failure_screenshot(png);
+        throw ConsoleFailure(u"프로토콜 FTP 라디오를 찾지 못했습니다."_s);
+    };
+
+    // The operator opens the picture, closes it, and closes the box that comes back.
+    QStringList seen;
+    QString dialog_title;
+    QSize picture_size;
+    QTimer operator_hand;
+    QObject::connect(&operator_hand, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<FailureScreenshotDialog *>(modal)) {
+            seen << u"dialog"_s;
+            dialog_title = dialog->windowTitle();
+            picture_size = dialog->picture().size();
+            EXPECT_FALSE(dialog->shown_size().isEmpty());
+            EXPECT_LE(dialog->shown_size().width(), dialog->width());
+            dialog->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            QStringList labels;
+            for (QAbstractButton *button : box->buttons())
+                labels << button->text();
+            seen << box->windowTitle();
+            EXPECT_TRUE(labels.contains(u"실패 당시 화면…"_s)) << labels.join(u", "_s).toStdString();
+            for (QAbstractButton *button : box->buttons())
+                if ((button->text() == u"실패 당시 화면…"_s) == (seen.size() == 1)) {
+                    button->click();
+                    break;
+                }
+        }
+    });
+    operator_hand.start(10);
+    app.run_button()->click();
+
+    EXPECT_EQ(seen, (QStringList { u"오류"_s, u"dialog"_s, u"오류"_s }));
+    EXPECT_TRUE(dialog_title.startsWith(u"실패 당시 화면 — 127.0.0.1:8080 ("_s)) << dialog_title.toStdString();
+    EXPECT_EQ(picture_size, QSize(800, 600));
+}
+
+} // namespace
+} // namespace tavelin
