@@ -5,7 +5,8 @@
 # 127.0.0.1:80, inside a network namespace with loopback only, and the window is driven with real
 # input by cross/windows/window_driver.cpp, which also asks Windows whether the window is hung.
 #   test-window.sh [ZIP] [CROSS-BUILD-FOLDER] [WINDOWS-BUILD-FOLDER]
-# With TAVELIN_WINDOWS_SHOT=FILE.xwd it keeps a capture of the screen with the window after its run.
+# With TAVELIN_WINDOWS_SHOT=FILE.xwd it keeps a capture of the screen with the window and its "완료"
+# box after the run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -68,12 +69,25 @@ close_window() {
 }
 admin_password=adm1n-pw
 
-# Client points of the window's 1200x720 layout under Wine (its fonts, Qt's Windows style).
-top_bar_y=22 refresh_x=457 admin_pw_x=766 add_row=(1065 56)
+# Client points of the window's 1200x720 layout under Wine (its fonts, Qt's Windows style); a change
+# of the layout is a change here.
+top_bar_y=22 refresh_x=457 admin_pw_x=766 add_row=(982 56)
 name_x=148 first_row_y=108 row_pitch=24
-bottom_bar_y=698 headful_x=16 run_x=1150
+bottom_bar_y=698 headful_x=16 stop_x=1067 run_x=1150
 click() { drive click "$title" "$@"; }
 click_name() { click "$name_x" $((first_row_y + ($1 - 1) * row_pitch)); }
+# Rows for the given names (the window starts with one), the administrator's password, headless.
+fill_rows() {
+    local row
+    for ((row = 2; row <= $#; ++row)); do click "${add_row[@]}"; done
+    click "$admin_pw_x" "$top_bar_y"
+    drive type "$admin_password"
+    for ((row = 1; row <= $#; ++row)); do
+        click_name "$row"
+        drive type "${!row}"
+    done
+    click "$headful_x" "$bottom_bar_y"
+}
 # Waits until FILE has a line ending in TEXT (after the line's time stamp).
 wait_for_line() {
     local file=$1 text=$2 seconds=$3
@@ -89,7 +103,7 @@ expect_calls() {
     [ "$calls" = "$1" ] || fail "the stand-in powershell.exe was called so: ${calls:-never}"
 }
 
-# 1. The printer list: Part of what the stand-in prints is kept, sorted, each address once; a failing
+# 1. The printer list: of what the stand-in prints, the addresses are kept, sorted, each once; a failing
 # query (exit 1 after an address) gives the fallback; "IP 새로고침" keeps the choice made.
 fallback=$(sed -n 's/.*App::fallback_printer_ip = QStringLiteral("\([0-9.]*\)").*/\1/p' "$root/src/app/app.cpp")
 [ -n "$fallback" ] || fail "no fallback address found in src/app/app.cpp"
@@ -112,15 +126,7 @@ echo "windows-window: the drop-down holds 127.0.0.1, 192.0.2.10, 192.0.2.9; \"IP
 # takes 8 s to show each time, and all the while the window must answer Windows: IsHungAppWindow,
 # asked every 250 ms, never says hung. A click and typing in a name field during the run are dropped.
 names=('Scan-A' '스캔-총무팀' 'Scan C')
-click "${add_row[@]}"
-click "${add_row[@]}"
-click "$admin_pw_x" "$top_bar_y"
-drive type "$admin_password"
-for row in 1 2 3; do
-    click_name "$row"
-    drive type "${names[row - 1]}"
-done
-click "$headful_x" "$bottom_bar_y"
+fill_rows "${names[@]}"
 rm -f watch.stop
 drive watch-hung "$title" "$(windows_path watch.stop)" >watch.out &
 watcher=$!
@@ -136,6 +142,10 @@ wait "$watcher" || fail "the hung-window watch failed"
 read -r _ polls _ hung < <(tr -d '\r' <watch.out)
 [ "$hung" -eq 0 ] || fail "IsHungAppWindow said hung $hung times in $polls polls during the run"
 [ "$polls" -ge $((took * 2)) ] || fail "only $polls polls of IsHungAppWindow in $took s"
+if [ -n "$shot" ]; then
+    sleep 1 # the box's first paint
+    xwd -root -silent >"$shot"
+fi
 drive key return gone 완료 10 || fail "the \"완료\" box did not close"
 
 iconv -f UTF-8 -t UTF-8 window.out >/dev/null 2>&1 || fail "the window's standard output is not valid UTF-8"
@@ -152,10 +162,6 @@ for name in "${names[@]}"; do
     grep -qF "$name" book.txt || fail "the address book has no \"$name\""
 done
 program_output=(window.out window.err)
-if [ -n "$shot" ]; then
-    sleep 1 # the repaint where the box was
-    xwd -root -silent >"$shot"
-fi
 # The field's text, read back through the clipboard.
 typed=
 for _ in 1 2 3; do
@@ -173,14 +179,36 @@ close_window
 echo "windows-window: three rows registered from the window in $took s; \"완료\" box; never hung ($polls polls);" \
     "input during the run dropped; nothing left behind"
 
-# 3. The same check can fail: the window without the engine's idle hook, one row, the same 8-s address
+# 3. A run stopped with "중지" while row 2 is in progress: row 2 is finished, row 3 not tried, the run
+# signs out and says so in a "중지" box.
+stop_names=('Stop-1' 'Stop-2' 'Stop-3')
+open_window loopback
+fill_rows "${stop_names[@]}"
+click "$run_x" "$bottom_bar_y"
+for _ in $(seq 600); do
+    [ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -ge 2 ] && break
+    sleep 0.1
+done
+[ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -eq 2 ] || fail "row 2 of the run to be stopped never started"
+click "$stop_x" "$bottom_bar_y"
+drive wait 중지 300 || fail "no \"중지\" box after the stopped run"
+log_lines window.out >stopped.log
+for line in "중지 요청: 현재 항목을 마친 뒤 로그아웃합니다." "⏹ 중지됨 (로그아웃 포함)" \
+    "결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 1"; do
+    grep -qxF "$line" stopped.log || fail "the stopped run wrote no log line \"$line\""
+done
+wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book 127.0.0.1:80 </dev/null | tr -d '\r' >book.txt
+grep -qF Stop-2 book.txt && ! grep -qF Stop-3 book.txt || fail "after the stop the address book holds: $(cat book.txt)"
+drive key return gone 중지 10 || fail "the \"중지\" box did not close"
+expect_no_leftovers "after the stopped run"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the stopped run left a profile folder"
+close_window
+echo "windows-window: \"중지\" during row 2: rows 1-2 registered, row 3 not tried, signed out; nothing left behind"
+
+# 4. The same check can fail: the window without the engine's idle hook, one row, the same 8-s address
 # book. IsHungAppWindow must say hung during the run.
 open_window loopback tavelin-window-without-idle-hook.exe
-click "$admin_pw_x" "$top_bar_y"
-drive type "$admin_password"
-click_name 1
-drive type 'Scan-A'
-click "$headful_x" "$bottom_bar_y"
+fill_rows 'Idle-1'
 rm -f watch.stop
 drive watch-hung "$title" "$(windows_path watch.stop)" >watch.out &
 watcher=$!
