@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $TAVELIN_BUILD_DIR).
+# Configures and builds into build/ (or $TAVELIN_BUILD_DIR): every target, or the ones named
+# (scripts/build.sh tavelin-cli tavelin-console-sim).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" --parallel
+targets=()
+[ $# -eq 0 ] || targets=(--target "$@")
+cmake --build "$build" --parallel "${targets[@]}"

@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only the two programs it runs: the tests and benchmarks are scripts/test.sh's to build.
+"$root/scripts/build.sh" tavelin-cli tavelin-console-sim
 
 work=$(mktemp -d)
 sim_pid=
@@ -24,7 +25,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -n "$port" ] || { echo "the simulator did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
-echo "Printer-console simulator: http://127.0.0.1:$port/web/guest/ko/websys/webArch/mainFrame.cgi"
+echo "Printer-console simulator (until this script ends): http://127.0.0.1:$port/web/guest/ko/websys/webArch/mainFrame.cgi"
 
 cat >"$work/items.csv" <<'CSV'
 name,host,port,user,pw,pw_confirm

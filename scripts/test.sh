@@ -1,11 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: what CI runs. Smaller tiers:
+#   scripts/test.sh --quick     build and ctest only
+#   scripts/test.sh --native    that, then the engine's tests under ThreadSanitizer
+#   scripts/test.sh --windows   the Windows steps only (scripts/test-windows.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVELIN_BUILD_DIR:-$root/build}
 
+tier=${1:-all}
+case "$tier" in
+all | --quick | --native | --windows) ;;
+*)
+    echo "usage: scripts/test.sh [--quick | --native | --windows]" >&2
+    exit 2
+    ;;
+esac
+
+# Measured on 2 cores; cold is a first run (empty build folders, no Qt for Windows in the cache).
+echo "test.sh: the phases that follow, with their time on 2 cores (cold / warm):"
+if [ "$tier" != --windows ]; then
+    echo "  build (scripts/build.sh)          ~11 min / seconds"
+    echo "  ctest                             ~5 min / ~5 min"
+fi
+if [ "$tier" = all ] || [ "$tier" = --native ]; then
+    echo "  ThreadSanitizer (test-tsan.sh)    ~4.5 min / ~1 min; cold is mostly its own build"
+fi
+if [ "$tier" = all ] || [ "$tier" = --windows ]; then
+    echo "  Windows steps (test-windows.sh)   ~27 min / ~3.5 min; cold, its Windows product step"
+    echo "                                    (the zip of build-windows.sh) first builds Qt for"
+    echo "                                    Windows: ~22 min, once, into ~/.cache/tavelin"
+fi
+[ "$tier" != all ] || echo "  in all                            ~48 min / ~10 min"
+
 "$root/scripts/install-deps.sh"
+if [ "$tier" = --windows ]; then
+    exec "$root/scripts/test-windows.sh"
+fi
 "$root/scripts/build.sh"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+[ "$tier" != --quick ] || exit 0
 "$root/scripts/test-tsan.sh"
+[ "$tier" != --native ] || exit 0
 "$root/scripts/test-windows.sh"

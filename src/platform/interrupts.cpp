@@ -52,6 +52,8 @@ InterruptHandler::InterruptHandler(InterruptCallback callback)
     interrupt_count.store(0);
     current_callback.store(callback);
 #ifdef _WIN32
+    // A process started in a console process group of its own inherits Ctrl+C ignored; it is ours now.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(on_console_event, TRUE);
 #else
     struct sigaction action

@@ -16,8 +16,9 @@ QStringList args(std::initializer_list<const char *> list)
 
 TEST(CliArguments, ReadsEveryOptionAndKeepsThePrintersInOrder)
 {
-    const CliArguments parsed = parse_cli_arguments(args({ "--printer", "10.0.0.2", "--admin-id=관리자", "--items",
-        "-odd name.csv", "--printer=10.0.0.1:8080", "--headful", "--password-stdin", "--printer", "" }));
+    const CliArguments parsed = parse_cli_arguments(
+        args({ "--printer", "10.0.0.2", "--admin-id=관리자", "--items", "-odd name.csv", "--printer=10.0.0.1:8080",
+            "--headful", "--password-stdin", "--printer", "", "--failure-screenshot", "화면 모음" }));
     ASSERT_EQ(parsed.problem, QString());
     const CliOptions &o = parsed.options;
     EXPECT_EQ(o.printers, args({ "10.0.0.2", "10.0.0.1:8080", "" }));
@@ -25,11 +26,13 @@ TEST(CliArguments, ReadsEveryOptionAndKeepsThePrintersInOrder)
     EXPECT_EQ(o.items_path, QStringLiteral("-odd name.csv"));
     EXPECT_TRUE(o.headful);
     EXPECT_TRUE(o.password_stdin);
+    EXPECT_EQ(o.failure_screenshot_dir, QStringLiteral("화면 모음"));
     EXPECT_FALSE(o.help);
 
     const CliOptions none = parse_cli_arguments({}).options;
     EXPECT_TRUE(none.printers.isEmpty());
-    EXPECT_FALSE(none.admin_id || none.items_path || none.headful || none.password_stdin || none.version);
+    EXPECT_FALSE(none.admin_id || none.items_path || none.headful || none.password_stdin || none.version
+        || none.failure_screenshot_dir);
     EXPECT_TRUE(parse_cli_arguments(args({ "-h" })).options.help);
     EXPECT_TRUE(parse_cli_arguments(args({ "--version" })).options.version);
 }

@@ -222,6 +222,11 @@ TEST_F(CliE2e, TwoPrintersTheFirstFailingTheSecondGetsEveryItem)
             QStringLiteral("%1: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0").arg(sim.address()) }))
         << result.out.toStdString();
     EXPECT_TRUE(result.err.startsWith(gone_address + QStringLiteral(": "))) << result.err.toStdString();
+    // The browser's own refusal is recognised as a printer that could not be reached.
+    const QString hint
+        = QStringLiteral("주의: 프린터 %1에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요.").arg(gone_address);
+    EXPECT_EQ(said.count(hint), 1) << result.out.toStdString();
+    EXPECT_TRUE(result.err.contains(hint)) << result.err.toStdString();
     expect_clean();
 }
 

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,28 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
     EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
     EXPECT_FALSE(app.stop_button()->isEnabled());
     EXPECT_TRUE(app.run_button()->isEnabled());
+}
+
+TEST(WindowStop, TheRowInProgressIsScrolledIntoView)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 14);
+    test::settle_layout();
+    QScrollArea &canvas = *app.table()->canvas();
+    bool last_row_seen = false;
+    window.run_behaviour = items_loop(14, [&](std::size_t i) {
+        if (i != 13)
+            return;
+        test::settle_layout();
+        const QWidget &frame = *app.table()->rows()[13].frame;
+        const QRect in_view(frame.mapTo(canvas.viewport(), QPoint(0, 0)), frame.size());
+        last_row_seen = canvas.viewport()->rect().contains(in_view);
+    });
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    EXPECT_TRUE(last_row_seen);
+    EXPECT_GT(canvas.verticalScrollBar()->value(), 0);
 }
 
 TEST(WindowStop, PressDuringTheSignOutChangesNothing)

@@ -2,17 +2,24 @@
 // printer-console simulator (127.0.0.1) through the product's run, with headless Chromium. With
 // --fail-at-item K the simulator rejects the K-th destination, and the engine's default limit is
 // short, so that the picture shows a run that failed midway. With --paste, five rows pasted from a
-// spreadsheet into the first field of a fresh window, not run.
-//   tavelin-window-shot OUT.png [--no-run | --paste | --fail-at-item K]
+// spreadsheet into the first field of a fresh window, not run. With --in-progress, five rows, taken
+// while the third is in the wizard. With --failure-dialog, the second destination rejected and the
+// picture is of the dialog that the failure box opens. --in-progress-dark: the same on a dark theme.
+//   tavelin-window-shot OUT.png [--no-run | --paste | --in-progress[-dark] | --failure-dialog |
+//                                 --fail-at-item K]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,17 +30,20 @@
 #include "isolated_register.h"
 #include "ui/destination_table.h"
 #include "ui/display_work.h"
+#include "ui/failure_screenshot_dialog.h"
+#include "window_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void type_three_rows(tavelin::DestinationTable &table)
+void type_rows(tavelin::DestinationTable &table, int count)
 {
-    table.add_row();
-    table.add_row();
-    const QString names[] = { u"스캔-총무팀"_s, u"스캔-영업팀"_s, u"스캔-개발팀"_s };
-    for (int i = 0; i < 3; ++i) {
+    while (static_cast<int>(table.rows().size()) < count)
+        table.add_row();
+    const QString names[]
+        = { u"스캔-총무팀"_s, u"스캔-영업팀"_s, u"스캔-개발팀"_s, u"스캔-회계팀"_s, u"스캔-인사팀"_s };
+    for (int i = 0; i < count; ++i) {
         const tavelin::DestinationRow &row = table.rows()[std::size_t(i)];
         row.name->setText(names[i]);
         row.host->setText(u"192.168.0.%1"_s.arg(10 + i));
@@ -58,17 +68,80 @@ void paste_five_rows(tavelin::DestinationTable &table)
     QApplication::sendEvent(first, &press);
 }
 
+// A dark theme as desktops offer one.
+QPalette dark_palette()
+{
+    QPalette palette;
+    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe6, 0xe6, 0xe6);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7e, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
+// While the run goes on: once the third row is in the wizard, the window as it is then.
+void grab_when_third_row_in_progress(tavelin::App &window, const QString &out, bool &saved)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &out, &saved, poll] {
+        if (tavelin::test::statuses(*window.table()).value(2) != u"진행 중"_s)
+            return;
+        poll->stop();
+        saved = window.grab().save(out);
+    });
+    poll->start(20);
+}
+
+// Presses "실패 당시 화면…" in the failure box, takes the dialog, and closes both.
+void grab_failure_dialog(tavelin::App &window, const QString &out, bool &saved)
+{
+    auto *hand = new QTimer(&window);
+    QObject::connect(hand, &QTimer::timeout, &window, [&out, &saved] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<tavelin::FailureScreenshotDialog *>(modal)) {
+            saved = dialog->grab().save(out);
+            dialog->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            for (QAbstractButton *button : box->buttons())
+                if ((button->text() == u"실패 당시 화면…"_s) != saved) {
+                    button->click();
+                    return;
+                }
+        }
+    });
+    hand->start(50);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
-    const bool paste = argc == 3 && std::strcmp(argv[2], "--paste") == 0;
-    const bool no_run = paste || (argc == 3 && std::strcmp(argv[2], "--no-run") == 0);
-    const int fail_at_item = argc == 4 && std::strcmp(argv[2], "--fail-at-item") == 0 ? std::atoi(argv[3]) : 0;
-    if (argc < 2 || argc > 4 || (argc == 3 && !no_run) || (argc == 4 && fail_at_item <= 0)) {
-        std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --fail-at-item K]\n", stderr);
+    if (argc == 3 && std::strcmp(argv[2], "--in-progress-dark") == 0)
+        QApplication::setPalette(dark_palette());
+    const auto mode = [&](const char *name) { return argc == 3 && std::strcmp(argv[2], name) == 0; };
+    const bool paste = mode("--paste");
+    const bool dark = mode("--in-progress-dark");
+    const bool in_progress = dark || mode("--in-progress");
+    const bool failure_dialog = mode("--failure-dialog");
+    const bool no_run = paste || mode("--no-run");
+    const int fail_at_item = failure_dialog                        ? 2
+        : argc == 4 && std::strcmp(argv[2], "--fail-at-item") == 0 ? std::atoi(argv[3])
+                                                                   : 0;
+    if (argc < 2 || argc > 4 || (argc == 3 && !no_run && !in_progress && !failure_dialog)
+        || (argc == 4 && fail_at_item <= 0)) {
+        std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --in-progress | --failure-dialog | "
+                   "--fail-at-item K]\n",
+            stderr);
         return 2;
     }
     const bool run = !no_run;
@@ -83,6 +156,8 @@ int main(int argc, char *argv[])
         return 1;
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
+    // A slower console, so that the picture of a run in progress is taken well inside the third wizard.
+    options.step_delay_ms = in_progress ? 400 : options.step_delay_ms;
     const int default_timeout_ms = fail_at_item > 0 ? 3000 : 30000;
     tavelin::App window([&] { return QStringList { printer }; },
         tavelin::test::isolated_register(tavelin::process_display_work, default_timeout_ms));
@@ -92,16 +167,25 @@ int main(int argc, char *argv[])
     if (paste)
         paste_five_rows(table);
     else
-        type_three_rows(table);
+        type_rows(table, in_progress ? 5 : 3);
     window.show();
 
-    tavelin::test::BoxWatcher boxes;
+    std::optional<tavelin::test::BoxWatcher> boxes;
+    bool saved = false;
+    if (failure_dialog)
+        grab_failure_dialog(window, out, saved);
+    else
+        boxes.emplace();
+    if (in_progress)
+        grab_when_third_row_in_progress(window, out, saved);
     int status = 1;
     QTimer::singleShot(300, &window, [&] {
         if (run)
             window.run_button()->click();
         QTimer::singleShot(300, &window, [&] {
-            status = window.grab().save(out) && boxes.boxes.size() == (run ? 1u : 0u) ? 0 : 1;
+            if (!in_progress && !failure_dialog)
+                saved = window.grab().save(out) && boxes->boxes.size() == (run ? 1u : 0u);
+            status = saved ? 0 : 1;
             QApplication::quit();
         });
     });
