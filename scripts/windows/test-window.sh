@@ -143,7 +143,7 @@ read -r _ polls _ hung < <(tr -d '\r' <watch.out)
 [ "$hung" -eq 0 ] || fail "IsHungAppWindow said hung $hung times in $polls polls during the run"
 [ "$polls" -ge $((took * 2)) ] || fail "only $polls polls of IsHungAppWindow in $took s"
 if [ -n "$shot" ]; then
-    sleep 1 # the box's first paint
+    sleep 3 # the box's first paint, slow on a busy machine
     xwd -root -silent >"$shot"
 fi
 drive key return gone 완료 10 || fail "the \"완료\" box did not close"
