@@ -132,7 +132,7 @@ void CdpBrowser::route(const ProtocolEvent &event)
                 for (const auto &page : context->pages()) {
                     if (page->target_id() == target) {
                         m_connection->fail_session(page->session_id(), QStringLiteral("Page crashed."));
-                        page->mark_closed(QStringLiteral("Page crashed."));
+                        page->mark_crashed();
                     }
                 }
             }

@@ -34,6 +34,26 @@ void CdpPage::mark_closed(const QString &reason)
         m_closed_reason = reason;
 }
 
+void CdpPage::mark_crashed()
+{
+    m_crashed = true;
+    mark_closed(QStringLiteral("Page crashed."));
+}
+
+void CdpPage::fail_with(const QString &message, bool timed_out) const
+{
+    using automation::BrowserGone;
+    if (m_connection.is_closed())
+        throw BrowserGone(BrowserGone::Cause::BrowserClosed, message);
+    if (m_crashed)
+        throw BrowserGone(BrowserGone::Cause::PageCrashed, message);
+    if (!m_closed_reason.isEmpty())
+        throw BrowserGone(BrowserGone::Cause::BrowserClosed, message);
+    if (timed_out)
+        throw automation::AutomationTimeout(message);
+    throw automation::AutomationError(message);
+}
+
 void CdpPage::release_objects(const Operation &op)
 {
     if (m_connection.is_closed())
@@ -65,16 +85,16 @@ template <typename Body> auto CdpPage::run_operation(const QString &name, Timeou
         }
     } catch (const DeadlineExceeded &) {
         release_objects(op);
-        throw automation::AutomationTimeout(op.log.timeout_message(name, op.timeout_ms));
+        fail_with(op.log.timeout_message(name, op.timeout_ms), true);
     } catch (const OperationFailure &failure) {
         release_objects(op);
-        throw automation::AutomationError(op.log.failure_message(name, failure.text()));
+        fail_with(op.log.failure_message(name, failure.text()), false);
     } catch (const ContextLost &lost) {
         release_objects(op);
-        throw automation::AutomationError(op.log.failure_message(name, lost.reason()));
+        fail_with(op.log.failure_message(name, lost.reason()), false);
     } catch (const ProtocolError &error) {
         release_objects(op);
-        throw automation::AutomationError(op.log.failure_message(name, error.message()));
+        fail_with(op.log.failure_message(name, error.message()), false);
     }
 }
 
@@ -96,7 +116,7 @@ void CdpPage::handle_target_loss(const ProtocolEvent &event)
     if (event.method == QLatin1String("Inspector.targetCrashed")) {
         m_connection.fail_session(event.session, QStringLiteral("Page crashed."));
         if (event.session == m_session_id)
-            mark_closed(QStringLiteral("Page crashed."));
+            mark_crashed();
     } else if (event.method == QLatin1String("Inspector.detached")) {
         const QString reason
             = QStringLiteral("Target detached: %1.").arg(event.params.value(QStringLiteral("reason")).toString());

@@ -35,6 +35,8 @@ public:
     const QString &session_id() const { return m_session_id; }
     // The page, its context or the browser is gone; further calls fail at once.
     void mark_closed(const QString &reason);
+    // The page's renderer crashed; further calls fail at once.
+    void mark_crashed();
 
     void on_dialog(automation::DialogHandler handler) override;
     void navigate(const QString &url, automation::LoadState state = automation::LoadState::DomContentLoaded,
@@ -67,6 +69,9 @@ private:
     // Runs `body` as one operation: its time limit, its failure message and the release of its remote objects.
     template <typename Body> auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
     void release_objects(const Operation &op);
+    // The failure an operation ends in: BrowserGone once the browser or this page is gone, whatever
+    // the step was doing, since its text alone would read like a missing element or a slow page.
+    [[noreturn]] void fail_with(const QString &message, bool timed_out) const;
     // Crashes and detaches of the page's own sessions.
     void handle_target_loss(const ProtocolEvent &event);
 
@@ -83,6 +88,7 @@ private:
     InputActions m_input;
     PageReads m_reads;
     QString m_closed_reason;
+    bool m_crashed = false;
     int m_next_group = 1;
 };
 

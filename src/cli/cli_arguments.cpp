@@ -86,9 +86,9 @@ CliArguments parse_cli_arguments(const QStringList &arguments)
         const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).first(equals);
         const OptionName *entry = find_option(name);
         if (!entry) {
-            // The name alone: "--password=..." must not repeat its value.
-            result.problem
-                = argument.startsWith(u'-') ? text::unknown_option.arg(name) : text::unexpected_argument.arg(argument);
+            // The name alone: "--password=..." must not repeat its value, nor a stray argument its own.
+            result.problem = argument.startsWith(u'-') ? text::unknown_option.arg(name)
+                                                       : text::unexpected_argument.arg(QString::number(i + 1));
             return result;
         }
         QString value;

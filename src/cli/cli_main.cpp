@@ -12,13 +12,13 @@
 #include "cli/failure_screenshot_file.h"
 #include "cli/help_text.h"
 #include "cli/interrupt_stop.h"
-#include "cli/items_file.h"
 #include "cli/password_prompt.h"
 #include "cli/password_source.h"
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
 #include "cli/progress_lines.h"
 #include "console/csv_items.h"
+#include "console/items_file.h"
 #include "console/stdout_log.h"
 #include "platform/standard_streams.h"
 
@@ -35,12 +35,15 @@ QString read_printers(const QStringList &given, QStringList &printers)
 {
     if (given.isEmpty())
         return text::no_printer;
+    QStringList keys;
     for (const QString &address : given) {
         const QString trimmed = address.trimmed();
-        if (!is_printer_address(trimmed))
+        const std::optional<QString> key = printer_address_key(trimmed);
+        if (!key)
             return text::bad_printer.arg(address);
-        if (printers.contains(trimmed, Qt::CaseInsensitive))
+        if (keys.contains(*key))
             return text::printer_repeated.arg(trimmed);
+        keys.append(*key);
         printers.append(trimmed);
     }
     return {};
@@ -60,7 +63,7 @@ QString read_items(const std::optional<QString> &path, CsvItems &items)
     return {};
 }
 
-AdminPassword admin_password(bool password_stdin, const std::optional<QString> &variable)
+AdminPassword admin_password(bool password_stdin, const std::optional<QByteArray> &variable)
 {
     PasswordSources sources;
     sources.password_stdin = password_stdin;
@@ -103,8 +106,8 @@ int run_all(const QStringList &printers, const RunRequest &request, const std::o
     return printer_runs_exit_status(run_printers(printers, run_one, log, report_failure, &stop));
 }
 
-int checked_run(
-    const CliOptions &options, const std::optional<QString> &password_variable, const RegisterFunction &register_items)
+int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable,
+    const RegisterFunction &register_items)
 {
     QStringList printers;
     CsvItems items;
@@ -113,7 +116,8 @@ int checked_run(
         problem = text::no_admin_id;
     if (problem.isEmpty())
         problem = read_items(options.items_path, items);
-    RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows, options.headful };
+    RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows.values(),
+        options.headful };
     if (problem.isEmpty())
         problem = csv_input_problem(request, items);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
@@ -137,7 +141,7 @@ int checked_run(
 int cli_main(const QStringList &arguments, const RegisterFunction &register_items)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
-    const std::optional<QString> password_variable = take_password_variable();
+    const std::optional<QByteArray> password_variable = take_password_variable();
     if (arguments.isEmpty()) {
         print_error(cli_usage_text() + text::more_in_help);
         return exit_input_problem;

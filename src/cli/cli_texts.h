@@ -6,7 +6,9 @@
 namespace tavelin::cli_text {
 
 inline const QString unknown_option = QStringLiteral("알 수 없는 옵션입니다: %1 (사용법: tavelin-cli --help)");
-inline const QString unexpected_argument = QStringLiteral("알 수 없는 인수입니다: %1 (사용법: tavelin-cli --help)");
+// Named by its position: a stray argument may be a password typed in the wrong place.
+inline const QString unexpected_argument
+    = QStringLiteral("알 수 없는 인수입니다: %1번째 인수 (사용법: tavelin-cli --help)");
 inline const QString option_needs_value = QStringLiteral("%1 옵션에 값이 필요합니다.");
 inline const QString option_takes_no_value = QStringLiteral("%1 옵션은 값을 받지 않습니다.");
 inline const QString option_repeated = QStringLiteral("%1 옵션은 한 번만 지정할 수 있습니다.");
@@ -19,19 +21,17 @@ inline const QString printer_repeated = QStringLiteral("같은 프린터 주소�
 inline const QString no_admin_id = QStringLiteral("관리자 ID를 지정하세요: --admin-id");
 
 inline const QString no_items_file = QStringLiteral("등록할 수신처의 CSV 파일을 지정하세요: --items");
-inline const QString items_unreadable = QStringLiteral("CSV 파일을 열 수 없습니다: %1 (%2)"); // path, reason
-inline const QString reason_missing = QStringLiteral("파일이 없습니다");
-inline const QString reason_denied = QStringLiteral("읽기 권한이 없습니다");
-inline const QString reason_not_regular = QStringLiteral("일반 파일이 아닙니다");
-inline const QString items_too_large = QStringLiteral("CSV 파일이 너무 큽니다: %1 (10 MB까지 읽습니다)");
 inline const QString items_problem = QStringLiteral("%1: %2"); // path, the reader's problem
 inline const QString item_line = QStringLiteral(" (CSV %1행)");
+inline const QString port_out_of_range = QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: %1");
 
 inline const QString no_password
     = QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력");
 inline const QString stdin_no_line = QStringLiteral("--password-stdin: 표준 입력에 관리자 암호가 없습니다.");
 inline const QString stdin_too_long = QStringLiteral("--password-stdin: 관리자 암호가 너무 깁니다.");
 inline const QString stdin_not_utf8 = QStringLiteral("--password-stdin: 관리자 암호가 UTF-8 텍스트가 아닙니다.");
+inline const QString variable_not_utf8
+    = QStringLiteral("TAVELIN_ADMIN_PASSWORD: 관리자 암호가 UTF-8 텍스트가 아닙니다.");
 inline const QString stdin_unreadable = QStringLiteral("--password-stdin: 표준 입력을 읽지 못했습니다.");
 inline const QString prompt_nothing = QStringLiteral("관리자 암호를 읽지 못했습니다.");
 inline const char prompt[] = "관리자 PW: ";

@@ -3,17 +3,46 @@
 #include <optional>
 
 #include "cli/cli_texts.h"
+#include "console/item_collection.h"
+#include "console/port_text.h"
 
 namespace tavelin {
+
+namespace {
+
+bool is_port_in_range(const PortValue &port)
+{
+    const std::optional<QString> decimal = port_entry_text(port);
+    if (!decimal || decimal->startsWith(u'-') || decimal->size() > 5)
+        return false;
+    const int value = decimal->toInt();
+    return value >= 1 && value <= 65535;
+}
+
+// The console answers a port outside 1-65535 with an alert that the wizard cannot tell from an extra
+// step, and the row would end unconfirmed with nothing stored: refused before anything starts.
+QString port_range_problem(const RunRequest &request, const CsvItems &items)
+{
+    const std::vector<RegistrationItem> collected = collect_items(request.rows);
+    const std::vector<std::size_t> rows = collected_rows(request.rows);
+    for (std::size_t i = 0; i < collected.size(); ++i) {
+        if (!is_port_in_range(collected[i].port))
+            return cli_text::port_out_of_range.arg(port_display_text(collected[i].port))
+                + cli_text::item_line.arg(QString::number(items.rows.line(rows[i])));
+    }
+    return {};
+}
+
+} // namespace
 
 QString csv_input_problem(const RunRequest &request, const CsvItems &items)
 {
     const std::optional<RunOutcome> problem = input_problem(request);
     if (!problem)
-        return {};
+        return port_range_problem(request, items);
     if (!problem->problem_field)
         return problem->text;
-    const qsizetype line = items.lines.at(problem->problem_field->row);
+    const qsizetype line = items.rows.line(problem->problem_field->row);
     return problem->text + cli_text::item_line.arg(QString::number(line));
 }
 

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "cli/cli_texts.h"
+#include "cli/environment_value.h"
 
 namespace tavelin {
 
@@ -16,6 +17,15 @@ const char password_variable[] = "TAVELIN_ADMIN_PASSWORD";
 AdminPassword problem(const QString &message)
 {
     return { std::nullopt, message };
+}
+
+AdminPassword from_utf8(const QByteArray &bytes, const QString &not_utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString password = decoder(bytes);
+    if (decoder.hasError())
+        return problem(not_utf8);
+    return { password, {} };
 }
 
 AdminPassword from_prompt(const PasswordSources &sources)
@@ -39,11 +49,7 @@ AdminPassword from_stdin(const PasswordSources &sources)
     case StdinLine::Kind::Line:
         break;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString password = decoder(QByteArray::fromStdString(line.text));
-    if (decoder.hasError())
-        return problem(text::stdin_not_utf8);
-    return { password, {} };
+    return from_utf8(QByteArray::fromStdString(line.text), text::stdin_not_utf8);
 }
 
 } // namespace
@@ -53,19 +59,15 @@ AdminPassword choose_admin_password(const PasswordSources &sources)
     if (sources.password_stdin)
         return sources.stdin_is_terminal ? from_prompt(sources) : from_stdin(sources);
     if (sources.variable)
-        return { *sources.variable, {} };
+        return from_utf8(*sources.variable, text::variable_not_utf8);
     if (sources.stdin_is_terminal)
         return from_prompt(sources);
     return problem(text::no_password);
 }
 
-std::optional<QString> take_password_variable()
+std::optional<QByteArray> take_password_variable()
 {
-    if (!qEnvironmentVariableIsSet(password_variable))
-        return std::nullopt;
-    const QString value = qEnvironmentVariable(password_variable);
-    qunsetenv(password_variable);
-    return value;
+    return take_environment_value(password_variable);
 }
 
 } // namespace tavelin

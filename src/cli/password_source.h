@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <QByteArray>
 #include <QString>
 
 #include "cli/stdin_line.h"
@@ -15,7 +16,7 @@ namespace tavelin {
 struct PasswordSources
 {
     bool password_stdin = false; // --password-stdin
-    std::optional<QString> variable; // TAVELIN_ADMIN_PASSWORD, when set (empty is a password too)
+    std::optional<QByteArray> variable; // TAVELIN_ADMIN_PASSWORD's bytes, when set (empty is a password too)
     bool stdin_is_terminal = false;
     std::function<StdinLine()> read_stdin_line;
     std::function<std::optional<std::string>()> prompt; // the no-echo terminal prompt
@@ -31,7 +32,8 @@ struct AdminPassword
 // else the prompt on a terminal; else no password.
 AdminPassword choose_admin_password(const PasswordSources &sources);
 
-// TAVELIN_ADMIN_PASSWORD, removed from this process's environment so that no child inherits it.
-std::optional<QString> take_password_variable();
+// TAVELIN_ADMIN_PASSWORD, removed from this process's environment so that no child inherits it and
+// overwritten where the process's start-up environment held it.
+std::optional<QByteArray> take_password_variable();
 
 } // namespace tavelin

@@ -1,11 +1,16 @@
 #include "printer_address.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QList>
 #include <QStringView>
 
 namespace tavelin {
 
 namespace {
+
+using Ipv6Groups = std::array<quint16, 8>;
 
 bool is_ascii_digits(QStringView text)
 {
@@ -52,7 +57,15 @@ bool is_dns_label(QStringView label)
     return true;
 }
 
-// A name whose last label is all digits would be read as an IPv4 address, so it must be one.
+// A browser reads a host whose last label is a number (decimal, or hexadecimal after "0x") as an
+// IPv4 address in one of its old forms.
+bool is_number_label(QStringView label)
+{
+    if (label.startsWith(u"0x", Qt::CaseInsensitive))
+        return label.size() == 2 || is_hex_digits(label.sliced(2));
+    return is_ascii_digits(label);
+}
+
 bool is_dns_name(QStringView text)
 {
     if (text.size() > 253)
@@ -62,34 +75,73 @@ bool is_dns_name(QStringView text)
         if (!is_dns_label(label))
             return false;
     }
-    return !is_ascii_digits(labels.back());
+    return !is_number_label(labels.back());
 }
 
-// Eight groups of up to four hex digits, or fewer around one "::"; the last two may be a dotted
-// quad. Zone indexes ("%eth0") have no place in a URL's host.
-bool is_ipv6(QStringView text)
+bool read_hex_groups(QStringView part, QList<quint16> &groups)
 {
-    const qsizetype gap = text.indexOf(u"::");
-    if (gap >= 0 && text.indexOf(u"::", gap + 1) >= 0)
-        return false;
-    auto groups_of = [](QStringView part) -> QList<QStringView> {
-        return part.isEmpty() ? QList<QStringView> {} : part.split(u':');
-    };
-    QList<QStringView> groups = groups_of(gap >= 0 ? text.first(gap) : text);
-    if (gap >= 0)
-        groups += groups_of(text.sliced(gap + 2));
-    qsizetype width = groups.size();
-    if (!groups.isEmpty() && groups.back().contains(u'.')) {
-        if (!is_dotted_quad(groups.back()))
-            return false;
-        groups.removeLast();
-        width += 1;
-    }
-    for (QStringView group : groups) {
+    if (part.isEmpty())
+        return true;
+    for (QStringView group : part.split(u':')) {
         if (!is_hex_digits(group) || group.size() > 4)
             return false;
+        groups.append(quint16(group.toUInt(nullptr, 16)));
     }
-    return gap >= 0 ? width <= 7 : width == 8;
+    return true;
+}
+
+// RFC 4291 text forms: eight groups of one to four hex digits, or fewer around one "::" standing for
+// at least one group of zeros; a dotted quad may stand for the last two groups, at the very end only.
+// Zone indexes ("%eth0") have no place in a URL's host.
+std::optional<Ipv6Groups> parse_ipv6(QStringView text)
+{
+    std::optional<quint32> ipv4;
+    if (const qsizetype last_colon = text.lastIndexOf(u':'); text.contains(u'.')) {
+        const QStringView quad = text.sliced(last_colon + 1);
+        if (last_colon < 0 || !is_dotted_quad(quad))
+            return std::nullopt;
+        const QList<QStringView> parts = quad.split(u'.');
+        ipv4 = (parts[0].toUInt() << 24) | (parts[1].toUInt() << 16) | (parts[2].toUInt() << 8) | parts[3].toUInt();
+        // "::" right before the quad keeps its second colon.
+        text = text.first(text.sliced(0, last_colon).endsWith(u':') ? last_colon + 1 : last_colon);
+    }
+    const qsizetype gap = text.indexOf(u"::");
+    if (gap >= 0 && text.indexOf(u"::", gap + 1) >= 0)
+        return std::nullopt;
+    QList<quint16> head;
+    QList<quint16> tail;
+    if (!read_hex_groups(gap >= 0 ? text.first(gap) : text, head)
+        || (gap >= 0 && !read_hex_groups(text.sliced(gap + 2), tail)))
+        return std::nullopt;
+    if (ipv4)
+        tail << quint16(*ipv4 >> 16) << quint16(*ipv4 & 0xFFFF);
+    if (gap < 0) {
+        head += tail;
+        tail.clear();
+    }
+    const qsizetype given = head.size() + tail.size();
+    if (gap >= 0 ? given > 7 : given != 8)
+        return std::nullopt;
+    Ipv6Groups groups {};
+    std::copy(head.cbegin(), head.cend(), groups.begin());
+    std::copy(tail.cbegin(), tail.cend(), groups.end() - tail.size());
+    return groups;
+}
+
+QString ipv6_key(const Ipv6Groups &groups)
+{
+    const bool ipv4_mapped
+        = std::all_of(groups.begin(), groups.begin() + 5, [](quint16 g) { return g == 0; }) && groups[5] == 0xFFFF;
+    if (ipv4_mapped)
+        return QStringLiteral("%1.%2.%3.%4")
+            .arg(groups[6] >> 8)
+            .arg(groups[6] & 0xFF)
+            .arg(groups[7] >> 8)
+            .arg(groups[7] & 0xFF);
+    QStringList hex;
+    for (quint16 group : groups)
+        hex.append(QString::number(group, 16));
+    return u'[' + hex.join(u':') + u']';
 }
 
 bool is_port(QStringView text)
@@ -97,26 +149,43 @@ bool is_port(QStringView text)
     return is_ascii_digits(text) && text.size() <= 5 && text.toInt() >= 1 && text.toInt() <= 65535;
 }
 
+std::optional<QString> host_key(QStringView host)
+{
+    if (host.startsWith(u'[') && host.endsWith(u']') && host.size() >= 2) {
+        if (const std::optional<Ipv6Groups> groups = parse_ipv6(host.sliced(1, host.size() - 2)))
+            return ipv6_key(*groups);
+        return std::nullopt;
+    }
+    if (is_dotted_quad(host))
+        return host.toString();
+    if (is_dns_name(host))
+        return host.toString().toLower();
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<QString> printer_address_key(const QString &text)
+{
+    QStringView host = text;
+    QStringView port;
+    const qsizetype close = host.startsWith(u'[') ? host.indexOf(u']') : -1;
+    if (const qsizetype colon = host.indexOf(u':', close < 0 ? 0 : close);
+        colon >= 0 && (close < 0 || colon == close + 1)) {
+        port = host.sliced(colon + 1);
+        host = host.first(colon);
+        if (!is_port(port))
+            return std::nullopt;
+    }
+    const std::optional<QString> key = host_key(host);
+    if (!key)
+        return std::nullopt;
+    return *key + u':' + QString::number(port.isEmpty() ? 80 : port.toInt());
+}
 
 bool is_printer_address(const QString &text)
 {
-    QStringView host = text;
-    if (host.startsWith(u'[')) {
-        const qsizetype close = host.indexOf(u']');
-        if (close < 0)
-            return false;
-        const QStringView rest = host.sliced(close + 1);
-        if (!rest.isEmpty() && (!rest.startsWith(u':') || !is_port(rest.sliced(1))))
-            return false;
-        return is_ipv6(host.sliced(1, close - 1));
-    }
-    if (const qsizetype colon = host.indexOf(u':'); colon >= 0) {
-        if (!is_port(host.sliced(colon + 1)))
-            return false;
-        host = host.first(colon);
-    }
-    return is_dotted_quad(host) || is_dns_name(host);
+    return printer_address_key(text).has_value();
 }
 
 } // namespace tavelin

@@ -41,8 +41,7 @@ QString describe_part(const QueryPart &part)
             return QStringLiteral("getByRole(%1, { name: %2 })")
                 .arg(quoted(part.value), regex_literal(part.name, part.flags));
         return QStringLiteral("getByRole(%1, { name: %2%3 })")
-            .arg(quoted(part.value), quoted(part.name),
-                 part.exact ? QStringLiteral(", exact: true") : QString());
+            .arg(quoted(part.value), quoted(part.name), part.exact ? QStringLiteral(", exact: true") : QString());
     }
     case QueryPart::Kind::Text:
         return part.exact ? QStringLiteral("getByText(%1, { exact: true })").arg(quoted(part.value))
@@ -65,8 +64,12 @@ QString describe_part(const QueryPart &part)
 AutomationError::AutomationError(const QString &message)
     : std::runtime_error(message.toStdString())
     , m_message(message)
-{
-}
+{ }
+
+BrowserGone::BrowserGone(Cause cause, const QString &message)
+    : AutomationError(message)
+    , m_cause(cause)
+{ }
 
 ElementQuery ElementQuery::css(const QString &selector)
 {
@@ -188,8 +191,7 @@ Locator::Locator(Page &page, FramePath frame, ElementQuery query)
     : m_page(&page)
     , m_frame(std::move(frame))
     , m_query(std::move(query))
-{
-}
+{ }
 
 Locator Locator::locator(const QString &css) const
 {
@@ -266,8 +268,7 @@ QString Locator::description() const
 FrameLocator::FrameLocator(Page &page, FramePath path)
     : m_page(&page)
     , m_path(std::move(path))
-{
-}
+{ }
 
 Locator FrameLocator::locator(const QString &css) const
 {
@@ -331,12 +332,12 @@ Locator Page::get_by_title(const QString &title, bool exact)
 
 Locator Page::query(const ElementQuery &query)
 {
-    return Locator(*this, FramePath{}, query);
+    return Locator(*this, FramePath {}, query);
 }
 
 FrameLocator Page::frame_locator(const ElementQuery &owner)
 {
-    return FrameLocator(*this, FramePath{}.child(owner));
+    return FrameLocator(*this, FramePath {}.child(owner));
 }
 
 FrameLocator Page::frame_locator(const QString &css)

@@ -36,17 +36,32 @@ public:
     using AutomationError::AutomationError;
 };
 
+// The browser or its page is gone: the connection to the browser closed, or the page's renderer
+// crashed. Nothing more can succeed in the run, so no fallback or tolerated step may take it for a
+// missing element; it travels up unchanged.
+class BrowserGone : public AutomationError
+{
+public:
+    enum class Cause { BrowserClosed, PageCrashed };
+
+    BrowserGone(Cause cause, const QString &message);
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
+
 // One step of an element query.
 struct QueryPart
 {
     enum class Kind { Css, Role, Text, TextRegex, Title, TitleRegex, First };
 
     Kind kind = Kind::Css;
-    QString value;          // selector, role, text, title or pattern source
-    QString name;           // role queries: accessible name (or pattern source with name_is_regex)
-    QString flags;          // regular-expression flags ("i", "u", ...)
-    bool exact = false;     // exact matching for text, title and role names
-    bool has_name = false;  // role queries: a name was asked for
+    QString value; // selector, role, text, title or pattern source
+    QString name; // role queries: accessible name (or pattern source with name_is_regex)
+    QString flags; // regular-expression flags ("i", "u", ...)
+    bool exact = false; // exact matching for text, title and role names
+    bool has_name = false; // role queries: a name was asked for
     bool name_is_regex = false;
 
     bool operator==(const QueryPart &) const = default;
@@ -130,7 +145,7 @@ public:
     ClickOutcome click_unless(const ElementCondition &unless, TimeoutMs timeout_ms = {}) const;
     void fill(const QString &value, TimeoutMs timeout_ms = {}) const;
     void check(TimeoutMs timeout_ms = {}) const;
-    void wait_for(TimeoutMs timeout_ms = {}) const;  // waits until visible
+    void wait_for(TimeoutMs timeout_ms = {}) const; // waits until visible
     void wait_until_visible(TimeoutMs timeout_ms = {}) const;
     QString input_value(TimeoutMs timeout_ms = {}) const;
 
@@ -189,8 +204,8 @@ public:
     virtual ~Page() = default;
 
     virtual void on_dialog(DialogHandler handler) = 0;
-    virtual void navigate(const QString &url, LoadState state = LoadState::DomContentLoaded,
-                          TimeoutMs timeout_ms = {}) = 0;
+    virtual void navigate(const QString &url, LoadState state = LoadState::DomContentLoaded, TimeoutMs timeout_ms = {})
+        = 0;
     // Key presses go to the focused element, e.g. "Tab" or "Shift+Tab".
     virtual void press(const QString &key, TimeoutMs timeout_ms = {}) = 0;
 
@@ -201,8 +216,8 @@ public:
     virtual ClickOutcome click_unless(
         const FramePath &frame, const ElementQuery &query, const ElementCondition &unless, TimeoutMs timeout_ms)
         = 0;
-    virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value,
-                      TimeoutMs timeout_ms) = 0;
+    virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms)
+        = 0;
     virtual void check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;

@@ -35,6 +35,8 @@ ConsoleFrames ricoh_login_navigate(
     try {
         work_frame.get_by_text(text::loaded_text).wait_for(text::loaded_text_ms);
         log.log(text::log_loaded_seen);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Not every model shows the sign; the readiness wait below decides.
     }
@@ -54,6 +56,8 @@ void click_refresh_and_wait(const FrameLocator &work_frame, ProgressLog &log)
     try {
         work_frame.get_by_role(text::role_link, text::refresh_link).click(text::refresh_click_ms);
         log.log(text::log_refresh_click);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         log.log(text::log_refresh_missing);
     }
@@ -67,6 +71,8 @@ void wait_completed_message(const FrameLocator &work_frame, ProgressLog &log, in
         work_frame.get_by_text_regex(text::completed_pattern).wait_for(timeout_ms);
         log.log(text::log_completed_seen);
         return;
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         log.log(text::log_completed_missing);
     }
@@ -78,6 +84,8 @@ void ricoh_logout(const FrameLocator &header_frame, ProgressLog &log)
     try {
         header_frame.get_by_role(text::role_link, text::logout_link).click(text::logout_click_ms);
         log.log(text::log_logout_done);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         log.log(text::log_logout_failed);
     }

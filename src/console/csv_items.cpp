@@ -1,10 +1,6 @@
-#include "csv_items.h"
+#include "console/csv_items.h"
 
-#include <algorithm>
-
-#include <QStringDecoder>
-#include <QStringList>
-
+#include "console/csv_record_reader.h"
 #include "console/field_text.h"
 
 namespace tavelin {
@@ -13,154 +9,108 @@ namespace {
 
 const QStringList &expected_header = csv_item_columns;
 
-QString line_problem(qsizetype line, const QString &what)
+// The 1-based number of the first line that is not valid UTF-8, or 0 when every line is. Lines end
+// where the records' lines end: at LF, CRLF or a lone CR.
+qsizetype first_undecodable_line(QByteArrayView bytes)
 {
-    return QStringLiteral("CSV %1행: %2").arg(QString::number(line), what);
-}
-
-// The 1-based number of the first line that is not valid UTF-8, or 0 when every line is.
-qsizetype first_undecodable_line(const QByteArray &bytes)
-{
+    if (bytes.isValidUtf8())
+        return 0;
     qsizetype line = 1;
-    for (const QByteArray &part : bytes.split('\n')) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder(part);
-        if (decoder.hasError())
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos <= bytes.size(); ++pos) {
+        const bool end = pos == bytes.size() || bytes[pos] == '\n' || bytes[pos] == '\r';
+        if (!end)
+            continue;
+        if (!bytes.sliced(start, pos - start).isValidUtf8())
             return line;
+        if (pos < bytes.size() && bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n')
+            ++pos;
+        start = pos + 1;
         ++line;
     }
-    return 0;
+    return line;
 }
 
-struct Record
+bool is_header(const CsvRecord &record)
 {
-    qsizetype line = 0;
-    QStringList fields;
-    bool blank = false; // an empty line
-};
-
-// RFC 4180 records; a line break is LF, CRLF or a lone CR.
-bool parse_records(const QString &text, std::vector<Record> &records, QString &problem)
-{
-    qsizetype line = 1;
-    qsizetype i = 0;
-    const qsizetype size = text.size();
-    auto at_line_break = [&](qsizetype pos) { return pos < size && (text[pos] == u'\n' || text[pos] == u'\r'); };
-    auto skip_line_break = [&](qsizetype &pos) {
-        if (text[pos] == u'\r' && pos + 1 < size && text[pos + 1] == u'\n')
-            ++pos;
-        ++pos;
-        ++line;
-    };
-
-    while (i < size) {
-        Record record;
-        record.line = line;
-        record.blank = at_line_break(i);
-        for (;;) {
-            QString field;
-            if (i < size && text[i] == u'"') {
-                const qsizetype opened = line;
-                ++i;
-                for (;;) {
-                    if (i >= size) {
-                        problem = line_problem(opened, QStringLiteral("따옴표가 닫히지 않았습니다."));
-                        return false;
-                    }
-                    if (text[i] == u'"') {
-                        if (i + 1 < size && text[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (at_line_break(i)) {
-                        const bool crlf = text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n';
-                        field += crlf ? QStringLiteral("\r\n") : QString(text[i]);
-                        skip_line_break(i);
-                        continue;
-                    }
-                    field += text[i++];
-                }
-                if (i < size && text[i] != u',' && !at_line_break(i)) {
-                    problem = line_problem(line, QStringLiteral("닫는 따옴표 뒤에는 쉼표나 줄바꿈이 와야 합니다."));
-                    return false;
-                }
-            } else {
-                while (i < size && text[i] != u',' && !at_line_break(i)) {
-                    if (text[i] == u'"') {
-                        problem = line_problem(line, QStringLiteral("따옴표로 감싸지 않은 값 안에 따옴표가 있습니다."));
-                        return false;
-                    }
-                    field += text[i++];
-                }
-            }
-            record.fields.append(field);
-            if (i < size && text[i] == u',') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        if (i < size)
-            skip_line_break(i);
-        records.push_back(std::move(record));
+    if (record.fields.size() != std::size_t(expected_header.size()))
+        return false;
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        if (QString::fromUtf8(record.fields[i]) != expected_header[qsizetype(i)])
+            return false;
     }
     return true;
 }
 
 // A wrong number of fields, else the first field that holds a control character, naming its column.
-QString record_problem(const Record &record)
+QString record_problem(const CsvRecord &record)
 {
-    if (record.fields.size() != expected_header.size())
-        return line_problem(record.line,
+    if (record.fields.size() != std::size_t(expected_header.size()))
+        return csv_line_problem(record.line,
             QStringLiteral("값이 %1개여야 하는데 %2개입니다.")
                 .arg(QString::number(expected_header.size()), QString::number(record.fields.size())));
-    for (qsizetype column = 0; column < record.fields.size(); ++column) {
-        if (has_control_character(record.fields[column]))
-            return line_problem(
-                record.line, QStringLiteral("%1에 줄바꿈이나 제어 문자가 있습니다.").arg(expected_header[column]));
+    for (std::size_t column = 0; column < record.fields.size(); ++column) {
+        if (has_control_character(QString::fromUtf8(record.fields[column])))
+            return csv_line_problem(record.line,
+                QStringLiteral("%1에 줄바꿈이나 제어 문자가 있습니다.").arg(expected_header[qsizetype(column)]));
     }
     return {};
+}
+
+// The syntax of the whole file first, so that its first malformed line is told before any row's
+// problem; also how many bytes the rows' fields take at most.
+QString syntax_problem(QByteArrayView content, qsizetype &field_bytes)
+{
+    CsvRecordReader reader(content);
+    CsvRecord record;
+    field_bytes = 0;
+    while (reader.next(record)) {
+        for (const QByteArray &field : record.fields)
+            field_bytes += field.size();
+    }
+    return reader.problem();
+}
+
+QString header_problem(qsizetype line)
+{
+    return csv_line_problem(
+        line, QStringLiteral("첫 줄은 머리글 %1 이어야 합니다.").arg(expected_header.join(QLatin1Char(','))));
 }
 
 } // namespace
 
 CsvItems read_csv_items(const QByteArray &bytes)
 {
-    CsvItems result;
-    QByteArray content = bytes;
+    QByteArrayView content(bytes);
     if (content.startsWith("\xEF\xBB\xBF"))
-        content.remove(0, 3);
-    if (const qsizetype bad_line = first_undecodable_line(content)) {
-        result.problem = line_problem(bad_line, QStringLiteral("UTF-8 텍스트가 아닙니다."));
-        return result;
-    }
-    const QString text = QString::fromUtf8(content);
+        content = content.sliced(3);
+    if (const qsizetype bad_line = first_undecodable_line(content))
+        return { {}, csv_line_problem(bad_line, QStringLiteral("UTF-8 텍스트가 아닙니다.")) };
+    qsizetype field_bytes = 0;
+    if (QString problem = syntax_problem(content, field_bytes); !problem.isEmpty())
+        return { {}, problem };
 
-    std::vector<Record> records;
-    if (!parse_records(text, records, result.problem))
-        return result;
-
-    auto header = records.begin();
-    while (header != records.end() && header->blank)
-        ++header;
-    if (header == records.end() || header->fields != expected_header) {
-        result.problem = line_problem(header == records.end() ? 1 : header->line,
-            QStringLiteral("첫 줄은 머리글 %1 이어야 합니다.").arg(expected_header.join(QLatin1Char(','))));
-        return result;
-    }
-    for (auto record = header + 1; record != records.end(); ++record) {
-        if (record->blank)
+    CsvItems result;
+    result.rows.reserve_field_bytes(field_bytes);
+    CsvRecordReader reader(content);
+    CsvRecord record;
+    bool header_seen = false;
+    while (reader.next(record)) {
+        if (record.is_empty())
             continue;
-        if (const QString problem = record_problem(*record); !problem.isEmpty())
-            return { {}, {}, problem };
-        const QStringList &f = record->fields;
-        result.rows.push_back({ f[0], f[1], f[2], f[3], f[4], f[5] });
-        result.lines.push_back(record->line);
+        if (!header_seen) {
+            if (!is_header(record))
+                return { {}, header_problem(record.line) };
+            header_seen = true;
+            continue;
+        }
+        if (QString problem = record_problem(record); !problem.isEmpty())
+            return { {}, problem };
+        const std::vector<QByteArray> &f = record.fields;
+        result.rows.append(record.line, { f[0], f[1], f[2], f[3], f[4], f[5] });
     }
+    if (!header_seen)
+        return { {}, header_problem(1) };
     return result;
 }
 

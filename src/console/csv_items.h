@@ -1,23 +1,21 @@
 #pragma once
 
-#include <vector>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include "console/item_collection.h"
+#include "console/csv_rows.h"
 
 namespace tavelin {
 
 // The destination rows of an items file: UTF-8 (a byte-order mark allowed), the header
 // name,host,port,user,pw,pw_confirm, then one record of six fields per row, quoted as usual for CSV
-// (fields in double quotes may hold commas and doubled quotes). Empty lines are skipped. A field that
-// holds a line break, a tab or another control character is refused: no console field takes one.
+// (fields in double quotes may hold commas and doubled quotes). Empty lines, and lines of nothing but
+// commas as spreadsheets write for empty rows, are skipped. A field that holds a line break, a tab or
+// another control character is refused: no console field takes one.
 struct CsvItems
 {
-    std::vector<RowValues> rows;
-    std::vector<qsizetype> lines; // the line on which each row starts, 1-based
+    CsvRows rows;
     QString problem; // set when the file is malformed; names the line
 };
 

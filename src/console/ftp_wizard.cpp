@@ -4,6 +4,7 @@
 
 #include "console/console_failure.h"
 #include "console/console_navigation.h"
+#include "console/page_text.h"
 #include "console/port_text.h"
 #include "console/wizard_texts.h"
 
@@ -34,12 +35,16 @@ void choose_folder_destination(const FrameLocator &work_frame, ProgressLog &log)
             .click(text::folder_destination_first_ms);
         log.log(text::log_folder_destination);
         return;
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Some models show the option outside the step form.
     }
     try {
         work_frame.get_by_text(text::folder_destination, false).click(text::folder_destination_second_ms);
         log.log(text::log_folder_destination_fallback);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         throw ConsoleFailure(text::folder_destination_missing);
     }
@@ -51,12 +56,16 @@ void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
         work_frame.get_by_role(text::role_radio, text::ftp).check();
         log.log(text::log_protocol);
         return;
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Some models offer the protocol as a plain labelled element, not a radio button.
     }
     try {
         work_frame.get_by_text(text::ftp, true).click();
         log.log(text::log_protocol_fallback);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         throw ConsoleFailure(text::protocol_missing);
     }
@@ -76,6 +85,8 @@ void try_click(const Locator &locator, ProgressLog &log, const QString &line)
     try {
         if (locator.click_unless(wizard_over(), text::optional_click_ms) == automation::ClickOutcome::Clicked)
             log.log(line);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         // Only some models have this step.
     }
@@ -130,11 +141,15 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
     try {
         // Tab commits the value the way an operator leaving the field would.
         locator.page().press(text::tab_key);
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) { }
 
     QString current;
     try {
         current = locator.input_value();
+    } catch (const automation::BrowserGone &) {
+        throw;
     } catch (const std::exception &) {
         current.clear();
     }
@@ -142,7 +157,7 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
     if (current.trimmed() != value.trimmed()) {
         if (label == text::label_password || label == text::label_password_confirm)
             throw ConsoleFailure(text::secret_field_mismatch.arg(label));
-        throw ConsoleFailure(text::field_mismatch.arg(label, current, value));
+        throw ConsoleFailure(text::field_mismatch.arg(label, shown_page_text(current), value));
     }
     log.log(text::log_field_ok.arg(label));
 }

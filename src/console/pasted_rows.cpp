@@ -97,8 +97,11 @@ private:
     void take_line_break()
     {
         if (m_pos < m_text.size() && is_line_break(m_text[m_pos])) {
-            if (!(take(u'\r') && take(u'\n')) && !take(u'\n'))
-                ++m_pos;
+            // CRLF is one break; a lone CR or LF is one too, and the character after it is the next line's.
+            if (take(u'\r'))
+                take(u'\n');
+            else
+                take(u'\n');
             ++m_line;
         }
     }

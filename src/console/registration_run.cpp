@@ -54,6 +54,8 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
 {
     try {
         return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
+    } catch (const automation::BrowserGone &) {
+        throw; // nothing left to look at
     } catch (const automation::AutomationError &error) {
         if (is_unreachable_failure(error.message())) {
             progress.note_hint(text::log_printer_unreachable.arg(ip));

@@ -5,6 +5,7 @@
 #include "console/automation.h"
 #include "console/console_failure.h"
 #include "console/console_texts.h"
+#include "console/page_text.h"
 #include "console/port_text.h"
 #include "console/run_command_texts.h"
 
@@ -90,14 +91,20 @@ RunOutcome failure_outcome(ProgressLog &log)
     try {
         throw;
     } catch (const automation::AutomationTimeout &timeout) {
-        log.log(text::log_timeout.arg(timeout.message()));
-        return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(timeout.message()));
+        const QString message = shown_failure_text(timeout.message());
+        log.log(text::log_timeout.arg(message));
+        return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(message));
+    } catch (const automation::BrowserGone &gone) {
+        const QString &lead_in = gone.cause() == automation::BrowserGone::Cause::PageCrashed ? text::page_crashed_text
+                                                                                             : text::browser_gone_text;
+        return failure(log, lead_in.arg(shown_failure_text(gone.message())));
     } catch (const automation::AutomationError &error) {
-        return failure(log, error.message());
+        // The facility's texts quote the page: element previews, the page's own error messages.
+        return failure(log, shown_failure_text(error.message()));
     } catch (const ConsoleFailure &error) {
         return failure(log, error.message());
     } catch (const std::exception &error) {
-        return failure(log, QString::fromUtf8(error.what()));
+        return failure(log, shown_failure_text(QString::fromUtf8(error.what())));
     } catch (...) {
         return failure(log, text::unknown_failure);
     }

@@ -31,6 +31,8 @@ inline const QString log_abandoned = QStringLiteral("⏹ 즉시 중지됨 (로�
 
 inline const QString done_text = QStringLiteral("FTP 등록 완료!\n프린터: %1\n인원: %2명\n로그아웃까지 완료");
 inline const QString timeout_text = QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n%1");
+inline const QString browser_gone_text = QStringLiteral("브라우저가 예기치 않게 종료되었습니다: %1");
+inline const QString page_crashed_text = QStringLiteral("페이지가 응답하지 않습니다: %1");
 inline const QString unknown_failure = QStringLiteral("알 수 없는 오류가 발생했습니다.");
 
 inline const QString status_registered = QStringLiteral("등록됨");

@@ -1,12 +1,12 @@
 #include "ui/csv_import.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 
 #include "console/csv_items.h"
+#include "console/items_file.h"
 #include "ui/destination_table.h"
 #include "ui/error_box.h"
 #include "ui/table_fill.h"
@@ -22,12 +22,14 @@ bool holds_only_a_fresh_row(const DestinationTable &table)
     return rows.size() == 1 && rows.front() == DestinationTable::initial_row_values();
 }
 
-std::vector<QStringList> as_cells(const std::vector<RowValues> &rows)
+std::vector<QStringList> as_cells(const CsvRows &rows)
 {
     std::vector<QStringList> cells;
     cells.reserve(rows.size());
-    for (const RowValues &row : rows)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowValues row = rows[i];
         cells.push_back({ row.name, row.host, row.port, row.user, row.pw, row.pw_confirm });
+    }
     return cells;
 }
 
@@ -55,12 +57,13 @@ void CsvImport::load(const QString &path)
 {
     QWidget *window = m_table.table_bar()->window();
     const QString shown_path = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        show_error_box(window, QStringLiteral("CSV 파일을 열 수 없습니다: %1").arg(shown_path));
+    // The command line's rules: a FIFO or a device would block the window or fill its memory.
+    const ItemsFile file = read_items_file(shown_path);
+    if (!file.problem.isEmpty()) {
+        show_error_box(window, file.problem);
         return;
     }
-    const CsvItems items = read_csv_items(file.readAll());
+    const CsvItems items = read_csv_items(file.bytes);
     if (!items.problem.isEmpty()) {
         show_error_box(window, QStringLiteral("%1: %2").arg(shown_path, items.problem));
         return;

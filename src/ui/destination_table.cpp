@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -174,6 +176,29 @@ void DestinationTable::build_header()
 
 void DestinationTable::add_row()
 {
+    append_row();
+    renumber_rows();
+}
+
+void DestinationTable::add_rows(std::size_t count)
+{
+    // Each row shown in a visible table lays the whole table out again, and renumbering touches
+    // every row: for many rows at once both happen once, at the end, so that the time stays linear.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool shown = m_inner->isVisible();
+    if (shown)
+        m_inner->hide();
+    for (std::size_t i = 0; i < count; ++i)
+        append_row();
+    renumber_rows();
+    if (shown)
+        m_inner->show();
+    if (focus && focus != QApplication::focusWidget())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void DestinationTable::append_row()
+{
     DestinationRow row;
     row.frame = new QFrame(m_inner);
     auto *layout = bare_row_layout(row.frame, row_gap, row_gap);
@@ -206,7 +231,6 @@ void DestinationTable::add_row()
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
     m_rows.push_back(row);
-    renumber_rows();
     m_paste->watch(row);
 }
 

@@ -43,6 +43,8 @@ public:
     const std::vector<DestinationRow> &rows() const { return m_rows; }
 
     void add_row();
+    // Appends `count` rows as add_row does, in time linear in the table's size.
+    void add_rows(std::size_t count);
     void renumber_rows();
     // Removes the checked rows but never the last one left.
     void remove_selected_rows();
@@ -68,6 +70,7 @@ private:
     void build_bar(QWidget *window);
     void build_area(QWidget *window);
     void build_header();
+    void append_row();
 
     QFrame *m_table_bar = nullptr;
     QFrame *m_table_area = nullptr;

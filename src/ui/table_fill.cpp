@@ -9,9 +9,9 @@ namespace tavelin {
 
 void fill_rows(DestinationTable &table, std::size_t first_row, int first_column, const std::vector<QStringList> &rows)
 {
+    if (table.rows().size() < first_row + rows.size())
+        table.add_rows(first_row + rows.size() - table.rows().size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        while (table.rows().size() <= first_row + i)
-            table.add_row();
         const auto entries = value_entries(table.rows()[first_row + i]);
         for (qsizetype cell = 0; cell < rows[i].size() && first_column + cell < value_column_count; ++cell)
             entries[std::size_t(first_column + cell)]->setText(rows[i][cell]);

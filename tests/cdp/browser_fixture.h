@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QJsonValue>
 
@@ -51,6 +52,7 @@ public:
         bool thrown = false;
         bool timeout = false;
         QString message;
+        std::optional<automation::BrowserGone::Cause> gone; // when the browser or the page was gone
     };
     // Runs `action` and reports how it failed, if it did.
     template <typename Action> static Failure failure_of(Action action)
@@ -58,10 +60,12 @@ public:
         Failure failure;
         try {
             action();
+        } catch (const automation::BrowserGone &error) {
+            failure = { true, false, error.message(), error.cause() };
         } catch (const automation::AutomationTimeout &error) {
-            failure = { true, true, error.message() };
+            failure = { true, true, error.message(), std::nullopt };
         } catch (const automation::AutomationError &error) {
-            failure = { true, false, error.message() };
+            failure = { true, false, error.message(), std::nullopt };
         }
         return failure;
     }

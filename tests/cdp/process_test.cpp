@@ -77,6 +77,9 @@ TEST_F(ProcessTest, BrowserDeathFailsAPendingWaitAtOnce)
     EXPECT_FALSE(failure.timeout);
     EXPECT_TRUE(failure.message.startsWith(QStringLiteral("wait_for: Browser closed unexpectedly.")))
         << failure.message.toStdString();
+    EXPECT_EQ(failure.gone, automation::BrowserGone::Cause::BrowserClosed);
+    EXPECT_EQ(failure_of([&] { page->locator(QStringLiteral("#never")).input_value(1000); }).gone,
+        automation::BrowserGone::Cause::BrowserClosed);
     const std::string profile = cdp_browser().profile_dir().toStdString();
     automation->stop();
     EXPECT_FALSE(std::filesystem::exists(profile));
@@ -91,9 +94,10 @@ TEST_F(ProcessTest, CrashedPageFailsItsCallsAtOnceAndTheBrowserStillCloses)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_FALSE(failure.timeout);
     EXPECT_TRUE(failure.message.startsWith(QStringLiteral("wait_for: Page crashed."))) << failure.message.toStdString();
-    EXPECT_TRUE(failure_of([&] {
-        page->navigate(QStringLiteral("about:blank"));
-    }).message.contains(QStringLiteral("Page crashed.")));
+    EXPECT_EQ(failure.gone, automation::BrowserGone::Cause::PageCrashed);
+    const Failure next = failure_of([&] { page->navigate(QStringLiteral("about:blank")); });
+    EXPECT_TRUE(next.message.contains(QStringLiteral("Page crashed.")));
+    EXPECT_EQ(next.gone, automation::BrowserGone::Cause::PageCrashed);
     const long pid = cdp_browser().pid();
     automation->stop();
     EXPECT_TRUE(test::eventually([&] { return test::process_group_members(pid).empty(); }, 3s));

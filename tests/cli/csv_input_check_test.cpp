@@ -19,16 +19,29 @@ TEST(CsvInputCheck, ARowsProblemNamesTheLineItStartsOn)
         { header + "\n,h,21,u,,\n", QStringLiteral("이름(필수)이 비어있는 항목이 있습니다. (CSV 3행)") },
         { header + "a,h,21,u,x,y\n", QStringLiteral("암호/암호확인이 다릅니다: a (CSV 2행)") },
         { header + ",,21,,,\n", QStringLiteral("등록할 항목을 1개 이상 입력하세요.") },
+        // tavelin-cli's own range rule, after the run command's checks, naming the port as given.
+        { header + "a,h,1,u,,\nb,h,65535,u,,\nc,h,+021,u,,\nd,h,２１,u,,\n", QString() },
+        { header + "a,h,21,u,,\n\nb,h,0,u,,\n",
+            QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: 0 (CSV 4행)") },
+        { header + "a,h,99999,u,,\n", QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: 99999 (CSV 2행)") },
+        { header + "a,h,65536,u,,\n", QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: 65536 (CSV 2행)") },
+        { header + "a,h,-21,u,,\n", QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: -21 (CSV 2행)") },
+        { header + "a,h,+0,u,,\n", QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: +0 (CSV 2행)") },
+        { header + ",,99999,,,\na,h,00000000000000000021,u,,\n", QString() },
+        { header + "a,h,123456789012345678901,u,,\n",
+            QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: 123456789012345678901 (CSV 2행)") },
+        { header + "a,h,2l,u,,\nb,h,0,u,,\n", QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 2행)") },
         { header, QStringLiteral("등록할 항목을 1개 이상 입력하세요.") },
     };
     for (const auto &[file, problem] : cases) {
         const CsvItems items = read_csv_items(file);
         ASSERT_EQ(items.problem, QString()) << file.toStdString();
-        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {}, items.rows, false };
+        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {}, items.rows.values(),
+            false };
         EXPECT_EQ(csv_input_problem(request, items), problem) << file.toStdString();
     }
     const CsvItems items = read_csv_items(header + "a,h,21,u,,\n");
-    EXPECT_EQ(csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items.rows, false }, items),
+    EXPECT_EQ(csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items.rows.values(), false }, items),
         QStringLiteral("관리자 ID를 입력하세요."));
 }
 

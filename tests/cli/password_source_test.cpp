@@ -54,7 +54,8 @@ struct Sources
     Sources(bool password_stdin, std::optional<QString> variable, bool terminal, std::string piped = "piped\n")
     {
         sources.password_stdin = password_stdin;
-        sources.variable = std::move(variable);
+        if (variable)
+            sources.variable = variable->toUtf8();
         sources.stdin_is_terminal = terminal;
         sources.read_stdin_line = [reads = stdin_reads, piped] {
             ++*reads;
@@ -94,6 +95,10 @@ TEST(PasswordSource, StdinThenTheVariableThenTheTerminalElseNone)
         QStringLiteral("--password-stdin: 표준 입력에 관리자 암호가 없습니다."), 1, 0 });
     cases.push_back({ "not UTF-8", Sources(true, std::nullopt, false, "\xC3\x28\n"), std::nullopt,
         QStringLiteral("--password-stdin: 관리자 암호가 UTF-8 텍스트가 아닙니다."), 1, 0 });
+    Sources bad_variable(false, std::nullopt, true);
+    bad_variable.sources.variable = QByteArray("\xC3\x28");
+    cases.push_back({ "variable not UTF-8", bad_variable, std::nullopt,
+        QStringLiteral("TAVELIN_ADMIN_PASSWORD: 관리자 암호가 UTF-8 텍스트가 아닙니다."), 0, 0 });
     for (Case &c : cases) {
         const AdminPassword chosen = choose_admin_password(c.sources.sources);
         EXPECT_EQ(chosen.password, c.password) << c.what;
@@ -106,7 +111,7 @@ TEST(PasswordSource, StdinThenTheVariableThenTheTerminalElseNone)
 TEST(PasswordSource, AnEmptyPasswordFromTheVariableIsAPasswordAndLeavesTheEnvironment)
 {
     qputenv("TAVELIN_ADMIN_PASSWORD", QByteArray());
-    EXPECT_EQ(take_password_variable(), QString());
+    EXPECT_EQ(take_password_variable(), QByteArray());
     EXPECT_FALSE(qEnvironmentVariableIsSet("TAVELIN_ADMIN_PASSWORD"));
     EXPECT_EQ(take_password_variable(), std::nullopt);
 }

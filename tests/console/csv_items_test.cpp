@@ -8,7 +8,7 @@ namespace {
 
 const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
 
-bool same_rows(const std::vector<RowValues> &a, const std::vector<RowValues> &b)
+bool same_rows(const CsvRows &a, const std::vector<RowValues> &b)
 {
     auto key = [](const RowValues &r) { return QStringList { r.name, r.host, r.port, r.user, r.pw, r.pw_confirm }; };
     if (a.size() != b.size())
@@ -17,6 +17,14 @@ bool same_rows(const std::vector<RowValues> &a, const std::vector<RowValues> &b)
         if (key(a[i]) != key(b[i]))
             return false;
     return true;
+}
+
+std::vector<qsizetype> lines_of(const CsvRows &rows)
+{
+    std::vector<qsizetype> lines;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        lines.push_back(rows.line(i));
+    return lines;
 }
 
 TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
@@ -39,7 +47,31 @@ TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
             { QStringLiteral("영업팀"), QStringLiteral(" 192.0.2.13 "), QStringLiteral("+21"), QStringLiteral("u"),
                 QStringLiteral(" p "), QStringLiteral(" p ") },
         }));
-    EXPECT_EQ(items.lines, (std::vector<qsizetype> { 2, 4, 6 }));
+    EXPECT_EQ(lines_of(items.rows), (std::vector<qsizetype> { 2, 4, 6 }));
+}
+
+// Spreadsheets write empty rows as commas; lines end at LF, CRLF or a lone CR, also inside quotes.
+TEST(CsvItems, SkipsEmptyRowsAndCountsEveryKindOfLineBreak)
+{
+    const QByteArray file = ",,,,,\r"
+                            "name,host,port,user,pw,pw_confirm\r"
+                            ",,,,,\r\n"
+                            "a,h,21,u,\"p\",p\r"
+                            "\"\",\"\",,,,\n"
+                            "b,,,,,\r"
+                            ",,\r"
+                            "\r"
+                            "c,h,,,,";
+    const CsvItems items = read_csv_items(file);
+    EXPECT_TRUE(items.problem.isEmpty()) << items.problem.toStdString();
+    EXPECT_TRUE(same_rows(items.rows,
+        {
+            { QStringLiteral("a"), QStringLiteral("h"), QStringLiteral("21"), QStringLiteral("u"), QStringLiteral("p"),
+                QStringLiteral("p") },
+            { QStringLiteral("b"), {}, {}, {}, {}, {} },
+            { QStringLiteral("c"), QStringLiteral("h"), {}, {}, {}, {} },
+        }));
+    EXPECT_EQ(lines_of(items.rows), (std::vector<qsizetype> { 4, 6, 9 }));
 }
 
 TEST(CsvItems, MalformedFilesNameTheLine)
@@ -55,6 +87,8 @@ TEST(CsvItems, MalformedFilesNameTheLine)
         { header + "a,h,21,u,\"p\"x,p\n", QStringLiteral("CSV 2행: 닫는 따옴표 뒤에는 쉼표나 줄바꿈이 와야 합니다.") },
         { header + "a,h,21,u,p,p\n\"b,h,21,u,p,p\n", QStringLiteral("CSV 3행: 따옴표가 닫히지 않았습니다.") },
         { header + "a,h,21,u,p,p\nb,\xC3\x28,21,u,p,p\n", QStringLiteral("CSV 3행: UTF-8 텍스트가 아닙니다.") },
+        { header + "a,h,21,u,p,p\r\"x\ry\",h,21,u,p,p\rb,\xED\xA0\x80,21,u,p,p\r",
+            QStringLiteral("CSV 5행: UTF-8 텍스트가 아닙니다.") },
         // A field may not hold what no console field takes; the line is the one the row starts on.
         { header + "a,h,21,u,p,p\n\"two\nlines\",h,21,u,p,p\nc,h,21,u,p,p\n",
             QStringLiteral("CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다.") },

@@ -236,6 +236,12 @@ int FakeConsole::act(const QString &action, const QString &target, TimeoutMs tim
         const QString limit = timeout_ms ? QString::number(*timeout_ms) : QStringLiteral("30000");
         if (rule.failure == Failure::Timeout)
             throw AutomationTimeout(QStringLiteral("Timeout %1ms exceeded waiting for %2").arg(limit, description));
+        if (rule.failure == Failure::BrowserClosed)
+            throw automation::BrowserGone(automation::BrowserGone::Cause::BrowserClosed,
+                QStringLiteral("%1: Browser closed unexpectedly.").arg(action));
+        if (rule.failure == Failure::PageCrashed)
+            throw automation::BrowserGone(
+                automation::BrowserGone::Cause::PageCrashed, QStringLiteral("%1: Page crashed.").arg(action));
         if (!rule.message.isEmpty())
             throw AutomationError(rule.message);
         throw AutomationError(

@@ -21,7 +21,8 @@ namespace tavelin::test {
 class FakeConsole final
 {
 public:
-    enum class Failure { Timeout, Error };
+    // BrowserClosed and PageCrashed raise BrowserGone, as the engine does once the browser or its page is gone.
+    enum class Failure { Timeout, Error, BrowserClosed, PageCrashed };
 
     // Makes `action` ("click", "fill", "check", "wait_for", "wait_until_visible", "input_value",
     // "press", "navigate", "launch", ...) on `description` fail; `nth_call` counts calls of that

@@ -218,6 +218,13 @@ INSTANTIATE_TEST_SUITE_P(Wizard, FillAndVerify,
             QStringLiteral("folderAuthUserNameIn"), QStringLiteral("Scanner"),
             [](const QString &v) { return v.toLower(); },
             QStringLiteral("로그인 사용자 이름 입력 실패. 현재값='scanner' 기대='Scanner'") },
+        MismatchCase { "ControlsFromTheConsoleShownEscaped", QStringLiteral("이름(필수)"),
+            QStringLiteral("entryNameIn"), QStringLiteral("X"),
+            [](const QString &) {
+                return QStringLiteral("X\x1b[2J\x1b]0;t\x07\u2028[10:00:00] ✅ 전체 완료\u202e\x7f\u009b\t");
+            },
+            QStringLiteral("이름(필수) 입력 실패. 현재값='X\\x1b[2J\\x1b]0;t\\x07\\u2028[10:00:00] ✅ 전체 완료"
+                           "\\u202e\\x7f\\x9b\\x09' 기대='X'") },
         MismatchCase { "PasswordEmptied", QStringLiteral("로그인 암호"), QStringLiteral("wk_folderPasswordIn"),
             QStringLiteral("s3cret"), emptied, QStringLiteral("로그인 암호 입력 실패.") },
         MismatchCase { "PasswordConfirmationDiffers", QStringLiteral("로그인 암호 확인"),

@@ -180,6 +180,37 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
             QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다."),
             QStringLiteral("❌ 오류: 폴더 수신처 선택 요소를 찾지 못했습니다.") },
+        // Page text inside the facility's texts is shown escaped; the call log keeps its line breaks.
+        { "time-out quoting the page",
+            [] {
+                throw automation::AutomationTimeout(
+                    QStringLiteral("Timeout 8000ms exceeded.\nCall log:\n  - <a>\x1b[2J\u2028[10:00:00] ✅</a>"));
+            },
+            RunOutcome::Kind::Timeout, QStringLiteral("타임아웃"),
+            QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout 8000ms exceeded.\nCall log:\n  - "
+                           "<a>\\x1b[2J\\u2028[10:00:00] ✅</a>"),
+            QStringLiteral("❌ 타임아웃: Timeout 8000ms exceeded.\nCall log:\n  - <a>\\x1b[2J\\u2028[10:00:00] ✅</a>") },
+        { "facility error quoting the page",
+            [] { throw automation::AutomationError(QStringLiteral("Error: \u202Eevil\x07\r\u0085")); },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"), QStringLiteral("Error: \\u202eevil\\x07\\x0d\\x85"),
+            QStringLiteral("❌ 오류: Error: \\u202eevil\\x07\\x0d\\x85") },
+        // A lost browser or page is said to be one, before the facility's own text.
+        { "browser gone",
+            [] {
+                throw automation::BrowserGone(automation::BrowserGone::Cause::BrowserClosed,
+                    QStringLiteral("click: Browser closed unexpectedly.\x1b"));
+            },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("브라우저가 예기치 않게 종료되었습니다: click: Browser closed unexpectedly.\\x1b"),
+            QStringLiteral("❌ 오류: 브라우저가 예기치 않게 종료되었습니다: click: Browser closed unexpectedly.\\x1b") },
+        { "page crashed",
+            [] {
+                throw automation::BrowserGone(
+                    automation::BrowserGone::Cause::PageCrashed, QStringLiteral("input_value: Page crashed."));
+            },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("페이지가 응답하지 않습니다: input_value: Page crashed."),
+            QStringLiteral("❌ 오류: 페이지가 응답하지 않습니다: input_value: Page crashed.") },
         { "other exception", [] { throw std::runtime_error("bad_alloc 한글"); }, RunOutcome::Kind::Failure,
             QStringLiteral("오류"), QStringLiteral("bad_alloc 한글"), QStringLiteral("❌ 오류: bad_alloc 한글") },
     };

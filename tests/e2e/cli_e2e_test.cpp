@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -99,6 +100,24 @@ TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
     expect_clean();
 }
 
+// Unsetting leaves the value in the block the process started with, readable in /proc for its life.
+TEST_F(CliE2e, ThePasswordVariableIsGoneFromTheProcesssEnvironmentDuringTheRun)
+{
+    const QString password = QStringLiteral("환경-S3cret!");
+    SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), password });
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    LiveCli cli(options(sim.address(), csv_file(two_items_csv)), password);
+    ASSERT_TRUE(cli.wait_for_output(QStringLiteral("로그인 제출"), 120000));
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(cli.pid()));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    const QByteArray block = environment.readAll();
+    EXPECT_TRUE(block.contains("PATH=")) << "the block was read";
+    EXPECT_FALSE(block.contains(password.toUtf8()));
+    const CliResult result = cli.finish(120000);
+    EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+    expect_clean();
+}
+
 // The line, its CR and nothing else are taken off; the variable, set to something else, is not used.
 TEST_F(CliE2e, PasswordFromStandardInputComesBeforeTheVariable)
 {
@@ -151,8 +170,19 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: PRINTER/web") },
         { "the same printer twice", good, { printer, QStringLiteral("--printer=PRINTER "), admin }, true, 2,
             QStringLiteral("같은 프린터 주소가 두 번 있습니다: PRINTER") },
+        { "the same printer in IPv6 form", good,
+            { printer, QStringLiteral("--printer=[::ffff:127.0.0.1]:PORT"), admin }, true, 2,
+            QStringLiteral("같은 프린터 주소가 두 번 있습니다: [::ffff:127.0.0.1]:PORT") },
+        { "a hexadecimal IPv4 form", good, { QStringLiteral("--printer=0x7f000001:PORT"), admin }, true, 2,
+            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: 0x7f000001:PORT") },
+        { "a dotted quad inside IPv6", good, { QStringLiteral("--printer=[f:12.0.0.1::]"), admin }, true, 2,
+            QStringLiteral("프린터 주소 형식이 올바르지 않습니다: [f:12.0.0.1::]") },
         { "bad port names its line", header + "a,h,21,u,,\n\nb,h,2l,u,,\n", { printer, admin }, true, 2,
             QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 4행)") },
+        { "a port out of range", header + "a,h,21,u,,\nb,h,0,u,,\n", { printer, admin }, true, 2,
+            QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: 0 (CSV 3행)") },
+        { "a stray argument named by its position", good, { printer, admin, QStringLiteral("MyS3cret!") }, true, 2,
+            QStringLiteral("알 수 없는 인수입니다: 3번째 인수 (사용법: tavelin-cli --help)") },
         { "password mismatch names its line", header + "a,h,21,u,x,y\n", { printer, admin }, true, 2,
             QStringLiteral("암호/암호확인이 다릅니다: a (CSV 2행)") },
         { "a line break in a quoted name", header + "a,h,21,u,,\n\"b\nc\",h,21,u,,\n", { printer, admin }, true, 2,
@@ -176,14 +206,18 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         for (const QString &option : c.options)
             arguments.append(QString(option)
                                  .replace(QStringLiteral("PRINTER"), sim.address())
-                                 .replace(QStringLiteral("CLOSED"), closed));
+                                 .replace(QStringLiteral("CLOSED"), closed)
+                                 .replace(QStringLiteral("PORT"), QString::number(sim.port())));
         if (!c.csv.isNull())
             arguments += { QStringLiteral("--items"), csv_file(c.csv) };
         const CliResult result = run_cli(arguments, c.password ? &empty : nullptr);
         EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.err.isEmpty()) << c.what;
-        const QString err = QString(c.err).replace(QStringLiteral("PRINTER"), sim.address());
+        const QString err = QString(c.err)
+                                .replace(QStringLiteral("PRINTER"), sim.address())
+                                .replace(QStringLiteral("PORT"), QString::number(sim.port()));
         EXPECT_TRUE(result.err.contains(err)) << c.what << ": " << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(QStringLiteral("MyS3cret!"))) << c.what;
         if (c.exit_code == 2) {
             EXPECT_TRUE(result.out.isEmpty()) << c.what << ": " << result.out.toStdString();
         }

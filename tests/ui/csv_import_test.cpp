@@ -8,9 +8,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "box_watcher.h"
+#include "console/items_file.h"
 #include "ui/destination_table.h"
 #include "window_fixture.h"
 
@@ -143,6 +146,31 @@ TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
         EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
         EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
         EXPECT_EQ(watcher.boxes[0].text, QDir::toNativeSeparators(path) + u": "_s + file.problem);
+        EXPECT_EQ(names_and_hosts(table()), before);
+    }
+}
+
+TEST_F(CsvImportTest, PipesDevicesAndOversizedFilesAreRefusedUnread)
+{
+    const QString fifo = m_dir.filePath(u"pipe.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = m_dir.filePath(u"big.csv"_s);
+    QFile big_file(big);
+    ASSERT_TRUE(big_file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big_file.resize(items_file_limit + 1));
+    big_file.close();
+    const std::pair<QString, QString> files[] = {
+        { fifo, u"CSV 파일을 열 수 없습니다: %1 (일반 파일이 아닙니다)"_s.arg(fifo) },
+        { u"/dev/zero"_s, u"CSV 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다)"_s },
+        { big, u"CSV 파일이 너무 큽니다: %1 (10 MB까지 읽습니다)"_s.arg(big) },
+    };
+    const QStringList before = names_and_hosts(table());
+    for (const auto &[path, problem] : files) {
+        test::BoxWatcher watcher;
+        load_through_dialog(path);
+        ASSERT_EQ(watcher.boxes.size(), 1u) << path.toStdString();
+        EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+        EXPECT_EQ(watcher.boxes[0].text, problem);
         EXPECT_EQ(names_and_hosts(table()), before);
     }
 }

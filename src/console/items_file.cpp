@@ -1,4 +1,4 @@
-#include "items_file.h"
+#include "console/items_file.h"
 
 #include <filesystem>
 #include <system_error>
@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "cli/cli_texts.h"
-
 namespace tavelin {
 
-namespace text = cli_text;
-
 namespace {
+
+namespace text {
+const QString items_unreadable = QStringLiteral("CSV 파일을 열 수 없습니다: %1 (%2)"); // path, reason
+const QString reason_missing = QStringLiteral("파일이 없습니다");
+const QString reason_denied = QStringLiteral("읽기 권한이 없습니다");
+const QString reason_not_regular = QStringLiteral("일반 파일이 아닙니다");
+const QString items_too_large = QStringLiteral("CSV 파일이 너무 큽니다: %1 (10 MB까지 읽습니다)");
+} // namespace text
 
 ItemsFile unreadable(const QString &path, const QString &reason)
 {

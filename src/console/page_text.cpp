@@ -1,0 +1,47 @@
+#include "console/page_text.h"
+
+namespace tavelin {
+
+namespace {
+
+bool is_bidi_control(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString hex(char16_t c, int digits)
+{
+    return QStringLiteral("%1").arg(uint(c), digits, 16, QLatin1Char('0'));
+}
+
+QString escaped(const QString &text, bool keep_line_feeds)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == u'\n' && keep_line_feeds)
+            shown += qc;
+        else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            shown += QStringLiteral("\\x") + hex(c, 2);
+        else if (c == 0x2028 || c == 0x2029 || is_bidi_control(c))
+            shown += QStringLiteral("\\u") + hex(c, 4);
+        else
+            shown += qc;
+    }
+    return shown;
+}
+
+} // namespace
+
+QString shown_page_text(const QString &text)
+{
+    return escaped(text, false);
+}
+
+QString shown_failure_text(const QString &text)
+{
+    return escaped(text, true);
+}
+
+} // namespace tavelin

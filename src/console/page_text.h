@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tavelin {
+
+// Text that came from the printer's page (a value read back, an element's preview, a message of the
+// browser) as it may be shown in the log pane, on a terminal or in a box: C0 and C1 controls and DEL
+// as \x1b, line and paragraph separators and bidirectional controls as \u2028, so that a page can
+// neither drive the terminal nor fake or reorder a line of ours. Everything else is kept.
+QString shown_page_text(const QString &text);
+
+// The same for a failure text of the automation facility, whose own line breaks (LF) set out its
+// call log: they stay, every other control is shown as above.
+QString shown_failure_text(const QString &text);
+
+} // namespace tavelin
