@@ -21,6 +21,7 @@ echo "test.sh: the phases that follow, with their time on 2 cores (cold / warm):
 if [ "$tier" != --windows ]; then
     echo "  build (scripts/build.sh)          ~11 min / seconds"
     echo "  ctest                             ~5 min / ~5 min"
+    echo "  whole-run faults, 60-char TMPDIR  ~1.5 min / ~1.5 min"
 fi
 if [ "$tier" = all ] || [ "$tier" = --native ]; then
     echo "  ThreadSanitizer (test-tsan.sh)    ~4.5 min / ~1 min; cold is mostly its own build"
@@ -30,7 +31,7 @@ if [ "$tier" = all ] || [ "$tier" = --windows ]; then
     echo "                                    (the zip of build-windows.sh) first builds Qt for"
     echo "                                    Windows: ~22 min, once, into ~/.cache/tavelin"
 fi
-[ "$tier" != all ] || echo "  in all                            ~48 min / ~10 min"
+[ "$tier" != all ] || echo "  in all                            ~50 min / ~11 min"
 
 "$root/scripts/install-deps.sh"
 if [ "$tier" = --windows ]; then
@@ -38,6 +39,16 @@ if [ "$tier" = --windows ]; then
 fi
 "$root/scripts/build.sh"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+# Test harnesses give each scenario a private TMPDIR with a long path: the whole runs' fault cases
+# once more under one of 60 characters.
+long_tmp_base=$(mktemp -d /tmp/tavelin-long-tmpdir-XXXXXX)
+trap 'rm -rf "$long_tmp_base"' EXIT
+long_tmp=$long_tmp_base/$(printf '%*s' $((59 - ${#long_tmp_base})) '' | tr ' ' d)
+mkdir -p "$long_tmp"
+TMPDIR=$long_tmp QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --test-dir "$build" --output-on-failure \
+    --parallel "$(nproc)" --timeout 600 -L e2e -R 'Variation|Fail|Wrong|Unreachable|Problems'
+rm -rf "$long_tmp_base"
+trap - EXIT
 [ "$tier" != --quick ] || exit 0
 "$root/scripts/test-tsan.sh"
 [ "$tier" != --native ] || exit 0

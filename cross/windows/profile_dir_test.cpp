@@ -207,6 +207,8 @@ TEST(ProfileDir, SweepRemovesOnlyDirectoriesWhoseOwnerIsGone)
     gone->kill_tree();
     const std::uint64_t my_created = process_creation_time(GetCurrentProcess());
     const std::string me = std::to_string(GetCurrentProcessId());
+    const std::string tag = "tavelin-owner 2\n";
+    const std::string exited_owner = std::to_string(gone->pid()) + " " + std::to_string(gone_created) + "\n";
 
     const struct
     {
@@ -214,12 +216,22 @@ TEST(ProfileDir, SweepRemovesOnlyDirectoriesWhoseOwnerIsGone)
         std::string marker; // empty: no marker file
         bool removed;
     } cases[] = {
-        { "owner running", me + " " + std::to_string(my_created) + "\n", false },
-        { "owner exited", std::to_string(gone->pid()) + " " + std::to_string(gone_created) + "\n", true },
-        { "owner's pid reused by another process", me + " " + std::to_string(my_created + 1) + "\n", true },
+        { "owner running", me + " " + std::to_string(my_created) + "\n" + tag, false },
+        { "owner exited", exited_owner + tag, true },
+        { "owner's pid reused by another process", me + " " + std::to_string(my_created + 1) + "\n" + tag, true },
         { "no marker", "", false },
         { "unreadable marker", "not a pid", false },
+        { "a marker without our tag: anyone's file", exited_owner, false },
     };
+    // Folders whose names only start like ours, with what would be a stale marker.
+    const std::wstring parent = local_app_data() + L"\\" + widen(app);
+    std::vector<std::wstring> not_ours;
+    for (const wchar_t *suffix : { L"notes", L"", L"0123abcG", L"0123abcd0" }) {
+        not_ours.push_back(parent + L"\\" + widen(app) + L"-profile-" + suffix);
+        fs::create_directories(fs::path(not_ours.back()));
+        std::ofstream(fs::path(not_ours.back()) / "tavelin-owner.txt") << exited_owner + tag;
+        std::ofstream(fs::path(not_ours.back()) / "important.txt") << "x";
+    }
     std::vector<std::string> dirs;
     for (const auto &c : cases) {
         std::string error;
@@ -235,6 +247,10 @@ TEST(ProfileDir, SweepRemovesOnlyDirectoriesWhoseOwnerIsGone)
         EXPECT_EQ(!fs::exists(as_path(dirs[i])), cases[i].removed) << cases[i].what;
         cdp::remove_profile_dir(dirs[i], 0);
     }
+    for (const std::wstring &folder : not_ours) {
+        EXPECT_TRUE(fs::exists(fs::path(folder) / "important.txt")) << narrow(folder);
+        fs::remove_all(fs::path(folder));
+    }
     CloseHandle(gone_handle);
 }
 
@@ -247,7 +263,7 @@ std::string stale_profile_dir()
     const std::uint64_t my_created = process_creation_time(GetCurrentProcess());
     // This process's pid with another creation time: a pid reused since.
     std::ofstream(as_path(dir) / "tavelin-owner.txt", std::ios::trunc)
-        << GetCurrentProcessId() << " " << my_created + 1 << "\n";
+        << GetCurrentProcessId() << " " << my_created + 1 << "\ntavelin-owner 2\n";
     std::ofstream(as_path(dir) / "Preferences") << "{}";
     return dir;
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr int startup_deadline_ms = 30000;
 constexpr int close_wait_ms = 5000;
 constexpr int profile_removal_ms = 10000;
-constexpr int stray_helpers_ms = 2000;
+constexpr int stray_helpers_ms = 5000;
 
 QString refusal(const ProtocolError &error)
 {
@@ -161,6 +161,10 @@ automation::BrowserContext &CdpBrowser::new_context()
                                .value(QStringLiteral("browserContextId"))
                                .toString();
         m_contexts.push_back(std::make_unique<CdpBrowserContext>(*this, id));
+        // A console's answer with a file to save would otherwise land in the user's Downloads folder.
+        m_connection->call(QString(), QStringLiteral("Browser.setDownloadBehavior"),
+            { { QStringLiteral("behavior"), QStringLiteral("deny") }, { QStringLiteral("browserContextId"), id } },
+            Deadline::after_ms(30000));
         return *m_contexts.back();
     } catch (const ProtocolError &error) {
         throw automation::AutomationError(QStringLiteral("new_context: ") + error.message());
@@ -185,7 +189,12 @@ void CdpBrowser::close()
     process.close_command_pipe();
     wait_for_exit_idling(process, close_wait_ms, m_options.idle_hook);
     m_transport->shut_down();
-    end_stray_helpers(m_profile_dir, stray_helpers_ms, m_options.idle_hook);
+    // The group is killed but its members take a moment to go, as do helpers outside it.
+    if (!end_stray_helpers(m_profile_dir, m_pid, stray_helpers_ms, m_options.idle_hook)) {
+        m_close_problem = QStringLiteral("A browser process using the profile %1 could not be ended.")
+                              .arg(QString::fromStdString(m_profile_dir));
+        qWarning("%s", qUtf8Printable(m_close_problem));
+    }
     remove_profile_dir_idling(m_profile_dir, profile_removal_ms, m_options.idle_hook);
 }
 

@@ -23,8 +23,11 @@ public:
     ~CdpBrowser() override;
 
     automation::BrowserContext &new_context() override;
-    // Closes gracefully, then kills the tree, reaps it and removes the profile. Never throws.
+    // Closes gracefully, then kills the tree, waits until no process of it is left and removes the
+    // profile. Never throws; a process it could not end is reported on standard error and kept in
+    // close_problem().
     void close() override;
+    const QString &close_problem() const { return m_close_problem; }
     // Ends the browser's process tree at once; the operation under way then fails as with a browser
     // that went away, and close() still removes the profile. For the caller's idle hook.
     void end_now() noexcept;
@@ -52,6 +55,7 @@ private:
     QString m_product;
     long m_pid = 0;
     bool m_closed = false;
+    QString m_close_problem;
     std::vector<std::unique_ptr<CdpBrowserContext>> m_contexts;
 };
 

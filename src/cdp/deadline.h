@@ -25,12 +25,16 @@ public:
     bool is_infinite() const { return !m_at.has_value(); }
     bool passed() const { return m_at && Clock::now() >= *m_at; }
     std::optional<Clock::time_point> at() const { return m_at; }
-    long remaining_ms() const
+    // Rounded up: a deadline that has not passed leaves at least 1 ms, so that a wait cut into
+    // slices of what remains never spins on empty ones.
+    std::chrono::milliseconds remaining() const
     {
         if (!m_at)
-            return -1;
-        return std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(*m_at - Clock::now()).count());
+            return std::chrono::milliseconds(-1);
+        return std::max(
+            std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*m_at - Clock::now()));
     }
+    long remaining_ms() const { return static_cast<long>(remaining().count()); }
     // The earlier of this deadline and `ms` from now.
     Deadline capped_ms(int ms) const
     {

@@ -3,108 +3,230 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <signal.h>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "cdp/owner_marker_posix.h"
 #include "cdp/stray_helpers.h"
 
 namespace tavelin::cdp {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr const char *marker_name = "owner.pid";
+// In the profile: a link to the browser's own temporary folder under /tmp.
+constexpr const char *browser_temp_link = "tmp";
+// The browser's singleton socket lies in its temporary folder, and a socket's path is limited to
+// 107 bytes: /tmp keeps it short whatever the caller's TMPDIR is.
+constexpr const char *short_temp_root = "/tmp";
+constexpr const char *random_part = "XXXXXX";
+// A folder that a launch has just made holds its marker within milliseconds.
+constexpr std::time_t empty_folder_grace_s = 60;
 
 std::string temp_root()
 {
     const char *tmp = std::getenv("TMPDIR");
-    return (tmp && *tmp) ? std::string(tmp) : std::string("/tmp");
+    std::string root = (tmp && *tmp) ? std::string(tmp) : std::string("/tmp");
+    std::error_code code;
+    const fs::path absolute = fs::absolute(root, code);
+    if (!code)
+        root = absolute.lexically_normal().string();
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    return root;
 }
 
-// Field 22 of /proc/<pid>/stat tells a recycled pid from the process that wrote the marker.
-std::string start_time_of(long pid)
+std::string profile_prefix(const std::string &app_name)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return {};
-    const auto close_paren = line.rfind(')');
-    if (close_paren == std::string::npos)
-        return {};
-    std::istringstream fields(line.substr(close_paren + 2));
-    std::string field;
-    for (int index = 3; index <= 22 && (fields >> field); ++index) {
-        if (index == 22)
-            return field;
-    }
-    return {};
+    return app_name + "-profile-";
 }
 
-bool owner_alive(const std::filesystem::path &dir)
+std::string browser_temp_prefix(const std::string &app_name)
 {
-    std::ifstream marker(dir / marker_name);
-    long pid = 0;
-    std::string start;
-    if (!(marker >> pid >> start) || pid <= 0) {
-        // A directory without a marker may be one that another launch is creating right now.
-        struct stat info
-        {
-        };
-        if (::stat(dir.c_str(), &info) != 0)
-            return false;
-        return std::time(nullptr) - info.st_mtime < 2;
-    }
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+    return app_name + "-tmp-";
+}
+
+// Exactly what mkdtemp makes of `prefix` + XXXXXX.
+bool has_our_form(const std::string &name, const std::string &prefix)
+{
+    if (name.size() != prefix.size() + std::strlen(random_part) || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    return start_time_of(pid) == start;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The browser's temporary folder of any app name: NAME-tmp-XXXXXX.
+bool has_browser_temp_form(const std::string &name)
+{
+    const std::string tail = std::string("-tmp-") + random_part;
+    return name.size() > tail.size() && has_our_form(name, name.substr(0, name.size() - std::strlen(random_part)))
+        && name.compare(name.size() - tail.size(), 5, "-tmp-") == 0;
+}
+
+// A real folder (not a link) of this user.
+bool is_own_folder(const fs::path &path, struct stat &info)
+{
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+std::string read_small_file(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text(4096, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+bool write_marker(const fs::path &dir)
+{
+    const std::string text = marker_text(current_owner());
+    const int fd = ::open((dir / marker_name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+// A fresh private folder `root`/`prefix`XXXXXX with our marker; empty on failure.
+std::string make_marked_dir(const std::string &root, const std::string &prefix, std::string &error)
+{
+    std::string pattern = root + "/" + prefix + random_part;
+    if (!::mkdtemp(pattern.data())) {
+        error = "Cannot create the browser profile directory in " + root + ": " + std::strerror(errno);
+        return {};
+    }
+    ::chmod(pattern.c_str(), 0700);
+    if (!write_marker(pattern)) {
+        error = "Cannot write the browser profile marker";
+        std::error_code ignored;
+        fs::remove_all(pattern, ignored);
+        return {};
+    }
+    return pattern;
+}
+
+// The browser's temporary folder that the profile links to, if the link leads to one of ours.
+std::optional<fs::path> linked_browser_temp(const fs::path &profile)
+{
+    std::error_code code;
+    const fs::path link = profile / browser_temp_link;
+    if (!fs::is_symlink(fs::symlink_status(link, code)))
+        return std::nullopt;
+    const fs::path target = fs::read_symlink(link, code);
+    struct stat info
+    {
+    };
+    if (code || target.parent_path() != short_temp_root || !has_browser_temp_form(target.filename().string())
+        || !is_own_folder(target, info))
+        return std::nullopt;
+    return target;
+}
+
+// Removes everything in `dir` but the marker, then the marker and the folder: a removal cut short
+// by a dying browser leaves a folder that the next sweep still recognises as stale.
+bool remove_marked_tree(const fs::path &dir)
+{
+    std::error_code code;
+    bool others_left = false;
+    for (const auto &entry : fs::directory_iterator(dir, code)) {
+        if (entry.path().filename() == marker_name)
+            continue;
+        std::error_code entry_code;
+        if (entry.path().filename() == browser_temp_link) {
+            // The browser's temporary folder goes before the link that leads to it.
+            if (const auto temp = linked_browser_temp(dir); temp && !remove_marked_tree(*temp)) {
+                others_left = true;
+                continue;
+            }
+        }
+        fs::remove_all(entry.path(), entry_code);
+        others_left = others_left || fs::exists(fs::symlink_status(entry.path(), entry_code));
+    }
+    if (!others_left) {
+        fs::remove(dir / marker_name, code);
+        fs::remove(dir, code);
+    }
+    return !fs::exists(fs::symlink_status(dir, code));
+}
+
+// What a sweep may do with a folder whose name has our form.
+enum class Verdict { keep, remove, remove_if_empty };
+
+Verdict judge(const fs::path &dir)
+{
+    struct stat info
+    {
+    };
+    if (!is_own_folder(dir, info))
+        return Verdict::keep;
+    std::error_code code;
+    if (!fs::exists(fs::symlink_status(dir / marker_name, code)))
+        return std::time(nullptr) - info.st_mtime >= empty_folder_grace_s ? Verdict::remove_if_empty : Verdict::keep;
+    const auto owner = parse_marker(read_small_file(dir / marker_name));
+    return owner && owner_state(*owner) == OwnerState::gone ? Verdict::remove : Verdict::keep;
+}
+
+void sweep_folder(const fs::path &root, const std::string &prefix, bool profiles)
+{
+    std::error_code code;
+    fs::directory_iterator it(root, code);
+    if (code)
+        return;
+    for (const auto &entry : it) {
+        if (!has_our_form(entry.path().filename().string(), prefix))
+            continue;
+        switch (judge(entry.path())) {
+        case Verdict::keep:
+            break;
+        case Verdict::remove_if_empty:
+            ::rmdir(entry.path().c_str());
+            break;
+        case Verdict::remove:
+            // A killed driver's browser is gone with it, but its crash handlers may still run.
+            if (profiles)
+                end_stray_helpers(entry.path().string(), 0, 1000, {});
+            remove_profile_dir(entry.path().string(), 1000);
+            break;
+        }
+    }
 }
 
 } // namespace
 
 std::string create_profile_dir(const std::string &app_name, std::string &error)
 {
-    std::string pattern = temp_root() + "/" + app_name + "-profile-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        error = std::string("Cannot create the browser profile directory: ") + std::strerror(errno);
+    const std::string profile = make_marked_dir(temp_root(), profile_prefix(app_name), error);
+    if (profile.empty())
         return {};
-    }
-    ::chmod(pattern.c_str(), 0700);
-    std::ofstream marker(pattern + "/" + marker_name);
-    marker << ::getpid() << ' ' << start_time_of(::getpid()) << '\n';
-    if (!marker) {
-        error = "Cannot write the browser profile marker";
-        remove_profile_dir(pattern, 0);
-        return {};
-    }
-    return pattern;
+    std::string temp_error;
+    const std::string temp = make_marked_dir(short_temp_root, browser_temp_prefix(app_name), temp_error);
+    std::error_code code;
+    if (!temp.empty())
+        fs::create_directory_symlink(temp, fs::path(profile) / browser_temp_link, code);
+    if (!temp.empty() && code)
+        remove_marked_tree(temp);
+    return profile;
 }
 
 bool remove_profile_dir_once(const std::string &path, bool &worth_retrying)
 {
     // What is left is a dying browser's last writes: the next pass may find it gone.
     worth_retrying = true;
-    // The marker goes last: a removal cut short by a dying browser leaves a directory that the
-    // next sweep still recognises as stale.
-    std::error_code code;
-    bool others_left = false;
-    for (const auto &entry : std::filesystem::directory_iterator(path, code)) {
-        if (entry.path().filename() == marker_name)
-            continue;
-        std::error_code entry_code;
-        std::filesystem::remove_all(entry.path(), entry_code);
-        others_left = others_left || std::filesystem::exists(entry.path(), entry_code);
-    }
-    if (!others_left) {
-        std::filesystem::remove(std::filesystem::path(path) / marker_name, code);
-        std::filesystem::remove(path, code);
-    }
-    return !std::filesystem::exists(path, code);
+    return remove_marked_tree(path);
 }
 
 bool remove_profile_dir(const std::string &path, int retry_ms)
@@ -124,26 +246,9 @@ bool remove_profile_dir(const std::string &path, int retry_ms)
 
 void sweep_stale_profile_dirs(const std::string &app_name)
 {
-    const std::string prefix = app_name + "-profile-";
-    std::error_code code;
-    std::filesystem::directory_iterator it(temp_root(), code);
-    if (code)
-        return;
-    for (const auto &entry : it) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !entry.is_directory(code))
-            continue;
-        struct stat info
-        {
-        };
-        if (::lstat(entry.path().c_str(), &info) != 0 || info.st_uid != ::getuid() || S_ISLNK(info.st_mode))
-            continue;
-        if (owner_alive(entry.path()))
-            continue;
-        // A killed driver's browser is gone with it, but its crash handlers may still run.
-        end_stray_helpers(entry.path().string(), 1000, {});
-        remove_profile_dir(entry.path().string(), 1000);
-    }
+    sweep_folder(temp_root(), profile_prefix(app_name), true);
+    // Temporary folders whose profile went without them (a driver killed between the two).
+    sweep_folder(short_temp_root, browser_temp_prefix(app_name), false);
 }
 
 } // namespace tavelin::cdp

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <random>
 #include <thread>
@@ -25,6 +26,9 @@ namespace {
 using win::UniqueHandle;
 
 constexpr wchar_t marker_name[] = L"tavelin-owner.txt";
+// The marker's second line: "PID CREATED" alone may be anyone's file.
+constexpr char marker_tag[] = "tavelin-owner 2";
+constexpr std::size_t random_digits = 8;
 
 std::wstring local_app_data(std::string &error)
 {
@@ -232,11 +236,18 @@ bool write_marker(const std::wstring &path)
 {
     UniqueHandle file(
         CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const std::string text
-        = std::to_string(GetCurrentProcessId()) + " " + std::to_string(creation_time(GetCurrentProcess())) + "\n";
+    const std::string text = std::to_string(GetCurrentProcessId()) + " "
+        + std::to_string(creation_time(GetCurrentProcess())) + "\n" + marker_tag + "\n";
     DWORD written = 0;
     return file && WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)
         && written == text.size();
+}
+
+// Exactly what create_profile_dir names its folders: the prefix and eight lower-case hex digits.
+bool has_our_form(const std::wstring &name, const std::wstring &prefix)
+{
+    return name.size() == prefix.size() + random_digits && name.compare(0, prefix.size(), prefix) == 0
+        && name.find_first_not_of(L"0123456789abcdef", prefix.size()) == std::wstring::npos;
 }
 
 bool owner_is_gone(const std::wstring &directory)
@@ -244,6 +255,9 @@ bool owner_is_gone(const std::wstring &directory)
     std::string text;
     if (!read_marker(directory + L"\\" + marker_name, text))
         return false; // no marker yet (a launch in progress) or not ours: leave it
+    const std::size_t end_of_first = text.find('\n');
+    if (end_of_first == std::string::npos || text.compare(end_of_first + 1, std::strlen(marker_tag), marker_tag) != 0)
+        return false; // not a marker of ours
     unsigned long pid = 0;
     unsigned long long created = 0;
     try {
@@ -281,8 +295,8 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
     std::random_device random;
     std::wstring directory;
     for (int attempt = 0; attempt < 100 && directory.empty(); ++attempt) {
-        std::wstring suffix(8, L'0');
-        for (unsigned value = random(), i = 8; i-- > 0; value >>= 4)
+        std::wstring suffix(random_digits, L'0');
+        for (unsigned value = random(), i = random_digits; i-- > 0; value >>= 4)
             suffix[i] = L"0123456789abcdef"[value & 15];
         const std::wstring candidate = parent + L"\\" + app + L"-profile-" + suffix;
         if (CreateDirectoryW(candidate.c_str(), security.attributes()))
@@ -351,7 +365,7 @@ void sweep_stale_profile_dirs(const std::string &app_name)
         const bool plain_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
             && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
         const std::wstring directory = parent + L"\\" + entry.cFileName;
-        if (plain_directory && owner_is_gone(directory))
+        if (plain_directory && has_our_form(entry.cFileName, app + L"-profile-") && owner_is_gone(directory))
             stale.push_back(directory);
     } while (FindNextFileW(find, &entry));
     FindClose(find);

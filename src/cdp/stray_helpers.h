@@ -11,14 +11,16 @@ namespace tavelin::cdp {
 
 #ifdef _WIN32
 // The job object ends the whole tree, helpers included.
-inline bool end_stray_helpers(const std::string &, int, const std::function<void()> &)
+inline bool end_stray_helpers(const std::string &, long, int, const std::function<void()> &)
 {
     return true;
 }
 #else
 // Kills every process of ours whose arguments name `profile_dir` (or a path inside it), then waits
-// up to timeout_ms, calling idle_hook between slices, until none is left. True when none is.
-bool end_stray_helpers(const std::string &profile_dir, int timeout_ms, const std::function<void()> &idle_hook);
+// up to timeout_ms, calling idle_hook between slices, until none is left and `process_group` (0:
+// none), already killed, has no live member either. True when none is left.
+bool end_stray_helpers(
+    const std::string &profile_dir, long process_group, int timeout_ms, const std::function<void()> &idle_hook);
 #endif
 
 } // namespace tavelin::cdp

@@ -106,6 +106,7 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
     ::setenv("TMPDIR", temp.path().c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_CACHE_HOME");
+    std::string browser_temp;
     {
         test::LocalHttpServer server;
         server.add_page("/p.html", "<html><body>x</body></html>");
@@ -114,8 +115,10 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
         browser.new_context().new_page().navigate(server.qurl("/p.html"));
         const std::string profile = browser.profile_dir().toStdString();
         const std::string environment = environment_of(browser.pid());
+        // The temporary folder is a short one of the profile's own, linked from it.
+        browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
         for (const std::string &setting : { "XDG_CONFIG_HOME=" + profile + "/config",
-                 "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + profile + "/tmp" })
+                 "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + browser_temp })
             EXPECT_NE(environment.find("\n" + setting + "\n"), std::string::npos) << setting;
         for (long pid : browser_processes(browser)) {
             const std::string command = test::read_text("/proc/" + std::to_string(pid) + "/cmdline");
@@ -129,6 +132,7 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
     }
     EXPECT_EQ(home.entries(), std::vector<std::string> {});
     EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
+    EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the browser's temporary folder stays";
 }
 
 // Crash handlers re-parent themselves to init, outside the group that the engine kills. They
@@ -165,6 +169,40 @@ TEST(BrowserHygiene, NoHelperOutlivesCloseAndTheProfileGoesWithThem)
     EXPECT_FALSE(std::filesystem::exists(profile));
     for (long pid : left)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+// A console that answers with a file to save: the browser writes it nowhere, neither in the
+// user's home (its Downloads folder) nor anywhere else outside the profile.
+TEST(BrowserHygiene, AnAttachmentIsNotSaved)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    const ScratchDir home("download-home"), temp("download-temp");
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("TMPDIR", temp.path().c_str(), 1);
+    ::unsetenv("XDG_DOWNLOAD_DIR");
+    {
+        test::LocalHttpServer server;
+        server.add_attachment("/export.csv", "name,server\nScan,192.0.2.10\n", "export.csv");
+        server.add_page("/p.html", "<html><body><a id=get href='/export.csv'>export</a></body></html>");
+        cdp::CdpAutomation automation(test::test_launch_options());
+        auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
+        automation::Page &page = browser.new_context().new_page();
+        page.navigate(server.qurl("/p.html"));
+        page.locator(QStringLiteral("#get")).click(5000);
+        const std::string profile = browser.profile_dir().toStdString();
+        // A download, once started, shows in the user's folder at once, as a partial file at least.
+        test::eventually([&] { return !home.entries().empty(); }, 3s);
+        EXPECT_EQ(home.entries(), std::vector<std::string> {}) << "written in the home folder";
+        std::vector<std::string> saved;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(profile)) {
+            if (entry.path().filename().string().find("export") != std::string::npos)
+                saved.push_back(entry.path().string());
+        }
+        EXPECT_EQ(saved, std::vector<std::string> {}) << "saved in the profile";
+        automation.stop();
+    }
+    EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
 }
 
 } // namespace

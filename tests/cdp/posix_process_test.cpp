@@ -11,6 +11,7 @@
 
 #include "cdp/browser_process.h"
 #include "cdp/close_descriptors.h"
+#include "cdp/idle_waits.h"
 #include "process_probe.h"
 
 using namespace tavelin;
@@ -69,6 +70,26 @@ TEST(ChildReaping, AnExitedBrowserKeepsItsIdUntilTheGroupIsKilled)
     EXPECT_EQ(exit_code, 3);
     process->kill_tree();
     EXPECT_FALSE(std::filesystem::exists(stat));
+    std::filesystem::remove(script);
+}
+
+// The exit wait on a browser that never exits: one idle call per slice of about 50 ms, none spent
+// on empty slices at the end of the wait.
+TEST(ExitWait, ABrowserThatNeverExitsCostsOneIdleCallPerSlice)
+{
+    const std::string script = testing::TempDir() + "lingers-" + std::to_string(::getpid()) + ".sh";
+    std::ofstream(script) << "#!/bin/sh\nexec sleep 60\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string error;
+    auto process = cdp::BrowserProcess::spawn({ script, {} }, error);
+    ASSERT_TRUE(process) << error;
+    int idle_calls = 0;
+
+    EXPECT_FALSE(cdp::wait_for_exit_idling(*process, 1000, [&] { ++idle_calls; }));
+
+    EXPECT_GE(idle_calls, 1);
+    EXPECT_LE(idle_calls, 2 * 1000 / 50);
+    process->kill_tree();
     std::filesystem::remove(script);
 }
 

@@ -54,9 +54,10 @@ TEST_F(ProcessTest, StopLeavesNoProcessAndNoProfile)
     EXPECT_EQ(std::filesystem::status(profile).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_all);
     automation->stop();
-    // SIGKILL is delivered at once but the processes take a moment to go.
-    EXPECT_TRUE(test::eventually([&] { return test::process_group_members(pid).empty(); }, 3s));
-    EXPECT_TRUE(test::processes_mentioning(profile).empty());
+    // The stop returns once every process of the browser is gone, or says that one is not.
+    ASSERT_EQ(cdp_browser().close_problem(), QString());
+    EXPECT_EQ(test::process_group_members(pid), std::vector<long> {});
+    EXPECT_EQ(test::processes_mentioning(profile), std::vector<long> {});
     EXPECT_FALSE(std::filesystem::exists(profile));
     // Calls after the stop fail at once, they do not hang.
     EXPECT_THROW(page->navigate(QStringLiteral("about:blank")), automation::AutomationError);
@@ -279,29 +280,55 @@ private:
     bool m_had_saved;
 };
 
+struct LaunchedDriver
+{
+    pid_t pid = -1;
+    long browser_pid = 0;
+    std::string profile; // empty when the driver did not say
+};
+
+// The launch helper as a driver of its own, started through `wrapper` (a command and its options,
+// or nothing), once it has printed its browser's pid and profile.
+LaunchedDriver start_driver(const std::vector<std::string> &wrapper)
+{
+    std::vector<std::string> command = wrapper;
+    command.emplace_back(TAVELIN_CDP_LAUNCH_HELPER);
+    std::vector<char *> argv;
+    for (std::string &argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int out[2];
+    LaunchedDriver driver;
+    if (::pipe(out) != 0)
+        return driver;
+    driver.pid = ::fork();
+    if (driver.pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE *lines = ::fdopen(out[0], "r");
+    char profile[4096] = {};
+    if (std::fscanf(lines, "%ld %4095s", &driver.browser_pid, profile) == 2)
+        driver.profile = profile;
+    std::fclose(lines);
+    return driver;
+}
+
 TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
 {
     if (test::chromium_executable().empty())
         GTEST_SKIP();
     const PrivateTempDir temp;
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::execl(TAVELIN_CDP_LAUNCH_HELPER, TAVELIN_CDP_LAUNCH_HELPER, static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    FILE *lines = ::fdopen(out[0], "r");
-    long browser_pid = 0;
-    char profile_buffer[4096] = {};
-    ASSERT_EQ(std::fscanf(lines, "%ld %4095s", &browser_pid, profile_buffer), 2);
-    std::fclose(lines);
-    const std::string profile = profile_buffer;
+    const LaunchedDriver driver = start_driver({});
+    const pid_t child = driver.pid;
+    const long browser_pid = driver.browser_pid;
+    const std::string profile = driver.profile;
+    ASSERT_FALSE(profile.empty()) << "the driver did not start its browser";
     ASSERT_EQ(std::filesystem::path(profile).parent_path(), std::filesystem::path(temp.path()));
+    const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
 
     ::kill(child, SIGKILL);
     int status = 0;
@@ -320,6 +347,43 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
         left += " " + entry.path().filename().string();
     EXPECT_FALSE(std::filesystem::exists(profile)) << "the launch did not sweep the stale profile; it holds" << left
                                                    << "; marker: " << test::read_text(profile + "/owner.pid");
+    EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the stale profile's temporary folder stays";
+}
+
+// A driver in another pid namespace writes a pid that names another process here (its own is 1):
+// its profile and its browser are left alone, whether it sees our /proc or one of its own.
+TEST(Hygiene, AProfileOfADriverInAnotherPidNamespaceIsLeftAlone)
+{
+    if (test::chromium_executable().empty() || ::geteuid() != 0 || !std::filesystem::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "needs chromium, root and unshare";
+    for (const bool own_proc : { false, true }) {
+        SCOPED_TRACE(own_proc ? "with a /proc of its own" : "seeing our /proc");
+        const PrivateTempDir temp;
+        std::vector<std::string> unshare = { "/usr/bin/unshare", "--fork", "--pid", "--kill-child" };
+        if (own_proc)
+            unshare.emplace_back("--mount-proc");
+        const LaunchedDriver driver = start_driver(unshare);
+        const pid_t child = driver.pid;
+        const std::string profile = driver.profile;
+        ASSERT_FALSE(profile.empty()) << "the driver did not start its browser";
+        const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
+        const std::vector<long> browser = test::processes_mentioning(profile);
+        ASSERT_FALSE(browser.empty());
+        EXPECT_EQ(test::read_text(profile + "/owner.pid").rfind("1 ", 0), 0u) << "the driver's pid in its namespace";
+
+        cdp::sweep_stale_profile_dirs("tavelin");
+
+        EXPECT_TRUE(std::filesystem::exists(profile + "/owner.pid")) << "the other namespace's profile was removed";
+        EXPECT_TRUE(std::filesystem::exists(browser_temp));
+        const std::vector<long> after = test::processes_mentioning(profile);
+        for (const long pid : browser)
+            EXPECT_NE(std::find(after.begin(), after.end(), pid), after.end())
+                << "the other namespace's " << pid << " was ended";
+        ::kill(child, SIGKILL); // and with it the namespace
+        ::waitpid(child, nullptr, 0);
+        EXPECT_TRUE(test::eventually([&] { return test::processes_mentioning(profile).empty(); }, 10s));
+        cdp::remove_profile_dir(profile, 1000);
+    }
 }
 
 } // namespace

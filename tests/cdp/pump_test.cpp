@@ -239,6 +239,7 @@ TEST(IdleWaits, ExitWaitRunsTheIdleHookBetweenSlices)
     EXPECT_FALSE(cdp::wait_for_exit_idling(process, 1000, [&] { ++idles; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     EXPECT_GE(idles, 4);
+    EXPECT_LE(idles, 2 * 1000 / 50) << "the wait spun through empty slices";
 }
 
 TEST(FrameSplitter, ReassemblesAcrossReadsAndSplitsSeveralPerRead)

@@ -11,6 +11,7 @@
 
 #include "cdp/stray_helpers.h"
 #include "process_probe.h"
+#include "stand_in_process.h"
 
 using namespace tavelin;
 using namespace std::chrono_literals;
@@ -26,28 +27,20 @@ struct StandIn
     pid_t pid = -1;
 };
 
-// A shell that waits on `input` for ever, with `argument` on its command line (as $0).
-pid_t start_stand_in(const std::string &argument, bool other_user, int input)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(input, 0);
-        if (other_user && ::setuid(65534) != 0)
-            ::_exit(127);
-        ::execl("/bin/sh", "sh", "-c", "read line", argument.c_str(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
-}
-
 TEST(StrayHelpers, EndsOnlyOurProcessesWhoseArgumentsNameTheProfile)
 {
     const std::string profile = "/tmp/tavelin-profile-strays" + std::to_string(::getpid());
     std::vector<StandIn> stand_ins = {
         { "a flag's value inside the profile", "--database=" + profile + "/config/Crash Reports", false, true },
         { "the bare path", profile, false, true },
+        { "a flag whose value is the profile itself", "--user-data-dir=" + profile, false, true },
+        { "the path with a trailing separator", profile + "/", false, true },
+        { "dots and doubled separators that stay inside", profile + "//config/../Default/./x", false, true },
         { "a longer name that starts with the path", "--database=" + profile + "-other/x", false, false },
         { "the path inside a value, not at its start", "--note=see" + profile, false, false },
+        { "a .. escape to a user's file", profile + "/../../../../home/user/notes.txt", false, false },
+        { "a flag's .. escape to a sibling", "--database=" + profile + "/../tavelin-profile-other", false, false },
+        { "a relative path", "--database=." + profile + "/config", false, false },
         { "another user's process", "--database=" + profile + "/config", true, false },
     };
     int input[2];
@@ -55,7 +48,7 @@ TEST(StrayHelpers, EndsOnlyOurProcessesWhoseArgumentsNameTheProfile)
     for (StandIn &stand_in : stand_ins) {
         if (stand_in.other_user && ::geteuid() != 0)
             continue; // only root can start another user's process
-        stand_in.pid = start_stand_in(stand_in.argument, stand_in.other_user, input[0]);
+        stand_in.pid = test::start_stand_in(stand_in.argument, input[0], stand_in.other_user);
         ASSERT_TRUE(test::eventually(
             [&] {
                 return test::read_text("/proc/" + std::to_string(stand_in.pid) + "/cmdline").find(stand_in.argument)
@@ -65,7 +58,7 @@ TEST(StrayHelpers, EndsOnlyOurProcessesWhoseArgumentsNameTheProfile)
     }
     int idle_calls = 0;
 
-    EXPECT_TRUE(cdp::end_stray_helpers(profile, 2000, [&] { ++idle_calls; }));
+    EXPECT_TRUE(cdp::end_stray_helpers(profile, 0, 2000, [&] { ++idle_calls; }));
 
     EXPECT_GT(idle_calls, 0) << "the wait for the killed processes never called the idle hook";
     for (const StandIn &stand_in : stand_ins) {
@@ -80,6 +73,33 @@ TEST(StrayHelpers, EndsOnlyOurProcessesWhoseArgumentsNameTheProfile)
         if (stand_in.pid > 0)
             ::waitpid(stand_in.pid, nullptr, 0);
     }
+    ::close(input[0]);
+}
+
+// A helper that keeps coming back (here the idle hook starts a fresh one each time): the wait gives
+// up at its limit and says so, sleeping in slices rather than spinning through its last millisecond.
+TEST(StrayHelpers, AHelperThatKeepsComingBackEndsTheWaitAtItsLimitWithFalse)
+{
+    const std::string profile = "/tmp/tavelin-profile-returning" + std::to_string(::getpid());
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    std::vector<pid_t> started = { test::start_stand_in(profile + "/config", input[0]) };
+    ASSERT_TRUE(test::eventually([&] { return !test::processes_mentioning(profile).empty(); }, 5s));
+    int idle_calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+
+    const bool ended = cdp::end_stray_helpers(profile, 0, 1000, [&] {
+        ++idle_calls;
+        started.push_back(test::start_stand_in(profile + "/config", input[0]));
+    });
+
+    EXPECT_FALSE(ended);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1000ms);
+    // Slices grow from 5 ms to 50 ms: about 23 in a second, never more than twice that.
+    EXPECT_LE(idle_calls, 2 * 1000 / 50 + 4);
+    ::close(input[1]);
+    for (const pid_t pid : started)
+        ::waitpid(pid, nullptr, 0);
     ::close(input[0]);
 }
 

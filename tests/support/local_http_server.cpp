@@ -59,6 +59,14 @@ void LocalHttpServer::add_page(
     });
 }
 
+void LocalHttpServer::add_attachment(const std::string &path, const std::string &body, const std::string &file_name)
+{
+    add_handler(path, [body, file_name](const httplib::Request &, httplib::Response &response) {
+        response.set_header("Content-Disposition", "attachment; filename=\"" + file_name + "\"");
+        response.set_content(body, "text/csv");
+    });
+}
+
 void LocalHttpServer::add_directory(const std::string &mount, const std::string &directory)
 {
     std::string prefix = mount;

@@ -32,6 +32,8 @@ public:
     // Serves `body` at `path` (e.g. "/index.html"), optionally after a delay (slow subresources).
     void add_page(const std::string &path, const std::string &body,
         const std::string &content_type = "text/html; charset=utf-8", int delay_ms = 0);
+    // Serves `body` as a file to save (Content-Disposition: attachment) named `file_name`.
+    void add_attachment(const std::string &path, const std::string &body, const std::string &file_name);
     // Serves the files below `directory` under `mount` (e.g. "/site").
     void add_directory(const std::string &mount, const std::string &directory);
     void add_handler(const std::string &path, Handler handler);
