@@ -80,6 +80,11 @@ int main()
         if (field.input_value() != value)
             std::fprintf(stderr, "read-back mismatch\n");
     });
+    const double leave_ms = median_ms(runs, [&](int i) {
+        const QString value = QStringLiteral("수신처 %1").arg(i);
+        if (field.fill_and_leave(value, QStringLiteral("Tab")) != value)
+            std::fprintf(stderr, "read-back mismatch\n");
+    });
     const double wait_ms = median_ms(runs, [&](int) { ready.wait_for(); });
 
     auto &cdp_page = dynamic_cast<cdp::CdpPage &>(page);
@@ -90,6 +95,7 @@ int main()
     std::printf("launch to first navigation: %.0f ms (target <= 400)\n", launch_ms);
     std::printf("click in frame, median:     %.1f ms (target <= 35)\n", click_ms);
     std::printf("fill + read-back, median:   %.1f ms (target <= 15)\n", fill_ms);
+    std::printf("fill + Tab + read-back, one call, median: %.1f ms\n", leave_ms);
     std::printf("wait for visible, median:   %.1f ms (target <= 5)\n", wait_ms);
     automation.stop();
     return 0;

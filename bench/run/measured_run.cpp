@@ -45,6 +45,8 @@ public:
 
     void log(const QString &msg) override
     {
+        if (qEnvironmentVariableIsSet("TAVELIN_BENCH_TRACE"))
+            std::fprintf(stderr, "%s\n", qPrintable(msg));
         const bool starts = msg.startsWith(QStringLiteral("등록 시작(FTP)"));
         if (starts && !first) {
             first = sample();
@@ -126,7 +128,14 @@ RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args
             [&] {
                 cdp::LaunchOptions options;
                 options.test_network_isolation = true;
-                options.command_observer = [&](const QString &) { ++commands; };
+                options.command_observer
+                    = [&, trace = qEnvironmentVariableIsSet("TAVELIN_BENCH_TRACE")](const QString &method) {
+                          ++commands;
+                          if (trace)
+                              std::fprintf(stderr, "%9.1f ms  %s\n",
+                                  std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                                  qPrintable(method));
+                      };
                 return timed(std::make_unique<cdp::CdpAutomation>(options), figures.facility);
             },
             [&] { return browser; }, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("admin"), QString(),

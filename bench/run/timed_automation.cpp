@@ -62,6 +62,12 @@ public:
     {
         timed_call(m_time, QStringLiteral("fill"), [&] { m_inner.fill(frame, query, value, limit); });
     }
+    QString fill_and_leave(const FramePath &frame, const ElementQuery &query, const QString &value, const QString &key,
+        TimeoutMs limit) override
+    {
+        return timed_call(m_time, QStringLiteral("fill_and_leave"),
+            [&] { return m_inner.fill_and_leave(frame, query, value, key, limit); });
+    }
     void check(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
         timed_call(m_time, QStringLiteral("check"), [&] { m_inner.check(frame, query, limit); });

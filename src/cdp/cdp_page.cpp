@@ -1,5 +1,7 @@
 #include "cdp/cdp_page.h"
 
+#include <set>
+
 #include "cdp/cdp_errors.h"
 #include "cdp/operation.h"
 #include "cdp/page_screenshot.h"
@@ -54,15 +56,30 @@ void CdpPage::fail_with(const QString &message, bool timed_out) const
     throw automation::AutomationError(message);
 }
 
+// Operations share one object group until this many of them have left objects in it; then one release
+// per session frees them all. Objects of a document that is gone went with it.
+constexpr int operations_per_release = 8;
+
 void CdpPage::release_objects(const Operation &op)
 {
-    if (m_connection.is_closed())
+    if (op.object_contexts.empty())
         return;
-    for (const QString &session : op.sessions) {
+    m_unreleased_contexts.insert(op.object_contexts.begin(), op.object_contexts.end());
+    if (++m_operations_unreleased < operations_per_release || m_connection.is_closed())
+        return;
+    std::set<QString> sessions;
+    for (const QString &key : m_unreleased_contexts) {
+        if (const ExecutionContextRecord *context = m_tracker.context(key))
+            sessions.insert(context->session);
+    }
+    for (const QString &session : sessions) {
         if (!m_connection.session_failed(session))
             m_connection.send_oneway(
-                session, QStringLiteral("Runtime.releaseObjectGroup"), { { QStringLiteral("objectGroup"), op.group } });
+                session, QStringLiteral("Runtime.releaseObjectGroup"), { { QStringLiteral("objectGroup"), m_group } });
     }
+    m_unreleased_contexts.clear();
+    m_operations_unreleased = 0;
+    m_group = QStringLiteral("tavelin-%1").arg(m_next_group++);
 }
 
 template <typename Body> auto CdpPage::run_operation(const QString &name, TimeoutMs timeout_ms, Body body)
@@ -71,7 +88,7 @@ template <typename Body> auto CdpPage::run_operation(const QString &name, Timeou
     op.name = name;
     op.timeout_ms = timeout_ms.value_or(m_default_timeout_ms);
     op.deadline = Deadline::after_ms(op.timeout_ms);
-    op.group = QStringLiteral("tavelin-%1").arg(m_next_group++);
+    op.group = m_group;
     try {
         if (!m_closed_reason.isEmpty())
             throw OperationFailure(m_closed_reason);
@@ -157,6 +174,40 @@ void CdpPage::check(const FramePath &frame, const ElementQuery &query, TimeoutMs
 void CdpPage::fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms)
 {
     run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) { m_input.fill(op, frame, query, value); });
+}
+
+QString CdpPage::fill_and_leave(
+    const FramePath &frame, const ElementQuery &query, const QString &value, const QString &key, TimeoutMs timeout_ms)
+{
+    return run_operation(QStringLiteral("fill"), timeout_ms, [&](Operation &op) {
+        m_input.fill(op, frame, query, value, key);
+        return read_back(op, frame, query);
+    });
+}
+
+bool CdpPage::gone() const
+{
+    return m_connection.is_closed() || m_crashed || !m_closed_reason.isEmpty();
+}
+
+QString CdpPage::read_back(Operation &op, const FramePath &frame, const ElementQuery &query)
+{
+    try {
+        return m_reads.input_value(op, frame, query);
+    } catch (const DeadlineExceeded &) {
+        if (gone())
+            throw;
+    } catch (const ContextLost &) {
+        if (gone())
+            throw;
+    } catch (const OperationFailure &) {
+        if (gone())
+            throw;
+    } catch (const ProtocolError &) {
+        if (gone())
+            throw;
+    }
+    return {};
 }
 
 void CdpPage::press(const QString &key, TimeoutMs timeout_ms)

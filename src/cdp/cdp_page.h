@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include <QJsonValue>
 #include <QString>
 
@@ -48,6 +50,9 @@ public:
         const automation::ElementCondition &unless, automation::TimeoutMs timeout_ms) override;
     void fill(const automation::FramePath &frame, const automation::ElementQuery &query, const QString &value,
         automation::TimeoutMs timeout_ms) override;
+    // One operation: the key follows the text in its round trip, and the read-back needs no new wait.
+    QString fill_and_leave(const automation::FramePath &frame, const automation::ElementQuery &query,
+        const QString &value, const QString &key, automation::TimeoutMs timeout_ms) override;
     void check(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
     void wait_for(const automation::FramePath &frame, const automation::ElementQuery &query,
@@ -68,10 +73,16 @@ public:
 private:
     // Runs `body` as one operation: its time limit, its failure message and the release of its remote objects.
     template <typename Body> auto run_operation(const QString &name, automation::TimeoutMs timeout_ms, Body body);
+    // Frees the remote objects of finished operations, several operations at a time.
     void release_objects(const Operation &op);
     // The failure an operation ends in: BrowserGone once the browser or this page is gone, whatever
     // the step was doing, since its text alone would read like a missing element or a slow page.
     [[noreturn]] void fail_with(const QString &message, bool timed_out) const;
+    // The page, its context or the browser is gone.
+    bool gone() const;
+    // input_value within the operation, or an empty value when the field cannot be read; only a page or
+    // browser that is gone still fails.
+    QString read_back(Operation &op, const automation::FramePath &frame, const automation::ElementQuery &query);
     // Crashes and detaches of the page's own sessions.
     void handle_target_loss(const ProtocolEvent &event);
 
@@ -89,7 +100,10 @@ private:
     PageReads m_reads;
     QString m_closed_reason;
     bool m_crashed = false;
-    int m_next_group = 1;
+    int m_next_group = 2;
+    QString m_group = QStringLiteral("tavelin-1");
+    std::set<QString> m_unreleased_contexts;
+    int m_operations_unreleased = 0;
 };
 
 } // namespace tavelin::cdp

@@ -11,8 +11,8 @@ namespace tavelin::cdp {
 namespace {
 
 constexpr std::size_t quads_reply = 1;
+// The top viewport, with the first frame owner's offset; the deeper owners' offsets follow.
 constexpr std::size_t viewport_reply = 2;
-constexpr std::size_t first_offset_reply = 3;
 
 double truncate2(double value)
 {
@@ -161,8 +161,12 @@ std::vector<ProtocolCommand> ClickAttempt::measure_commands()
                 { object_arg(m_element.object_id), value_arg(m_index) }, true }));
     commands.emplace_back(QStringLiteral("DOM.getContentQuads"),
         QJsonObject { { QStringLiteral("objectId"), m_element.object_id } }, m_element.frame.session);
-    commands.push_back(m_engine.command(m_op, { &m_target.frames.front(), QStringLiteral("viewportSize"), {}, true }));
-    for (std::size_t level = 0; level < m_target.owners.size(); ++level)
+    QJsonArray top_owner;
+    if (!m_target.owners.empty())
+        top_owner.append(object_arg(m_target.owners.front().object_id));
+    commands.push_back(
+        m_engine.command(m_op, { &m_target.frames.front(), QStringLiteral("viewportSize"), top_owner, true }));
+    for (std::size_t level = 1; level < m_target.owners.size(); ++level)
         commands.push_back(m_engine.command(m_op,
             { &m_target.frames[level], QStringLiteral("frameOwnerContentOffset"),
                 { object_arg(m_target.owners[level].object_id) }, true }));
@@ -196,7 +200,9 @@ std::vector<QJsonObject> ClickAttempt::send_measurements(const std::vector<Proto
 
 QJsonObject ClickAttempt::owner_offset(std::size_t level) const
 {
-    return EngineClient::result(m_measured[first_offset_reply + level]).value(QStringLiteral("value")).toObject();
+    const QJsonObject value
+        = EngineClient::result(m_measured[viewport_reply + level]).value(QStringLiteral("value")).toObject();
+    return level == 0 ? value.value(QStringLiteral("ownerOffset")).toObject() : value;
 }
 
 // Quads of a same-process frame are already in the top viewport; those of an out-of-process frame

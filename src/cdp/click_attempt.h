@@ -55,7 +55,8 @@ private:
     const Target &m_target;
     const ElementHandle &m_element;
     int m_index;
-    // The scroll reply, the quads, the top viewport, then each frame owner's content offset.
+    // The scroll reply, the quads, the top viewport with the first frame owner's content offset, then
+    // each deeper owner's.
     std::vector<QJsonObject> m_measured;
     bool m_input_sent = false;
     quint64 m_mark = 0;

@@ -1,6 +1,7 @@
 #include "cdp/element_resolver.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_arguments.h"
@@ -22,6 +23,15 @@ QString strict_mode_violation(const QString &description, int count, const QJson
     return text;
 }
 
+// Frame owners live on across operations in a group of their own.
+const QString owner_group = QStringLiteral("tavelin-frame-owners");
+
+QString owner_key(const QString &parent_frame, const ElementQuery &query)
+{
+    return parent_frame + QLatin1Char('\n')
+        + QString::fromUtf8(QJsonDocument(query_chain(query)).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 ElementResolver::ElementResolver(EngineClient &engine, FrameTracker &tracker)
@@ -31,17 +41,19 @@ ElementResolver::ElementResolver(EngineClient &engine, FrameTracker &tracker)
 
 std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const FrameHandle &frame,
     const ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle,
-    bool *unless_holds)
+    bool *unless_holds, const QString &group, const QString &previous_object)
 {
     // The call waits in the page until the query's wait is over; the handle call, which the renderer
     // runs after it, hands out what it found once it has settled.
     QJsonObject waiting = options;
     waiting.insert(QStringLiteral("waitMs"), op.page_wait_ms());
-    std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"),
-        { value_arg(query_chain(query)), value_arg(waiting) }, true, true } };
+    QJsonArray args { value_arg(query_chain(query)), value_arg(waiting) };
+    if (!previous_object.isEmpty())
+        args.append(object_arg(previous_object));
+    std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"), args, true, true } };
     if (want_handle)
         calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false, true });
-    const std::vector<QJsonObject> results = m_engine.batch(op, calls);
+    const std::vector<QJsonObject> results = m_engine.batch(op, calls, group);
     const QJsonObject summary = results[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
@@ -59,8 +71,8 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
 std::optional<ElementHandle> ElementResolver::frame_owner(
     Operation &op, const FrameHandle &frame, const ElementQuery &query, const QString &description)
 {
-    std::optional<ElementHandle> owner
-        = query_one(op, frame, query, description, { { QStringLiteral("frameOwner"), true } }, true);
+    std::optional<ElementHandle> owner = query_one(
+        op, frame, query, description, { { QStringLiteral("frameOwner"), true } }, true, nullptr, owner_group);
     if (owner && !owner->details.value(QStringLiteral("frameOwner")).toBool())
         throw OperationFailure(
             QStringLiteral("%1 resolved to %2, <iframe> was expected").arg(description, owner->preview));
@@ -76,6 +88,88 @@ QString ElementResolver::content_frame_id(Operation &op, const FrameHandle &fram
     return node.value(QStringLiteral("frameId")).toString();
 }
 
+const ElementResolver::FrameOwner *ElementResolver::known_owner(const QString &key, const FrameHandle &parent)
+{
+    const auto found = m_owners.find(key);
+    if (found == m_owners.end())
+        return nullptr;
+    const FrameOwner &owner = found->second;
+    const FrameRecord *parent_frame = m_tracker.frame(parent.frame_id);
+    const FrameRecord *child = m_tracker.frame(owner.child_frame);
+    const bool current = parent_frame && child
+        && owner.parent_context == FrameTracker::context_key(parent.session, parent.context_id)
+        && owner.parent_loader == parent_frame->loader_id && owner.child_loader == child->loader_id;
+    return current ? &owner : nullptr;
+}
+
+bool ElementResolver::owner_unchanged(Operation &op, const FrameHandle &parent, const ElementQuery &query,
+    const QString &description, const FrameOwner &known)
+{
+    const std::optional<ElementHandle> element = query_one(op, parent, query, description,
+        { { QStringLiteral("frameOwner"), true } }, false, nullptr, owner_group, known.element.object_id);
+    return element && element->details.value(QStringLiteral("samePrevious")).toBool();
+}
+
+std::optional<ElementResolver::FrameOwner> ElementResolver::find_owner(
+    Operation &op, const FrameHandle &parent, const ElementQuery &query, const QString &description)
+{
+    const std::optional<ElementHandle> element = frame_owner(op, parent, query, description);
+    if (!element)
+        return std::nullopt;
+    const QString child_id = content_frame_id(op, parent, *element);
+    const FrameRecord *child = child_id.isEmpty() ? nullptr : m_tracker.frame(child_id);
+    const FrameRecord *parent_frame = m_tracker.frame(parent.frame_id);
+    if (!child || !parent_frame) {
+        op.connection.send_oneway(parent.session, QStringLiteral("Runtime.releaseObject"),
+            { { QStringLiteral("objectId"), element->object_id } });
+        return std::nullopt;
+    }
+    return FrameOwner { FrameTracker::context_key(parent.session, parent.context_id), parent_frame->loader_id, child_id,
+        child->loader_id, *element };
+}
+
+// Only the owner's frame has a new document: while the query still finds the same element, that is the
+// owner, and its frame is the one known.
+const ElementResolver::FrameOwner *ElementResolver::recheck_owner(
+    Operation &op, const QString &key, const FrameHandle &parent, const ElementQuery &query, const QString &description)
+{
+    const auto found = m_owners.find(key);
+    if (found == m_owners.end())
+        return nullptr;
+    FrameOwner &known = found->second;
+    const FrameRecord *parent_frame = m_tracker.frame(parent.frame_id);
+    const FrameRecord *child = m_tracker.frame(known.child_frame);
+    if (!parent_frame || !child || known.parent_context != FrameTracker::context_key(parent.session, parent.context_id)
+        || known.parent_loader != parent_frame->loader_id)
+        return nullptr;
+    const QString child_loader = child->loader_id;
+    if (!owner_unchanged(op, parent, query, description, known))
+        return nullptr;
+    known.child_loader = child_loader;
+    return &known;
+}
+
+void ElementResolver::remember_owner(Operation &op, const QString &key, FrameOwner owner)
+{
+    forget_owner(op, key);
+    m_owners.emplace(key, std::move(owner));
+}
+
+void ElementResolver::forget_owner(Operation &op, const QString &key)
+{
+    const auto found = m_owners.find(key);
+    if (found == m_owners.end())
+        return;
+    // The object goes with the owner unless its document, and the object with it, is gone already.
+    const FrameOwner &old = found->second;
+    if (m_tracker.context(old.parent_context) && !op.connection.session_failed(old.element.frame.session))
+        op.connection.send_oneway(old.element.frame.session, QStringLiteral("Runtime.releaseObject"),
+            { { QStringLiteral("objectId"), old.element.object_id } });
+    m_owners.erase(found);
+}
+
+// Each frame step is resolved once per document of the frame and of its parent; in between, the
+// owner found then stands.
 std::optional<FrameHandle> ElementResolver::resolve_frame(
     Operation &op, const FramePath &path, std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners)
 {
@@ -83,19 +177,33 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
     if (frames)
         frames->push_back(current);
     FramePath prefix;
-    for (const ElementQuery &owner_query : path.owners) {
-        const std::optional<ElementHandle> owner = frame_owner(op, current, owner_query, describe(prefix, owner_query));
-        if (!owner)
-            return std::nullopt;
-        const QString frame_id = content_frame_id(op, current, *owner);
-        if (frame_id.isEmpty() || !m_tracker.frame(frame_id))
-            return std::nullopt;
-        if (owners)
-            owners->push_back(*owner);
-        current = m_engine.frame_handle(op, frame_id);
-        if (frames)
-            frames->push_back(current);
-        prefix = prefix.child(owner_query);
+    std::vector<QString> used;
+    try {
+        for (const ElementQuery &owner_query : path.owners) {
+            const QString key = owner_key(current.frame_id, owner_query);
+            const FrameOwner *owner = known_owner(key, current);
+            if (!owner)
+                owner = recheck_owner(op, key, current, owner_query, describe(prefix, owner_query));
+            if (!owner) {
+                std::optional<FrameOwner> found = find_owner(op, current, owner_query, describe(prefix, owner_query));
+                if (!found)
+                    return std::nullopt;
+                remember_owner(op, key, std::move(*found));
+                owner = &m_owners.at(key);
+            }
+            used.push_back(key);
+            if (owners)
+                owners->push_back(owner->element);
+            current = m_engine.frame_handle(op, owner->child_frame);
+            if (frames)
+                frames->push_back(current);
+            prefix = prefix.child(owner_query);
+        }
+    } catch (const ContextLost &) {
+        // A document of the path changed under us before the tracker heard of it: every step anew.
+        for (const QString &key : used)
+            forget_owner(op, key);
+        throw;
     }
     return current;
 }
@@ -116,15 +224,16 @@ std::optional<Target> ElementResolver::resolve(Operation &op, const FramePath &p
     return target;
 }
 
-Target ElementResolver::poll_resolve(
-    Operation &op, const FramePath &path, const ElementQuery &query, const QJsonObject &options)
+Target ElementResolver::poll_resolve(Operation &op, const FramePath &path, const ElementQuery &query,
+    const QJsonObject &options, bool want_handle, bool log)
 {
     std::optional<Target> target;
     op.poll([&] {
-        target = resolve(op, path, query, options);
+        target = resolve(op, path, query, options, want_handle);
         return target.has_value();
     });
-    op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+    if (log)
+        op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
     return *target;
 }
 

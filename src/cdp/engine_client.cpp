@@ -16,11 +16,12 @@ EngineClient::EngineClient(FrameTracker &tracker, QString engine_source)
     , m_engine_source(std::move(engine_source))
 { }
 
-ProtocolCommand EngineClient::command(Operation &op, const Call &call)
+ProtocolCommand EngineClient::command(Operation &op, const Call &call, const QString &group)
 {
     QJsonArray args = call.args;
     args.prepend(value_arg(call.method));
-    op.sessions.insert(call.frame->session);
+    if (!call.by_value && group.isEmpty())
+        op.object_contexts.insert(FrameTracker::context_key(call.frame->session, call.frame->context_id));
     return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"),
         {
             { QStringLiteral("objectId"), call.frame->engine },
@@ -28,7 +29,7 @@ ProtocolCommand EngineClient::command(Operation &op, const Call &call)
             { QStringLiteral("arguments"), args },
             { QStringLiteral("returnByValue"), call.by_value },
             { QStringLiteral("awaitPromise"), call.await_promise },
-            { QStringLiteral("objectGroup"), op.group },
+            { QStringLiteral("objectGroup"), group.isEmpty() ? op.group : group },
         },
         call.frame->session };
 }
@@ -56,11 +57,11 @@ QJsonObject EngineClient::call(
     }
 }
 
-std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Call> &calls)
+std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Call> &calls, const QString &group)
 {
     std::vector<ProtocolCommand> commands;
     for (const Call &engine_call : calls)
-        commands.push_back(command(op, engine_call));
+        commands.push_back(command(op, engine_call, group));
     std::vector<QJsonObject> replies;
     try {
         replies = op.connection.call_batch(commands.front().session, commands, op.deadline);
@@ -141,9 +142,17 @@ FrameRecord &EngineClient::create_utility_world(Operation &op, const FrameRecord
     const QString frame_id = frame.id;
     const QString session = frame.session;
     const QString loader = frame.loader_id;
-    const QJsonObject world = op.call(session, QStringLiteral("Page.createIsolatedWorld"),
-        { { QStringLiteral("frameId"), frame_id }, { QStringLiteral("worldName"), m_tracker.utility_world_name() },
-            { QStringLiteral("grantUniveralAccess"), true } });
+    QJsonObject world;
+    try {
+        world = op.call(session, QStringLiteral("Page.createIsolatedWorld"),
+            { { QStringLiteral("frameId"), frame_id }, { QStringLiteral("worldName"), m_tracker.utility_world_name() },
+                { QStringLiteral("grantUniveralAccess"), true } });
+    } catch (const ProtocolError &error) {
+        // The frame went away before its detach reached us: resolved again from the top.
+        if (error.message().contains(QLatin1String("No frame for given id found")))
+            throw ContextLost(error.message());
+        throw;
+    }
     // The world may belong to the document that was replaced while we asked.
     if (attached_frame(frame_id).loader_id != loader)
         throw ContextLost(QStringLiteral("Execution context was destroyed"));

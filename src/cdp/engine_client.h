@@ -32,8 +32,9 @@ public:
     QJsonObject call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value,
         bool await_promise = false);
     // Sends the calls back to back (one round trip) and returns each result object.
-    std::vector<QJsonObject> batch(Operation &op, const std::vector<Call> &calls);
-    ProtocolCommand command(Operation &op, const Call &call);
+    // `group`: where objects returned by reference live; empty: the operation's own, released after it.
+    std::vector<QJsonObject> batch(Operation &op, const std::vector<Call> &calls, const QString &group = {});
+    ProtocolCommand command(Operation &op, const Call &call, const QString &group = {});
     static QJsonObject result(const QJsonObject &reply);
 
 private:

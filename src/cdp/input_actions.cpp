@@ -129,46 +129,53 @@ void InputActions::check(Operation &op, const FramePath &path, const ElementQuer
         throw OperationFailure(QStringLiteral("Clicking the checkbox did not change its state"));
 }
 
-void InputActions::fill(Operation &op, const FramePath &path, const ElementQuery &query, const QString &value)
+void InputActions::fill(
+    Operation &op, const FramePath &path, const ElementQuery &query, const QString &value, const QString &leave_key)
 {
+    std::vector<QJsonObject> leave;
+    try {
+        if (!leave_key.isEmpty())
+            leave = key_press_events(leave_key);
+    } catch (const std::invalid_argument &) {
+        // A key that cannot be pressed is left out; the fill itself stands.
+    }
     op.log.add(QStringLiteral("waiting for ") + describe(path, query));
-    // The first attempt's prepareFill runs with the resolution.
+    // prepareFill runs with each resolution, so an attempt needs no handle of the field: the text goes
+    // to the focus it leaves there. Every retry resolves and prepares anew.
     const QJsonObject prepare { { QStringLiteral("fillValue"), value } };
-    std::optional<Target> target = m_resolver.poll_resolve(op, path, query, prepare);
-    bool fresh = true;
+    std::optional<Target> target = m_resolver.poll_resolve(op, path, query, prepare, false);
     for (int attempt = 0;; ++attempt) {
         begin_attempt(op, QStringLiteral("fill"), attempt);
         if (m_navigation.wait_for_pending_main_navigation(op))
-            fresh = false;
-        if (!target) {
-            target = m_resolver.poll_resolve(op, path, query, prepare);
-            fresh = true;
-        }
+            target.reset();
+        if (!target)
+            target = m_resolver.poll_resolve(op, path, query, prepare, false, false);
         bool input_sent = false;
         AttemptOutcome result;
         try {
-            result = fill_attempt(op, *target, value, fresh, input_sent);
+            result = fill_attempt(op, *target, value, leave, input_sent);
         } catch (const ContextLost &) {
             if (input_sent)
                 return;
             result = AttemptOutcome::Detached;
         }
-        fresh = false;
+        target.reset();
         if (result == AttemptOutcome::Done)
             return;
-        if (result == AttemptOutcome::Detached) {
+        if (result == AttemptOutcome::Detached)
             op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
-            target.reset();
-        }
     }
 }
 
 AttemptOutcome InputActions::fill_attempt(
-    Operation &op, const Target &target, const QString &value, bool fresh, bool &input_sent)
+    Operation &op, const Target &target, const QString &value, const std::vector<QJsonObject> &leave, bool &input_sent)
 {
-    // prepareFill checks visible, enabled and editable itself before it selects the content.
+    // prepareFill checked visible, enabled and editable itself before it selected the content.
     op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
-    const QJsonValue prepared = prepare_fill(op, target, value, fresh);
+    const QJsonObject &details = target.element.details;
+    if (details.contains(QStringLiteral("prepareError")))
+        throw OperationFailure(details.value(QStringLiteral("prepareError")).toString());
+    const QJsonValue prepared = details.value(QStringLiteral("prepared"));
     if (prepared.isObject()) {
         op.log.add(
             QStringLiteral("element is not ") + prepared.toObject().value(QStringLiteral("missing")).toString(), 1);
@@ -177,33 +184,29 @@ AttemptOutcome InputActions::fill_attempt(
     if (prepared.toString() == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
     op.log.add(QStringLiteral("element is visible, enabled and editable"), 1);
-    if (prepared.toString() == QLatin1String("done"))
-        return AttemptOutcome::Done;
     input_sent = true;
-    insert_value(op, value);
+    if (prepared.toString() == QLatin1String("done")) {
+        if (!leave.empty())
+            dispatch_keys(op, leave);
+        return AttemptOutcome::Done;
+    }
+    insert_value(op, value, leave);
     return AttemptOutcome::Done;
 }
 
-QJsonValue InputActions::prepare_fill(Operation &op, const Target &target, const QString &value, bool fresh)
+// The keys after the text travel in the same round trip: the browser hands both to the page in order.
+void InputActions::insert_value(Operation &op, const QString &value, const std::vector<QJsonObject> &keys_after)
 {
-    const QJsonObject &details = target.element.details;
-    if (fresh && details.contains(QStringLiteral("prepareError")))
-        throw OperationFailure(details.value(QStringLiteral("prepareError")).toString());
-    if (fresh)
-        return details.value(QStringLiteral("prepared"));
-    return m_engine
-        .call(op, target.element.frame, QStringLiteral("prepareFill"),
-            { object_arg(target.element.object_id), value_arg(value) }, true)
-        .value(QStringLiteral("value"));
-}
-
-void InputActions::insert_value(Operation &op, const QString &value)
-{
-    if (value.isEmpty())
-        dispatch_keys(op, key_press_events(QStringLiteral("Delete")));
-    else
-        op.connection.call(
-            m_session_id, QStringLiteral("Input.insertText"), { { QStringLiteral("text"), value } }, op.deadline);
+    std::vector<ProtocolCommand> commands;
+    if (value.isEmpty()) {
+        for (const QJsonObject &event : key_press_events(QStringLiteral("Delete")))
+            commands.push_back({ QStringLiteral("Input.dispatchKeyEvent"), event });
+    } else {
+        commands.push_back({ QStringLiteral("Input.insertText"), { { QStringLiteral("text"), value } } });
+    }
+    for (const QJsonObject &event : keys_after)
+        commands.push_back({ QStringLiteral("Input.dispatchKeyEvent"), event });
+    op.connection.call_batch(m_session_id, commands, op.deadline);
 }
 
 void InputActions::dispatch_keys(Operation &op, const std::vector<QJsonObject> &events)

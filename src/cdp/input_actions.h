@@ -28,8 +28,9 @@ public:
     automation::ClickOutcome click_unless(Operation &op, const automation::FramePath &path,
         const automation::ElementQuery &query, const automation::ElementCondition &unless);
     void check(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
-    void fill(
-        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, const QString &value);
+    // With `leave_key`, that key is pressed on the field right after the text, in the same round trip.
+    void fill(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
+        const QString &value, const QString &leave_key = {});
     void press(Operation &op, const QString &key);
 
 private:
@@ -39,10 +40,9 @@ private:
         Target target, bool wait_navigations);
     Target poll_checkable(
         Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, bool want_handle);
-    AttemptOutcome fill_attempt(
-        Operation &op, const Target &target, const QString &value, bool fresh, bool &input_sent);
-    QJsonValue prepare_fill(Operation &op, const Target &target, const QString &value, bool fresh);
-    void insert_value(Operation &op, const QString &value);
+    AttemptOutcome fill_attempt(Operation &op, const Target &target, const QString &value,
+        const std::vector<QJsonObject> &leave, bool &input_sent);
+    void insert_value(Operation &op, const QString &value, const std::vector<QJsonObject> &keys_after);
     void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);
 
     EngineClient &m_engine;

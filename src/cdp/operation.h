@@ -39,7 +39,8 @@ struct Operation
     Deadline deadline;
     CallLog log;
     QString group;
-    std::set<QString> sessions;
+    // Contexts where the operation's group holds remote objects, released when it ends.
+    std::set<QString> object_contexts;
 };
 
 } // namespace tavelin::cdp

@@ -1,5 +1,6 @@
 #include "automation.h"
 
+#include <exception>
 #include <utility>
 
 #include <QStringList>
@@ -238,6 +239,11 @@ void Locator::fill(const QString &value, TimeoutMs timeout_ms) const
     m_page->fill(m_frame, m_query, value, timeout_ms);
 }
 
+QString Locator::fill_and_leave(const QString &value, const QString &key, TimeoutMs timeout_ms) const
+{
+    return m_page->fill_and_leave(m_frame, m_query, value, key, timeout_ms);
+}
+
 void Locator::check(TimeoutMs timeout_ms) const
 {
     m_page->check(m_frame, m_query, timeout_ms);
@@ -308,6 +314,25 @@ FrameLocator FrameLocator::frame_locator(const ElementQuery &owner) const
 FrameLocator FrameLocator::frame_locator(const QString &css) const
 {
     return frame_locator(ElementQuery::css(css));
+}
+
+QString Page::fill_and_leave(const FramePath &frame, const ElementQuery &query, const QString &value,
+                             const QString &key, TimeoutMs timeout_ms)
+{
+    fill(frame, query, value, timeout_ms);
+    try {
+        press(key, timeout_ms);
+    } catch (const BrowserGone &) {
+        throw;
+    } catch (const std::exception &) {
+    }
+    try {
+        return input_value(frame, query, timeout_ms);
+    } catch (const BrowserGone &) {
+        throw;
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 Locator Page::locator(const QString &css)

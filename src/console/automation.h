@@ -144,6 +144,8 @@ public:
     void click(TimeoutMs timeout_ms = {}) const;
     ClickOutcome click_unless(const ElementCondition &unless, TimeoutMs timeout_ms = {}) const;
     void fill(const QString &value, TimeoutMs timeout_ms = {}) const;
+    // Page::fill_and_leave on this field.
+    QString fill_and_leave(const QString &value, const QString &key, TimeoutMs timeout_ms = {}) const;
     void check(TimeoutMs timeout_ms = {}) const;
     void wait_for(TimeoutMs timeout_ms = {}) const; // waits until visible
     void wait_until_visible(TimeoutMs timeout_ms = {}) const;
@@ -218,6 +220,12 @@ public:
         = 0;
     virtual void fill(const FramePath &frame, const ElementQuery &query, const QString &value, TimeoutMs timeout_ms)
         = 0;
+    // Fills the field, presses `key` as an operator leaving it would, and returns the value the field
+    // then holds: a filled value committed and read back in one call. Raises what fill() raises, and
+    // BrowserGone; a key press or a read-back that fails otherwise is not raised, the latter leaves an
+    // empty value. By default the three calls one after the other.
+    virtual QString fill_and_leave(const FramePath &frame, const ElementQuery &query, const QString &value,
+        const QString &key, TimeoutMs timeout_ms);
     virtual void check(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;

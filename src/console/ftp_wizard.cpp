@@ -137,22 +137,8 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
 {
     locator.wait_until_visible(text::field_visible_ms);
     locator.click();
-    locator.fill(value);
-    try {
-        // Tab commits the value the way an operator leaving the field would.
-        locator.page().press(text::tab_key);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) { }
-
-    QString current;
-    try {
-        current = locator.input_value();
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        current.clear();
-    }
+    // Tab commits the value the way an operator leaving the field would.
+    const QString current = locator.fill_and_leave(value, text::tab_key);
 
     if (current.trimmed() != value.trimmed()) {
         if (label == text::label_password || label == text::label_password_confirm)

@@ -38,6 +38,18 @@ bool is_console(HANDLE handle)
     return GetConsoleMode(handle, &mode) != 0;
 }
 
+// After `2>&1` both streams are one object, a pipe included: CompareObjectHandles (Windows 10) says
+// so. It is looked up because MinGW's import library lacks it.
+bool same_object(HANDLE first, HANDLE second)
+{
+    using Compare = BOOL(WINAPI *)(HANDLE, HANDLE);
+    const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+    const auto compare = kernelbase
+        ? reinterpret_cast<Compare>(reinterpret_cast<void *>(GetProcAddress(kernelbase, "CompareObjectHandles")))
+        : nullptr;
+    return compare && compare(first, second);
+}
+
 } // namespace
 
 bool standard_streams_share_file()
@@ -46,7 +58,7 @@ bool standard_streams_share_file()
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (output == nullptr || output == INVALID_HANDLE_VALUE || error == nullptr || error == INVALID_HANDLE_VALUE)
         return false;
-    if (output == error || (is_console(output) && is_console(error)))
+    if (output == error || (is_console(output) && is_console(error)) || same_object(output, error))
         return true;
     BY_HANDLE_FILE_INFORMATION a {};
     BY_HANDLE_FILE_INFORMATION b {};

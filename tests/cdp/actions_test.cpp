@@ -62,6 +62,34 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
             QStringLiteral("input:name:deleteContentForward"), QStringLiteral("keyup:name") }));
 }
 
+// The key goes out in the text's round trip and the read-back comes after what the page did on
+// leaving the field: a blur handler that rewrites the value is seen.
+TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
+{
+    open("/leave.html",
+        std::string("<html><body><input id=name onblur='this.value = this.value.trim() + \"!\"'><input id=next>")
+            + event_recorder + "</body></html>");
+    const automation::Locator name = page->locator(QStringLiteral("#name"));
+    name.click(5000);
+    eval(QStringLiteral("events.length = 0"));
+    EXPECT_EQ(
+        name.fill_and_leave(QStringLiteral("  새 이름 "), QStringLiteral("Tab"), 5000), QStringLiteral("새 이름!"));
+    QStringList seen = events();
+    seen.removeAll(QStringLiteral("select:name"));
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText"),
+            QStringLiteral("keydown:name"), QStringLiteral("change:name"), QStringLiteral("blur:name"),
+            QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
+
+    eval(QStringLiteral("events.length = 0"));
+    EXPECT_EQ(name.fill_and_leave(QString(), QStringLiteral("Tab"), 5000), QStringLiteral("!"));
+    seen = events();
+    seen.removeAll(QStringLiteral("select:name"));
+    EXPECT_EQ(seen.mid(seen.indexOf(QStringLiteral("keyup:name"))),
+        (QStringList { QStringLiteral("keyup:name"), QStringLiteral("keydown:name"), QStringLiteral("change:name"),
+            QStringLiteral("blur:name"), QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
+}
+
 TEST_F(ActionsTest, FillAndInputValueRefuseWhatIsNotAField)
 {
     open("/bad.html", "<html><body><input id=file type=file><div id=d>text</div></body></html>");
@@ -191,12 +219,13 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 }
 
 // The wait hears of the change from the page itself: an element shown in a frame for a moment only
-// is seen, where any poll of the page could fall between its coming and going.
+// is seen, where any poll of the page could fall between its coming and going. It comes late enough
+// for the wait to be under way on a slow machine.
 TEST_F(ActionsTest, WaitInAFrameSeesAnElementThatIsThereOnlyForAMoment)
 {
     server.add_page("/blink.html",
         "<html><body><script>setTimeout(() => { const p = document.createElement('p'); p.id = 'blink';"
-        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 300)"
+        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 2000)"
         "</script></body></html>");
     open("/blink-frames.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"

@@ -45,6 +45,11 @@ public:
     {
         m_inner.fill(frame, query, value, limit);
     }
+    QString fill_and_leave(const FramePath &frame, const ElementQuery &query, const QString &value, const QString &key,
+        TimeoutMs limit) override
+    {
+        return m_inner.fill_and_leave(frame, query, value, key, limit);
+    }
     void check(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
         m_inner.check(frame, query, limit);

@@ -1156,11 +1156,13 @@
 
     const SCROLL_ALIGNMENTS = ['end', 'center', 'start'];
 
-    // The single element of the latest `resolve`, handed out once by `takeResolved`, the call sent right
-    // after it. It never outlives that pair, so nothing found in one operation is reused by the next.
-    // A waiting `resolve` settles later: `takeResolved` waits for it.
-    let resolvedElement = null;
-    let resolving = null;
+    // Each `resolve` keeps what it found in a record of its own: {element, previous, settled}.
+    // `takeResolved`, the call sent right after it, hands out that record's single element once it has
+    // settled. A record never outlives that pair, so nothing found in one operation is reused by the
+    // next, and a wait its caller gave up on cannot hand its element to a later one.
+    let latestRecord = null;
+    // Ends the pending wait early, when a new `resolve` comes.
+    let cancelWait = null;
 
     // Changes no mutation shows (style sheets, images, fonts and other layout) are seen this often.
     const RECHECK_MS = 50;
@@ -1187,6 +1189,7 @@
                 if (done)
                     return;
                 done = true;
+                cancelWait = null;
                 observer.disconnect();
                 clearInterval(recheck);
                 clearTimeout(giveUp);
@@ -1200,13 +1203,16 @@
             observer.observe(document, {subtree: true, childList: true, attributes: true, characterData: true});
             recheck = setInterval(check, RECHECK_MS);
             giveUp = setTimeout(() => finish(false), ms);
+            cancelWait = () => finish(false);
         });
     }
 
     // What `resolve` reports about the single element, after the count and previews.
-    function resolveDetails(element, options, result) {
+    function resolveDetails(element, options, result, record) {
         if (options.frameOwner)
             result.frameOwner = engine.isFrameOwner(element);
+        if (record.previous)
+            result.samePrevious = element === record.previous;
         if (options.visible)
             result.visible = engine.isVisible(element);
         if (options.readChecked)
@@ -1249,22 +1255,26 @@
         // promise). With no match, `unless` (a condition) is read too, as `unlessHolds`. Errors the
         // caller reports after logging the resolution come back as data.
         // With `waitMs`, the call settles only once the query's wait is over (resolutionSettled) or
-        // after that many milliseconds, and then reports as without it.
-        resolve: (chain, options) => {
-            resolvedElement = null;
-            resolving = null;
+        // after that many milliseconds, and then reports as without it. With `previous` (an element),
+        // a single match reports `samePrevious`: whether it is that element.
+        resolve: (chain, options, previous) => {
+            const record = {element: null, previous: previous || null, settled: null};
+            latestRecord = record;
+            if (cancelWait)
+                cancelWait();
             if (!(options.waitMs > 0))
-                return engine.resolveNow(chain, options);
+                return (record.settled = engine.resolveNow(chain, options, record));
             let found = [];
             const settled = withCache(() => resolutionSettled((found = runQuery(chain, null)), options));
             if (settled())
-                return engine.resolveNow(chain, options, found);
-            resolving = whenSettled(settled, options.waitMs).then(() => engine.resolveNow(chain, options));
-            return resolving;
+                return (record.settled = engine.resolveNow(chain, options, record, found));
+            record.settled =
+                whenSettled(settled, options.waitMs).then(() => engine.resolveNow(chain, options, record));
+            return record.settled;
         },
 
         // `elements`: the chain's matches when the caller has just run it.
-        resolveNow: withCache((chain, options, elements) => {
+        resolveNow: withCache((chain, options, record, elements) => {
             elements = elements || engine.query(chain, null);
             const result = engine.summary(elements);
             if (elements.length === 0 && options.unless)
@@ -1272,14 +1282,14 @@
             if (elements.length !== 1)
                 return result;
             const element = elements[0];
-            resolvedElement = element;
+            record.element = element;
             if (!options.stable)
-                return withCache(resolveDetails)(element, options, result);
+                return withCache(resolveDetails)(element, options, result, record);
             return engine.waitForStable(element).then((stable) => {
                 result.stable = stable;
                 if (stable === 'done')
                     result.states = engine.checkStates(element, options.states || []);
-                return resolveDetails(element, options, result);
+                return resolveDetails(element, options, result, record);
             });
         }),
 
@@ -1290,12 +1300,17 @@
             return anyVisible(condition.visible) && !condition.noneVisible.some(anyVisible);
         }),
 
-        takeResolved: () => Promise.resolve(resolving).then(() => {
-            const element = resolvedElement;
-            resolvedElement = null;
-            resolving = null;
-            return element;
-        }),
+        takeResolved: () => {
+            const record = latestRecord;
+            latestRecord = null;
+            if (!record)
+                return null;
+            return Promise.resolve(record.settled).then(() => {
+                const element = record.element;
+                record.element = null;
+                return element;
+            });
+        },
 
         checkStates: withCache((element, states) => {
             if (!element || !element.isConnected)
@@ -1363,7 +1378,13 @@
             next(count);
         }),
 
-        viewportSize: () => ({width: window.innerWidth, height: window.innerHeight}),
+        // The viewport, and with `owner` (a frame element of this document) its content offset too.
+        viewportSize: (owner) => {
+            const size = {width: window.innerWidth, height: window.innerHeight};
+            if (owner)
+                size.ownerOffset = engine.frameOwnerContentOffset(owner);
+            return size;
+        },
 
         frameOwnerContentOffset: (owner) => {
             const rect = owner.getBoundingClientRect();
