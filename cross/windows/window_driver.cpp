@@ -9,6 +9,7 @@
 //   key NAME                 tab, return, space, escape, down, up, home, end, backspace, delete,
 //                            ctrl+a, ctrl+c
 //   clipboard                prints the clipboard's text, UTF-8
+//   repaint TITLE            has the window paint itself anew (where a closed box was, before a capture)
 //   watch-hung TITLE FILE    asks IsHungAppWindow about the window every 250 ms until FILE exists,
 //                            then prints "polls N hung M" (polls made while the window existed)
 #include <windows.h>
@@ -151,6 +152,15 @@ void click(const std::wstring &title, int x, int y)
     send({ down, up });
 }
 
+void repaint(const std::wstring &title)
+{
+    HWND window = visible_window(title);
+    if (window == nullptr)
+        fail(L"no window \"" + title + L"\" to repaint");
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(200);
+}
+
 void print_clipboard()
 {
     std::wstring text;
@@ -203,6 +213,8 @@ int wmain(int argc, wchar_t **argv)
             type_text(take(i));
         } else if (action == L"key") {
             press_named(take(i));
+        } else if (action == L"repaint") {
+            repaint(take(i));
         } else if (action == L"clipboard") {
             print_clipboard();
         } else if (action == L"watch-hung") {

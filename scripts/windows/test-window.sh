@@ -5,8 +5,7 @@
 # 127.0.0.1:80, inside a network namespace with loopback only, and the window is driven with real
 # input by cross/windows/window_driver.cpp, which also asks Windows whether the window is hung.
 #   test-window.sh [ZIP] [CROSS-BUILD-FOLDER] [WINDOWS-BUILD-FOLDER]
-# With TAVELIN_WINDOWS_SHOT=FILE.xwd it keeps a capture of the screen with the window and its "완료"
-# box after the run.
+# With TAVELIN_WINDOWS_SHOT=FILE.xwd it keeps a capture of the screen with the window after its run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -142,11 +141,13 @@ wait "$watcher" || fail "the hung-window watch failed"
 read -r _ polls _ hung < <(tr -d '\r' <watch.out)
 [ "$hung" -eq 0 ] || fail "IsHungAppWindow said hung $hung times in $polls polls during the run"
 [ "$polls" -ge $((took * 2)) ] || fail "only $polls polls of IsHungAppWindow in $took s"
+drive key return gone 완료 10 || fail "the \"완료\" box did not close"
 if [ -n "$shot" ]; then
-    sleep 3 # the box's first paint, slow on a busy machine
+    # Without a window manager nothing repaints where the box was by itself.
+    drive repaint "$title"
+    sleep 1
     xwd -root -silent >"$shot"
 fi
-drive key return gone 완료 10 || fail "the \"완료\" box did not close"
 
 iconv -f UTF-8 -t UTF-8 window.out >/dev/null 2>&1 || fail "the window's standard output is not valid UTF-8"
 ! grep -qF "$admin_password" window.out window.err || fail "the administrator's password reached the output"
