@@ -293,6 +293,8 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
             ::_exit(127);
         // Whatever else our process holds without FD_CLOEXEC (a caller's descriptors) stays here.
         close_descriptors_from(5, child_status);
+        // tavelin-cli ignores SIGPIPE for itself; the browser starts with the default like any program.
+        ::signal(SIGPIPE, SIG_DFL);
         ::execve(path, argv.data(), envp.data());
         const int code = errno;
         [[maybe_unused]] const ssize_t ignored = ::write(child_status, &code, sizeof code);

@@ -9,6 +9,8 @@ enum CliExitStatus {
     exit_input_problem = 2, // nothing was started
     exit_timeout = 3, // a printer's run timed out, and none failed otherwise
     exit_stopped = 130, // the operator stopped with Ctrl+C, as a shell reports a process it interrupted
+    exit_output_closed = 141, // the reader of standard output went away; the run stopped as on Ctrl+C
+    exit_signal_base = 128, // + SIGTERM or SIGHUP: ended at once
 };
 
 } // namespace tavelin

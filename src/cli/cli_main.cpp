@@ -6,6 +6,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_exit_status.h"
+#include "cli/cli_log.h"
 #include "cli/cli_output.h"
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
@@ -17,9 +18,9 @@
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
 #include "cli/progress_lines.h"
+#include "cli/termination_stop.h"
 #include "console/csv_items.h"
 #include "console/items_file.h"
-#include "console/stdout_log.h"
 #include "platform/standard_streams.h"
 
 namespace tavelin {
@@ -86,15 +87,16 @@ void keep_failure_screenshot(
 int run_all(const QStringList &printers, const RunRequest &request, const std::optional<QString> &screenshot_dir,
     const RegisterFunction &register_items)
 {
-    StdoutLog log;
+    StopRequest stop;
+    CliLog log(stop);
     // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
     const bool one_stream = platform::standard_streams_share_file();
     const auto report_failure = [one_stream](const QString &failure) {
         if (!one_stream)
             print_error(failure);
     };
-    StopRequest stop;
     const InterruptStop interrupts(stop);
+    const TerminationStop terminations(stop);
     ProgressLines progress_lines(log);
     const auto run_one = [&](const QString &address) {
         RunRequest one = request;
@@ -103,7 +105,12 @@ int run_all(const QStringList &printers, const RunRequest &request, const std::o
         keep_failure_screenshot(screenshot_dir, address, outcome, log);
         return outcome;
     };
-    return printer_runs_exit_status(run_printers(printers, run_one, log, report_failure, &stop));
+    const int status = printer_runs_exit_status(run_printers(printers, run_one, log, report_failure, &stop));
+    if (const int ended_by = TerminationStop::received()) {
+        log.log(text::terminated);
+        return exit_signal_base + ended_by;
+    }
+    return log.pipe_closed() ? exit_output_closed : status;
 }
 
 int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable,

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -314,6 +317,62 @@ TEST_F(CliE2e, SecondCtrlCEndsAtOnceAndLeavesNothing)
     EXPECT_TRUE(messages(result).contains(QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)")))
         << result.out.toStdString();
     expect_clean();
+}
+
+// `tavelin-cli … | head -N`: once the reader has gone, the item in progress is finished and the
+// console signed out, as on Ctrl+C. Five lines end during the sign-in, twenty-five inside the first
+// item or right after it.
+TEST_F(CliE2e, AClosedOutputStopsAfterTheItemSignsOutAndExits141)
+{
+    struct Case
+    {
+        int lines;
+        int min_entries;
+        int max_entries;
+    };
+    for (const Case c : { Case { 5, 0, 0 }, Case { 25, 1, 2 } }) {
+        SimProcess sim(quick);
+        ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TAVELIN_ADMIN_PASSWORD"), QString());
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("bash"),
+            QStringList { QStringLiteral("-c"),
+                QStringLiteral("\"$0\" \"$@\" | head -%1; exit ${PIPESTATUS[0]}").arg(c.lines), cli_program() }
+                + options(sim.address(), csv_file(four_items_csv)));
+        shell.closeWriteChannel();
+        ASSERT_TRUE(shell.waitForFinished(180000));
+        const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+
+        EXPECT_EQ(shell.exitCode(), 141) << c.lines << ": " << shell.readAllStandardError().toStdString();
+        EXPECT_EQ(out.count(QLatin1Char('\n')), c.lines);
+        const QJsonObject state = sim.state();
+        const qsizetype entries = state.value(QStringLiteral("entries")).toArray().size();
+        EXPECT_GE(entries, c.min_entries) << c.lines;
+        EXPECT_LE(entries, c.max_entries) << c.lines;
+        EXPECT_EQ(state.value(QStringLiteral("sign_outs")).toInt(), 1) << c.lines;
+        EXPECT_EQ(state.value(QStringLiteral("wizards_open")).toInt(), 0) << c.lines;
+        expect_clean();
+    }
+}
+
+TEST_F(CliE2e, TermAndHangUpEndAtOnceLeaveNothingAndExitWithTheSignal)
+{
+    for (const int signal : { SIGTERM, SIGHUP }) {
+        SimProcess sim(quick);
+        ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+        LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+        ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
+        cli.send(signal);
+        const CliResult result = cli.finish(10000);
+
+        EXPECT_EQ(result.exit_code, 128 + signal) << result.out.toStdString() << result.err.toStdString();
+        EXPECT_EQ(sim.state().value(QStringLiteral("sign_outs")).toInt(), 0);
+        EXPECT_EQ(messages(result).value(messages(result).size() - 1), QStringLiteral("중단됨"))
+            << result.out.toStdString();
+        expect_clean();
+    }
 }
 
 TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)

@@ -37,6 +37,11 @@ CliResult run_cli_process(const QStringList &arguments, const QByteArray &input,
 
 } // namespace
 
+QString cli_program()
+{
+    return QStringLiteral(TAVELIN_CLI_PATH);
+}
+
 CliResult run_cli(const QStringList &arguments, const QString *admin_pw, int timeout_ms)
 {
     return run_cli_with_input(arguments, {}, admin_pw, timeout_ms);

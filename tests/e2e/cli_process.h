@@ -16,6 +16,9 @@ struct CliResult
 
 // Runs tavelin-cli with `arguments`, standard input a pipe (never a terminal), and
 // TAVELIN_ADMIN_PASSWORD set to `admin_pw` when given.
+// The tavelin-cli under test.
+QString cli_program();
+
 CliResult run_cli(const QStringList &arguments, const QString *admin_pw = nullptr, int timeout_ms = 180000);
 // The same with `input` written to standard input before it is closed.
 CliResult run_cli_with_input(

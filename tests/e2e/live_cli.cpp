@@ -44,6 +44,11 @@ void LiveCli::interrupt()
     ::kill(static_cast<pid_t>(m_process->processId()), SIGINT);
 }
 
+void LiveCli::send(int signal)
+{
+    ::kill(static_cast<pid_t>(m_process->processId()), signal);
+}
+
 CliResult LiveCli::finish(int timeout_ms)
 {
     CliResult result;

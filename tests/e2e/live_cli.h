@@ -23,6 +23,7 @@ public:
     bool wait_for_output(const QString &text, int timeout_ms);
     // A SIGINT to the process alone, as `kill -INT` sends it.
     void interrupt();
+    void send(int signal);
     qint64 pid() const { return m_process->processId(); }
     // Waits up to timeout_ms for the end; exit_code stays -1 when it did not end or was killed by a signal.
     CliResult finish(int timeout_ms);
