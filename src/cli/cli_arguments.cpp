@@ -8,7 +8,19 @@ namespace text = cli_text;
 
 namespace {
 
-enum class Option { Printer, AdminId, Items, Headful, PasswordStdin, FailureScreenshot, Help, Version };
+enum class Option {
+    Printer,
+    AdminId,
+    Items,
+    Jobs,
+    Report,
+    Check,
+    Headful,
+    PasswordStdin,
+    FailureScreenshot,
+    Help,
+    Version
+};
 
 struct OptionName
 {
@@ -21,6 +33,9 @@ constexpr OptionName option_names[] = {
     { u"--printer", Option::Printer, true },
     { u"--admin-id", Option::AdminId, true },
     { u"--items", Option::Items, true },
+    { u"--jobs", Option::Jobs, true },
+    { u"--report", Option::Report, true },
+    { u"--check", Option::Check, false },
     { u"--headful", Option::Headful, false },
     { u"--password-stdin", Option::PasswordStdin, false },
     { u"--failure-screenshot", Option::FailureScreenshot, true },
@@ -57,6 +72,13 @@ bool store(CliOptions &options, const OptionName &entry, const QString &value, Q
         return set_once(options.admin_id);
     case Option::Items:
         return set_once(options.items_path);
+    case Option::Jobs:
+        return set_once(options.jobs);
+    case Option::Report:
+        return set_once(options.report_path);
+    case Option::Check:
+        options.check = true;
+        return true;
     case Option::Headful:
         options.headful = true;
         return true;

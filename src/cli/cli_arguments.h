@@ -13,6 +13,9 @@ struct CliOptions
     QStringList printers; // in the order given
     std::optional<QString> admin_id;
     std::optional<QString> items_path;
+    std::optional<QString> jobs; // as given; read by read_jobs
+    std::optional<QString> report_path;
+    bool check = false;
     std::optional<QString> failure_screenshot_dir; // where a failed run's screenshot is written
     bool headful = false;
     bool password_stdin = false;

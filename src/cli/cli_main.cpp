@@ -11,6 +11,7 @@
 #include "cli/cli_texts.h"
 #include "cli/csv_input_check.h"
 #include "cli/failure_screenshot_file.h"
+#include "cli/fleet_output.h"
 #include "cli/help_text.h"
 #include "cli/interrupt_stop.h"
 #include "cli/password_prompt.h"
@@ -18,6 +19,8 @@
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
 #include "cli/progress_lines.h"
+#include "cli/report_csv.h"
+#include "cli/report_file.h"
 #include "cli/termination_stop.h"
 #include "console/csv_items.h"
 #include "console/items_file.h"
@@ -30,6 +33,7 @@ namespace text = cli_text;
 namespace {
 
 constexpr std::size_t password_line_limit = 4096;
+constexpr int max_jobs = 16;
 
 // The trimmed addresses, or a problem: none given, one that is no address, or one given twice.
 QString read_printers(const QStringList &given, QStringList &printers)
@@ -84,52 +88,94 @@ void keep_failure_screenshot(
     log.log(path.isEmpty() ? text::log_screenshot_not_saved.arg(*dir) : text::log_screenshot_saved.arg(path));
 }
 
-int run_all(const QStringList &printers, const RunRequest &request, const std::optional<QString> &screenshot_dir,
-    const RegisterFunction &register_items)
+// --jobs as a number of printers at a time; 1 when not given.
+QString read_jobs(const std::optional<QString> &given, int &jobs)
 {
-    StopRequest stop;
-    CliLog log(stop);
-    // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
-    const bool one_stream = platform::standard_streams_share_file();
-    const auto report_failure = [one_stream](const QString &failure) {
-        if (!one_stream)
-            print_error(failure);
-    };
-    const InterruptStop interrupts(stop);
-    const TerminationStop terminations(stop);
-    ProgressLines progress_lines(log);
-    const auto run_one = [&](const QString &address) {
-        RunRequest one = request;
-        one.ip = address;
-        RunOutcome outcome = run_command(one, register_items, log, { &stop, &progress_lines });
-        keep_failure_screenshot(screenshot_dir, address, outcome, log);
-        return outcome;
-    };
-    const int status = printer_runs_exit_status(run_printers(printers, run_one, log, report_failure, &stop));
-    if (const int ended_by = TerminationStop::received()) {
-        log.log(text::terminated);
-        return exit_signal_base + ended_by;
-    }
-    return log.pipe_closed() ? exit_output_closed : status;
+    if (!given)
+        return {};
+    bool ok = false;
+    jobs = given->trimmed().toInt(&ok);
+    if (!ok || jobs < 1 || jobs > max_jobs)
+        return text::bad_jobs.arg(*given);
+    return {};
 }
 
-int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable,
-    const RegisterFunction &register_items)
+// Whatever the runs ended with, a report that could not be written is a failure of its own.
+int with_report(
+    int status, const CliOptions &options, const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items)
 {
-    QStringList printers;
-    CsvItems items;
+    if (!options.report_path)
+        return status;
+    const QString problem = write_report_file(*options.report_path, report_csv(runs, task, items));
+    if (problem.isEmpty())
+        return status;
+    print_error(problem);
+    return status == exit_success || status == exit_timeout || status == exit_sign_in_problem ? exit_failure : status;
+}
+
+int run_all(const QStringList &printers, int jobs, const RunRequest &request, const CliOptions &options,
+    const CsvItems &items, const CliRuns &runs)
+{
+    StopRequest stop;
+    CliLog cli_log(stop);
+    // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
+    const bool one_stream = platform::standard_streams_share_file();
+    FleetOutput output(cli_log, [one_stream](const QString &failure) {
+        if (!one_stream)
+            print_error(failure);
+    });
+    const InterruptStop interrupts(stop);
+    const TerminationStop terminations(stop);
+    const PrinterTask task = options.check ? PrinterTask::Check : PrinterTask::Register;
+    const auto run_one = [&](const QString &address, ProgressLog &log) {
+        RunRequest one = request;
+        one.ip = address;
+        ProgressLines progress_lines(log);
+        const RunControl control { &stop, &progress_lines };
+        RunOutcome outcome = options.check ? check_command(one, runs.check, log, control)
+                                           : run_command(one, runs.register_items, log, control);
+        keep_failure_screenshot(options.failure_screenshot_dir, address, outcome, log);
+        return outcome;
+    };
+    const std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
+    // The report first: whatever becomes of the summary's lines, the file is there.
+    const int status = with_report(printer_runs_exit_status(done), options, done, task, items);
+    log_printer_summary(done, task, cli_log);
+    if (const int ended_by = TerminationStop::received()) {
+        cli_log.log(text::terminated);
+        return exit_signal_base + ended_by;
+    }
+    return cli_log.pipe_closed() ? exit_output_closed : status;
+}
+
+// Everything that can be checked before a printer is touched; the first problem, or nothing.
+// `request` gets the administrator ID and the rows, without the password.
+QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, CsvItems &items, RunRequest &request)
+{
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
         problem = text::no_admin_id;
     if (problem.isEmpty())
+        problem = read_jobs(options.jobs, jobs);
+    if (problem.isEmpty() && !options.check)
         problem = read_items(options.items_path, items);
-    RunRequest request { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows.values(),
-        options.headful };
-    if (problem.isEmpty())
+    request = { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows.values(), options.headful };
+    if (problem.isEmpty() && !options.check)
         problem = csv_input_problem(request, items);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
         problem = text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
-    if (!problem.isEmpty()) {
+    if (problem.isEmpty() && options.report_path)
+        problem = report_file_problem(*options.report_path);
+    return problem;
+}
+
+int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable, const CliRuns &runs)
+{
+    QStringList printers;
+    int jobs = 1;
+    CsvItems items;
+    RunRequest request;
+    if (const QString problem = first_problem(options, printers, jobs, items, request); !problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
     }
@@ -140,12 +186,12 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
         return exit_input_problem;
     }
     request.admin_pw = *password.password;
-    return run_all(printers, request, options.failure_screenshot_dir, register_items);
+    return run_all(printers, jobs, request, options, items, runs);
 }
 
 } // namespace
 
-int cli_main(const QStringList &arguments, const RegisterFunction &register_items)
+int cli_main(const QStringList &arguments, const CliRuns &runs)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
     const std::optional<QByteArray> password_variable = take_password_variable();
@@ -167,7 +213,7 @@ int cli_main(const QStringList &arguments, const RegisterFunction &register_item
         return exit_success;
     }
     try {
-        return checked_run(parsed.options, password_variable, register_items);
+        return checked_run(parsed.options, password_variable, runs);
     } catch (const std::exception &error) {
         // The run command catches what happens in a run; this is the log's own failure around it.
         print_error(QString::fromUtf8(error.what()));

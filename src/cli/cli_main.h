@@ -6,9 +6,16 @@
 
 namespace tavelin {
 
+// What tavelin-cli runs on each printer: a registration, or the sign-in check of --check.
+struct CliRuns
+{
+    RegisterFunction register_items;
+    CheckFunction check;
+};
+
 // tavelin-cli from its arguments (without the program's name) to its exit status: the options,
-// the printer addresses, the items file and the password are checked before anything starts, then
-// each printer gets its own run of `register_items`.
-int cli_main(const QStringList &arguments, const RegisterFunction &register_items);
+// the printer addresses, the items file, the report's place and the password are checked before
+// anything starts, then each printer gets its own run.
+int cli_main(const QStringList &arguments, const CliRuns &runs);
 
 } // namespace tavelin

@@ -25,6 +25,9 @@ inline const QString items_problem = QStringLiteral("%1: %2"); // path, the read
 inline const QString item_line = QStringLiteral(" (CSV %1행)");
 inline const QString port_out_of_range = QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: %1");
 
+inline const QString bad_jobs = QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: %1");
+inline const QString report_unwritable = QStringLiteral("보고서 파일을 쓸 수 없습니다: %1 (%2)"); // path, reason
+
 inline const QString no_password
     = QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력");
 inline const QString stdin_no_line = QStringLiteral("--password-stdin: 표준 입력에 관리자 암호가 없습니다.");
@@ -46,5 +49,8 @@ inline const QString summary_header = QStringLiteral("===== 프린터별 결과 
 inline const QString summary_line = QStringLiteral("%1: %2 — %3"); // address, outcome, counts
 inline const QString summary_not_started = QStringLiteral("%1: 시작 안 함 (중지)"); // address
 inline const QString printer_failure = QStringLiteral("%1: %2"); // address, the run's text
+inline const QString not_started = QStringLiteral("시작하지 않음");
+inline const QString summary_check_success = QStringLiteral("%1: %2"); // address, "접속 확인 성공"
+inline const QString line_printer = QStringLiteral("%1: "); // address, before each line of its run
 
 } // namespace tavelin::cli_text

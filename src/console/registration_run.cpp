@@ -70,11 +70,22 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
     }
 }
 
-// Signs in, registers every item with a refresh after each, and signs out.
-void register_on_page(automation::Page &page, const QString &ip, const QString &admin_id, const QString &admin_pw,
-    const std::vector<RegistrationItem> &rows, ProgressLog &log, RunProgress &progress)
+// Signs in, hands the console to `work`, and signs out.
+void signed_in(automation::Page &page, const QString &ip, const QString &admin_id, const QString &admin_pw,
+    ProgressLog &log, RunProgress &progress, const std::function<void(const ConsoleFrames &)> &work)
 {
     const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
+    work(frames);
+    if (progress.abandon_requested())
+        throw ConsoleFailure(run_text::log_abandoned);
+    progress.begin_sign_out(log);
+    ricoh_logout(frames.header_frame, log);
+}
+
+// Every item in order, a refresh after each; a stop is heard before each.
+void register_each(
+    const ConsoleFrames &frames, const std::vector<RegistrationItem> &rows, ProgressLog &log, RunProgress &progress)
+{
     for (std::size_t i = 0; i < rows.size(); ++i) {
         // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
         if (progress.abandon_requested())
@@ -88,10 +99,6 @@ void register_on_page(automation::Page &page, const QString &ip, const QString &
         click_refresh_and_wait(frames.work_frame, log);
         progress.item_registered(i);
     }
-    if (progress.abandon_requested())
-        throw ConsoleFailure(run_text::log_abandoned);
-    progress.begin_sign_out(log);
-    ricoh_logout(frames.header_frame, log);
 }
 
 QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationItem> &rows)
@@ -102,15 +109,12 @@ QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationIt
     return secrets;
 }
 
-} // namespace
-
-void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
-    ProgressLog &log, RunProgress &progress)
+// Starts the browser, hands one page of a new context to `on_page`, and closes the browser. A
+// failure first leaves what the page showed, `secrets` masked, in `progress`.
+void with_console_page(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, bool headful,
+    const QStringList &secrets, ProgressLog &log, RunProgress &progress,
+    const std::function<void(automation::Page &)> &on_page)
 {
-    if (rows.empty())
-        throw ConsoleFailure(text::no_items);
-
     const BrowserChoice browser = locate_browser();
     if (!browser.found())
         throw ConsoleFailure(text::no_browser);
@@ -126,16 +130,40 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
 
     try {
-        register_on_page(page, ip, admin_id, admin_pw, rows, log, progress);
+        on_page(page);
     } catch (...) {
         // Before the browser closes: with the browser hidden, this is all the operator sees of it.
         if (!progress.abandon_requested())
-            progress.note_failure_screenshot(page.screenshot(secrets_of(admin_pw, rows), screenshot_ms));
+            progress.note_failure_screenshot(page.screenshot(secrets, screenshot_ms));
         throw;
     }
 
     context.close();
     launched.close();
+}
+
+} // namespace
+
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
+    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
+    ProgressLog &log, RunProgress &progress)
+{
+    if (rows.empty())
+        throw ConsoleFailure(text::no_items);
+    with_console_page(start_automation, locate_browser, headful, secrets_of(admin_pw, rows), log, progress,
+        [&](automation::Page &page) {
+            signed_in(page, ip, admin_id, admin_pw, log, progress,
+                [&](const ConsoleFrames &frames) { register_each(frames, rows, log, progress); });
+        });
+}
+
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
+    const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log, RunProgress &progress)
+{
+    with_console_page(
+        start_automation, locate_browser, headful, { admin_pw }, log, progress, [&](automation::Page &page) {
+            signed_in(page, ip, admin_id, admin_pw, log, progress, [](const ConsoleFrames &) {});
+        });
 }
 
 } // namespace tavelin

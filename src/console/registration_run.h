@@ -28,4 +28,8 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
     ProgressLog &log, RunProgress &progress);
 
+// The same steps without the items: sign in, wait for the address book, sign out.
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
+    const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log, RunProgress &progress);
+
 } // namespace tavelin

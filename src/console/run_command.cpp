@@ -47,12 +47,14 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
 
 // The first problem of the submitted input.
 std::optional<InputProblem> first_input_problem(
-    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items)
+    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items, bool items_needed = true)
 {
     if (ip.isEmpty())
         return whole_input_problem(text::no_printer);
     if (admin_id.isEmpty())
         return whole_input_problem(text::no_admin_id);
+    if (!items_needed)
+        return std::nullopt;
     if (items.empty())
         return whole_input_problem(text::no_items);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -136,6 +138,27 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
     }
 }
 
+// The hints (sign-in, an unreachable printer) and the result line after the text of a run that did
+// not succeed.
+void complete_failure_text(RunOutcome &outcome, const RunProgress &progress, const QString &result)
+{
+    if (outcome.kind == RunOutcome::Kind::Success)
+        return;
+    outcome.sign_in_not_taken = progress.sign_in_not_taken();
+    for (const QString &hint : progress.hints())
+        outcome.text += QStringLiteral("\n\n") + hint;
+    if (!result.isEmpty())
+        outcome.text += QStringLiteral("\n\n") + result;
+}
+
+void keep_failure_screenshot(RunOutcome &outcome, const RunProgress &progress)
+{
+    if (progress.failure_screenshot().isEmpty())
+        return;
+    outcome.failure_screenshot = progress.failure_screenshot();
+    outcome.failed_at = QDateTime::currentDateTime();
+}
+
 std::vector<ItemStatus> statuses_of(const std::vector<ItemOutcome> &items)
 {
     std::vector<ItemStatus> statuses;
@@ -186,21 +209,38 @@ RunOutcome run_command(
     RunProgress progress(rows, control);
     RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
     progress.report_final();
-    if (!progress.failure_screenshot().isEmpty()) {
-        outcome.failure_screenshot = progress.failure_screenshot();
-        outcome.failed_at = QDateTime::currentDateTime();
-    }
+    keep_failure_screenshot(outcome, progress);
     const std::vector<ItemStatus> statuses = progress.statuses();
     for (std::size_t i = 0; i < items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
 
     const QString result = outcome.result_line();
     log.log(result);
-    if (outcome.kind != RunOutcome::Kind::Success) {
-        for (const QString &hint : progress.hints())
-            outcome.text += QStringLiteral("\n\n") + hint;
-        outcome.text += QStringLiteral("\n\n") + result;
+    complete_failure_text(outcome, progress, result);
+    return outcome;
+}
+
+RunOutcome check_command(const RunRequest &request, const CheckFunction &check, ProgressLog &log, RunControl control)
+{
+    const QString ip = request.ip.trimmed();
+    const QString admin_id = request.admin_id.trimmed();
+    if (std::optional<InputProblem> problem = first_input_problem(ip, admin_id, {}, false))
+        return outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
+
+    log.log(text::check_header);
+    log.log(text::log_printer.arg(ip));
+
+    RunProgress progress({}, control);
+    RunOutcome outcome;
+    try {
+        check(ip, admin_id, request.admin_pw, request.headful, log, progress);
+        log.log(text::log_check_success);
+        outcome = outcome_of(RunOutcome::Kind::Success, text::title_done, text::check_success);
+    } catch (...) {
+        outcome = progress.abandon_requested() ? abandoned(log) : failure_outcome(log);
     }
+    keep_failure_screenshot(outcome, progress);
+    complete_failure_text(outcome, progress, {});
     return outcome;
 }
 

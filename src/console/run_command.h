@@ -23,6 +23,10 @@ namespace tavelin {
 using RegisterFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
     const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress)>;
 
+// Signs in, waits for the address book and signs out, registering nothing; raises as a run does.
+using CheckFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
+    bool headful, ProgressLog &log, RunProgress &progress)>;
+
 // What the operator submitted, untrimmed.
 struct RunRequest
 {
@@ -57,6 +61,7 @@ struct RunOutcome
     QString text; // what the operator is shown
     std::vector<ItemOutcome> items; // one per collected item, once a run has started
     std::optional<ProblemField> problem_field; // an input problem of one row
+    bool sign_in_not_taken = false; // the run failed while the console still showed itself signed out
     // A failure or time-out after the page was open: what the console showed then (PNG), and when.
     QByteArray failure_screenshot;
     QDateTime failed_at;
@@ -77,5 +82,10 @@ std::optional<RunOutcome> input_problem(const RunRequest &request);
 // request, looked at before each item, and the observer that follows the run as it goes.
 RunOutcome run_command(
     const RunRequest &request, const RegisterFunction &register_items, ProgressLog &log, RunControl control = {});
+
+// The sign-in check of one printer, as the run command runs a registration: the printer and the
+// administrator ID are checked (the rows are not), then header lines, the check, and the outcome line.
+RunOutcome check_command(
+    const RunRequest &request, const CheckFunction &check, ProgressLog &log, RunControl control = {});
 
 } // namespace tavelin

@@ -29,6 +29,10 @@ inline const QString log_stop_requested = QStringLiteral("중지 요청: 현재 
 inline const QString log_stopped = QStringLiteral("⏹ 중지됨 (로그아웃 포함)");
 inline const QString log_abandoned = QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)");
 
+inline const QString check_header = QStringLiteral("========== 접속 확인 시작 ==========");
+inline const QString check_success = QStringLiteral("접속 확인 성공");
+inline const QString log_check_success = QStringLiteral("✅ 접속 확인 성공");
+
 inline const QString done_text = QStringLiteral("FTP 등록 완료!\n프린터: %1\n인원: %2명\n로그아웃까지 완료");
 inline const QString timeout_text = QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n%1");
 inline const QString browser_gone_text = QStringLiteral("브라우저가 예기치 않게 종료되었습니다: %1");

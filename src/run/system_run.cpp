@@ -8,9 +8,9 @@ namespace tavelin {
 
 namespace {
 
-void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, const QString &admin_id,
-    const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
-    RunProgress &progress)
+// Runs `run` with the product's engine starter, whose waits keep the window painted and hear a stop.
+void with_engine(const std::function<void()> &idle_hook, ProgressLog &log, RunProgress &progress,
+    const std::function<void(const AutomationStarter &)> &run)
 {
     cdp::CdpAutomation *engine = nullptr;
     // The engine's waits are where a stop is heard at once and where ending at once takes effect.
@@ -26,7 +26,16 @@ void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, 
         engine = started.get();
         return started;
     };
-    run_register(start, find_system_browser, ip, admin_id, admin_pw, rows, headful, log, progress);
+    run(start);
+}
+
+void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, const QString &admin_id,
+    const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
+    RunProgress &progress)
+{
+    with_engine(idle_hook, log, progress, [&](const AutomationStarter &start) {
+        run_register(start, find_system_browser, ip, admin_id, admin_pw, rows, headful, log, progress);
+    });
 }
 
 } // namespace
@@ -35,6 +44,16 @@ void run_register(const QString &ip, const QString &admin_id, const QString &adm
     const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress)
 {
     run_with_engine({}, ip, admin_id, admin_pw, rows, headful, log, progress);
+}
+
+CheckFunction system_check_function()
+{
+    return [](const QString &ip, const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log,
+               RunProgress &progress) {
+        with_engine({}, log, progress, [&](const AutomationStarter &start) {
+            run_check(start, find_system_browser, ip, admin_id, admin_pw, headful, log, progress);
+        });
+    };
 }
 
 RegisterFunction system_register_function(std::function<void()> idle_hook)

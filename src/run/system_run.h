@@ -19,4 +19,7 @@ void run_register(const QString &ip, const QString &admin_id, const QString &adm
 // `idle_hook` runs at least every 50 ms while the engine waits (the window keeps itself painted).
 RegisterFunction system_register_function(std::function<void()> idle_hook = {});
 
+// The sign-in check of the product, the same steps and limits as its run.
+CheckFunction system_check_function();
+
 } // namespace tavelin

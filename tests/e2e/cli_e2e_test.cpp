@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cli_process.h"
+#include "closed_port.h"
 #include "e2e_fixture.h"
 #include "live_cli.h"
 
@@ -28,38 +29,6 @@ const QByteArray three_items_csv = "\xEF\xBB\xBF"
 
 const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
 const QByteArray two_items_csv = header + "하나,192.0.2.10,21,scanner,s3cret!,s3cret!\n둘,192.0.2.11,21,scanner,,\n";
-
-// A loopback port that refuses connections for the life of the object: bound, never listening, so
-// that no other test's simulator can take it meanwhile.
-class ClosedPort final
-{
-public:
-    ClosedPort()
-        : m_socket(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
-            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~ClosedPort()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    ClosedPort(const ClosedPort &) = delete;
-    ClosedPort &operator=(const ClosedPort &) = delete;
-
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    bool open() const { return m_port > 0; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 class CliE2e : public RegistrationE2e
 {
@@ -199,6 +168,14 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "no password source", good, { printer, admin }, false, 2,
             QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력") },
+        { "too many jobs", good, { printer, admin, QStringLiteral("--jobs=17") }, true, 2,
+            QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: 17") },
+        { "no jobs", good, { printer, admin, QStringLiteral("--jobs"), QStringLiteral("0") }, true, 2,
+            QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: 0") },
+        { "a report in no folder", good, { printer, admin, QStringLiteral("--report=/nonexistent/report.csv") }, true,
+            2, QStringLiteral("보고서 파일을 쓸 수 없습니다: /nonexistent/report.csv") },
+        { "a check without an admin id", {}, { QStringLiteral("--check"), printer }, true, 2,
+            QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
             QStringLiteral("알 수 없는 옵션입니다: --password") },
         { "console unreachable", good, { QStringLiteral("--printer=CLOSED"), admin }, true, 1, QString() },

@@ -1,0 +1,240 @@
+// tavelin-cli over a fleet of simulated printers on 127.0.0.1, one simulator each:
+//   tavelin-bench-fleet [--printers 20] [--items 5] [--jobs 1,4,8] [--plain-console]
+// prints, for each --jobs value, the wall time, its ratio to the first, the peak memory (Pss) of
+// the whole process tree (tavelin-cli and its browsers) and CPU seconds per item, after checking
+// that every printer holds every item.
+//   tavelin-bench-fleet --startup N
+// compares what N printers cost at start: N browsers with a page each, or one browser with N
+// contexts of a page each (start-up time per printer, memory of the browsers).
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "cdp/cdp_automation.h"
+#include "console-sim/sim_state_client.h"
+#include "console/system_browser.h"
+#include "process_tree.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double megabytes(long long bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+class Simulator final
+{
+public:
+    explicit Simulator(const QStringList &options)
+    {
+        m_process.start(
+            QStringLiteral(TAVELIN_SIM_PATH), QStringList { QStringLiteral("--port"), QStringLiteral("0") } + options);
+        QByteArray first;
+        while (!first.contains('\n') && m_process.waitForReadyRead(10000))
+            first += m_process.readAllStandardOutput();
+        m_port = first.trimmed().toInt();
+    }
+    ~Simulator()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    int port() const { return m_port; }
+    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    int entries() const
+    {
+        return tavelin::sim::fetch_sim_state(m_port)
+            .value_or(QJsonObject())
+            .value(QStringLiteral("entries"))
+            .toArray()
+            .size();
+    }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+std::vector<std::unique_ptr<Simulator>> start_simulators(int count, const QStringList &options)
+{
+    std::vector<std::unique_ptr<Simulator>> sims;
+    for (int i = 0; i < count; ++i)
+        sims.push_back(std::make_unique<Simulator>(options));
+    return sims;
+}
+
+QString write_items(const QTemporaryDir &dir, int items)
+{
+    QByteArray csv = "name,host,port,user,pw,pw_confirm\n";
+    for (int i = 1; i <= items; ++i)
+        csv += QStringLiteral("스캔-%1,192.0.2.%1,21,scanner,pw-%1,pw-%1\n").arg(i).toUtf8();
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("items.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(csv);
+    return path;
+}
+
+struct Round
+{
+    int jobs = 1;
+    double wall = 0;
+    long long peak_pss = 0;
+    double cpu = 0;
+    int printers_right = 0;
+    int exit_code = -1;
+};
+
+Round run_round(int printers, int items, int jobs, const QStringList &console, const QString &items_path)
+{
+    const auto sims = start_simulators(printers, console);
+    QStringList arguments = { QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--admin-id=admin"),
+        QStringLiteral("--items"), items_path };
+    for (const auto &sim : sims)
+        arguments += { QStringLiteral("--printer"), sim->address() };
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVELIN_ADMIN_PASSWORD"), QString());
+    cli.setProcessEnvironment(environment);
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.setStandardErrorFile(QProcess::nullDevice());
+
+    Round round;
+    round.jobs = jobs;
+    const auto start = Clock::now();
+    cli.start(QStringLiteral(TAVELIN_CLI_PATH), arguments);
+    cli.waitForStarted(10000);
+    tavelin::bench::ProcessTree tree(static_cast<pid_t>(cli.processId()));
+    while (!cli.waitForFinished(100))
+        tree.sample();
+    round.wall = seconds_since(start);
+    round.exit_code = cli.exitCode();
+    round.peak_pss = tree.peak_pss();
+    round.cpu = tree.cpu_seconds();
+    for (const auto &sim : sims)
+        round.printers_right += sim->entries() == items ? 1 : 0;
+    return round;
+}
+
+int fleet(int printers, int items, const QList<int> &jobs_list, const QStringList &console)
+{
+    QTemporaryDir dir;
+    const QString items_path = write_items(dir, items);
+    std::printf("%d printers x %d items, one simulator each (%s)\n\n", printers, items,
+        console.isEmpty() ? "plain console" : qPrintable(console.join(QLatin1Char(' '))));
+    std::printf(
+        "| --jobs | wall time | vs --jobs %d | peak memory (Pss, whole tree) | CPU s per item | printers right |\n",
+        jobs_list.first());
+    std::printf("|---|---|---|---|---|---|\n");
+    double first_wall = 0;
+    int status = 0;
+    for (const int jobs : jobs_list) {
+        const Round round = run_round(printers, items, jobs, console, items_path);
+        if (first_wall == 0)
+            first_wall = round.wall;
+        std::printf("| %d | %.1f s | %.2f | %.0f MB | %.2f | %d of %d (exit %d) |\n", jobs, round.wall,
+            round.wall / first_wall, megabytes(round.peak_pss), round.cpu / (printers * items), round.printers_right,
+            printers, round.exit_code);
+        std::fflush(stdout);
+        if (round.printers_right != printers || round.exit_code != 0)
+            status = 1;
+    }
+    return status;
+}
+
+tavelin::cdp::LaunchOptions isolated()
+{
+    tavelin::cdp::LaunchOptions options;
+    options.test_network_isolation = true;
+    return options;
+}
+
+// Opens the console's entry page in `context` and returns how long the context and the page took.
+double open_console(tavelin::automation::Browser &browser, const QString &url)
+{
+    const auto start = Clock::now();
+    tavelin::automation::Page &page = browser.new_context().new_page();
+    page.navigate(url, tavelin::automation::LoadState::Load);
+    return seconds_since(start);
+}
+
+int startup(int count, const QStringList &console)
+{
+    const tavelin::BrowserChoice browser = tavelin::find_system_browser();
+    Simulator sim(console);
+    const QString url = QStringLiteral("http://%1/web/guest/ko/websys/webArch/mainFrame.cgi").arg(sim.address());
+    tavelin::bench::ProcessTree tree(::getpid(), { sim.pid() });
+    const long long before = tree.sample();
+
+    std::vector<std::unique_ptr<tavelin::cdp::CdpAutomation>> engines;
+    double separate = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        engines.push_back(std::make_unique<tavelin::cdp::CdpAutomation>(isolated()));
+        open_console(engines.back()->launch(browser.path, true), url);
+        separate += seconds_since(start);
+    }
+    const long long browsers = tree.sample() - before;
+    engines.clear();
+
+    auto shared = std::make_unique<tavelin::cdp::CdpAutomation>(isolated());
+    const auto launch_start = Clock::now();
+    tavelin::automation::Browser &one = shared->launch(browser.path, true);
+    const double launch = seconds_since(launch_start);
+    const long long launched = tree.sample() - before;
+    double contexts = 0;
+    for (int i = 0; i < count; ++i)
+        contexts += open_console(one, url);
+    const long long with_contexts = tree.sample() - before;
+    shared.reset();
+
+    std::printf("%d printers, each the console's entry page:\n", count);
+    std::printf("  a browser each:        %.2f s start-up per printer, %.0f MB in all, %.0f MB per printer\n",
+        separate / count, megabytes(browsers), megabytes(browsers) / count);
+    std::printf("  one browser, contexts: launch %.2f s (%.0f MB), then %.2f s per printer, %.0f MB in all, "
+                "%.0f MB per further printer\n",
+        launch, megabytes(launched), contexts / count, megabytes(with_contexts),
+        megabytes(with_contexts - launched) / count);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList console { QStringLiteral("--extra-step"), QStringLiteral("--confirm-button") };
+    if (args.removeAll(QStringLiteral("--plain-console")) > 0)
+        console.clear();
+    const auto value_of = [&](const QString &name, const QString &fallback) {
+        const qsizetype at = args.indexOf(name);
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+    };
+    if (!tavelin::find_system_browser().found()) {
+        std::fprintf(stderr, "no browser installed\n");
+        return 1;
+    }
+    if (args.contains(QStringLiteral("--startup")))
+        return startup(value_of(QStringLiteral("--startup"), QStringLiteral("4")).toInt(), console);
+    QList<int> jobs;
+    for (const QString &j : value_of(QStringLiteral("--jobs"), QStringLiteral("1,4,8")).split(QLatin1Char(',')))
+        jobs.append(j.toInt());
+    return fleet(value_of(QStringLiteral("--printers"), QStringLiteral("20")).toInt(),
+        value_of(QStringLiteral("--items"), QStringLiteral("5")).toInt(), jobs, console);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include <sys/types.h>
+
+namespace tavelin::bench {
+
+// Samples a process and every process below it from /proc (Linux): memory now, and the CPU time
+// each one had used when last seen, so that processes that ended still count.
+class ProcessTree final
+{
+public:
+    explicit ProcessTree(pid_t root, std::set<pid_t> left_out = {});
+
+    // Takes one sample; returns the summed proportional set size (Pss) in bytes.
+    long long sample();
+    long long peak_pss() const { return m_peak_pss; }
+    // User and system CPU seconds of every process seen, as last seen.
+    double cpu_seconds() const;
+
+private:
+    pid_t m_root;
+    std::set<pid_t> m_left_out; // with everything below them
+    long long m_peak_pss = 0;
+    std::map<std::pair<pid_t, unsigned long long>, unsigned long long> m_ticks; // (pid, start time) -> ticks
+};
+
+} // namespace tavelin::bench

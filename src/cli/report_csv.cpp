@@ -1,0 +1,92 @@
+#include "report_csv.h"
+
+#include <QStringList>
+
+#include "cli/cli_texts.h"
+#include "cli/outcome_message.h"
+#include "console/item_status.h"
+#include "console/run_command_texts.h"
+
+namespace tavelin {
+
+namespace {
+
+QString quoted(const QString &field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+        return field;
+    return QLatin1Char('"') + QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+void append_line(QByteArray &csv, const QStringList &fields)
+{
+    QStringList line;
+    for (const QString &field : fields)
+        line.append(quoted(field));
+    csv += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+void append_row(QByteArray &csv, const QString &printer, const CsvItems &items, std::size_t row, const QString &status,
+    const QString &message)
+{
+    const RowValues values = items.rows[row];
+    append_line(csv,
+        { printer, QString::number(items.rows.line(row)), values.name, values.host, values.port, values.user, status,
+            message });
+}
+
+// The item a run ended at: the first not registered, else the last.
+std::size_t ended_at(const std::vector<ItemOutcome> &items)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].status != ItemStatus::Registered)
+            return i;
+    }
+    return items.size() - 1;
+}
+
+void append_registration(
+    QByteArray &csv, const PrinterRun &run, const CsvItems &items, const std::vector<std::size_t> &collected)
+{
+    if (!run.outcome) {
+        for (const std::size_t row : collected)
+            append_row(csv, run.address, items, row, run_text::status_not_tried, cli_text::not_started);
+        return;
+    }
+    const std::vector<ItemOutcome> &outcomes = run.outcome->items;
+    const QString message = one_line_message(*run.outcome);
+    const std::size_t failed = outcomes.empty() ? 0 : ended_at(outcomes);
+    for (std::size_t i = 0; i < outcomes.size(); ++i)
+        append_row(csv, run.address, items, outcomes[i].row, item_status_text(outcomes[i].status),
+            i == failed ? message : QString());
+}
+
+void append_check(QByteArray &csv, const PrinterRun &run)
+{
+    QString status = run_text::status_not_tried;
+    QString message = cli_text::not_started;
+    if (run.outcome) {
+        const bool ok = run.outcome->kind == RunOutcome::Kind::Success;
+        status = ok ? run_text::check_success : run_text::status_failed;
+        message = one_line_message(*run.outcome);
+    }
+    append_line(csv, { run.address, {}, {}, {}, {}, {}, status, message });
+}
+
+} // namespace
+
+QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items)
+{
+    QByteArray csv = "\xEF\xBB\xBF" + report_header + "\r\n";
+    const std::vector<std::size_t> collected
+        = task == PrinterTask::Register ? collected_rows(items.rows.values()) : std::vector<std::size_t> {};
+    for (const PrinterRun &run : runs) {
+        if (task == PrinterTask::Register)
+            append_registration(csv, run, items, collected);
+        else
+            append_check(csv, run);
+    }
+    return csv;
+}
+
+} // namespace tavelin
