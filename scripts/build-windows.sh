@@ -65,7 +65,8 @@ fi
 started=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_PREFIX_PATH="$httplib" -DTAVELIN_BUILD_TESTS=OFF -DTAVELIN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 || {
+    -DCMAKE_PREFIX_PATH="$httplib" -DTAVELIN_BUILD_TESTS=OFF -DTAVELIN_BUILD_BENCH=OFF \
+    -DTAVELIN_BUILD_WINE_TEST_PROGRAMS=ON >"$build.configure.log" 2>&1 || {
     cat "$build.configure.log" >&2
     echo "build-windows: configuring the Windows build failed" >&2
     exit 1

@@ -4,7 +4,9 @@
 #   1. the Windows-only process code (mingw-w64, no Qt) with its tests, against a stand-in browser;
 #   2. dist/tavelin-windows-x64.zip built by scripts/build-windows.sh (Qt for Windows is built once
 #      into a cache), its programs tested from the zip's own folder;
-#   3. whole runs of its tavelin-cli.exe against its simulator, through a bridge to Chromium.
+#   3. whole runs of its tavelin-cli.exe against its simulator, through a bridge to Chromium (a kill,
+#      a run, Ctrl+C in its console);
+#   4. the window's printer list from a stand-in PowerShell, and runs pressed in the window.
 # Each Wine step runs in a session of its own and has all its processes ended before the next
 # starts, whether it passed, failed or timed out (scripts/windows/wine-session.sh).
 set -euo pipefail
@@ -34,5 +36,7 @@ started=$SECONDS
 echo "test-windows: zip built in $((SECONDS - started)) s"
 started=$SECONDS
 wine_step windows-zip 420 "$windows/test-zip.sh"
-wine_step windows-run 900 "$windows/test-whole-run.sh"
+wine_step windows-run 900 "$windows/test-whole-run.sh" "$root/dist/tavelin-windows-x64.zip" "$build"
+wine_step windows-window 900 "$windows/test-window.sh" "$root/dist/tavelin-windows-x64.zip" "$build" \
+    "${TAVELIN_WIN_APP_BUILD_DIR:-$root/build-windows}"
 echo "test-windows: the zip's programs tested under Wine in $((SECONDS - started)) s"

@@ -27,11 +27,11 @@ if [ "$tier" = all ] || [ "$tier" = --native ]; then
     echo "  ThreadSanitizer (test-tsan.sh)    ~4.5 min / ~1 min; cold is mostly its own build"
 fi
 if [ "$tier" = all ] || [ "$tier" = --windows ]; then
-    echo "  Windows steps (test-windows.sh)   ~27 min / ~3.5 min; cold, its Windows product step"
+    echo "  Windows steps (test-windows.sh)   ~31 min / ~7 min; cold, its Windows product step"
     echo "                                    (the zip of build-windows.sh) first builds Qt for"
     echo "                                    Windows: ~22 min, once, into ~/.cache/tavelin"
 fi
-[ "$tier" != all ] || echo "  in all                            ~50 min / ~11 min"
+[ "$tier" != all ] || echo "  in all                            ~54 min / ~14.5 min"
 
 "$root/scripts/install-deps.sh"
 if [ "$tier" = --windows ]; then

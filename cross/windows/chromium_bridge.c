@@ -219,6 +219,9 @@ int main(void)
     int n = 0;
     if (wargv == NULL || argc > MAX_ARGS)
         fail("cannot read the command line");
+    /* Chrome on Windows is a GUI program that a Ctrl+C in the console of the program driving it
+     * never reaches; this console program ignores it likewise. */
+    SetConsoleCtrlHandler(NULL, TRUE);
     argv[n++] = chromium != NULL && *chromium ? chromium : "/usr/bin/chromium";
     for (int i = 1; i < argc; ++i) {
         static const char pipes[] = "--remote-debugging-io-pipes=", data[] = "--user-data-dir=";

@@ -5,29 +5,20 @@
 # the pipe to Debian's Chromium. Everything runs in a network namespace with loopback only.
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
-#      (the killed run's included: the run's start sweeps it).
+#      (the killed run's included: the run's start sweeps it);
+#   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
+#   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium.
+#   test-whole-run.sh [ZIP] [CROSS-BUILD-FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-zip=${1:-$root/dist/tavelin-windows-x64.zip}
-zip=$(realpath "$zip")
+zip=$(realpath "${1:-$root/dist/tavelin-windows-x64.zip}")
+cross=$(realpath "${2:-$root/build-win}")
 source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-run
 
-command -v winegcc >/dev/null 2>&1 || fail "winegcc is not installed (wine64-tools, libwine-dev)"
-chromium=${TAVELIN_BRIDGE_CHROMIUM:-/usr/bin/chromium}
-[ -x "$chromium" ] || fail "no Chromium at $chromium"
-export TAVELIN_BRIDGE_CHROMIUM=$chromium
-
-mkdir "$work/bridge"
-program_output=("$work/bridge/build.log")
-winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$root/cross/windows/chromium_bridge.c" -lshell32 \
-    >"$work/bridge/build.log" 2>&1 || fail "building the Chromium bridge failed"
-# Wine loads the ELF file itself from the .exe path (the shell wrapper there fails with error 193).
-chrome_dir="$prefix/drive_c/Program Files/Google/Chrome/Application"
-mkdir -p "$chrome_dir"
-cp "$work/bridge/chrome.exe.so" "$chrome_dir/chrome.exe"
+wine_install_chromium_bridge "$root"
 
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/Tavelin
@@ -44,37 +35,6 @@ for _ in $(seq 300); do
 done
 [[ $port =~ ^[0-9]+$ ]] || fail "tavelin-console-sim.exe printed no port"
 
-# Wine processes of this prefix whose command line has the given text.
-wine_processes() {
-    local dir cmdline exe
-    for dir in /proc/[0-9]*; do
-        exe=$(readlink "$dir/exe" 2>/dev/null) || continue
-        [[ ${exe##*/} == wine* ]] || continue # not the time-out wrapper
-        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-        if [[ $cmdline == *"$1"* ]] && tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$prefix" >/dev/null; then
-            echo "${dir#/proc/} ${cmdline:0:160}"
-        fi
-    done
-}
-# Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
-leftovers() {
-    local dir cmdline
-    for dir in /proc/[0-9]*; do
-        cmdline=$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") || continue
-        [[ $cmdline == *"$prefix"* ]] && echo "${dir#/proc/} ${cmdline:0:160}"
-    done
-    wine_processes chrome.exe
-}
-expect_no_leftovers() {
-    local left=
-    for _ in $(seq 100); do
-        left=$(leftovers)
-        [ -z "$left" ] && return 0
-        sleep 0.1
-    done
-    echo "$left" >&2
-    fail "$1: browser processes are left"
-}
 cli() {
     TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
         --admin-id admin --items "$(windows_path "$1")" </dev/null
@@ -98,7 +58,7 @@ for _ in $(seq 1200); do
     sleep 0.1
 done
 [ -n "$signed_in" ] || fail "the run to be killed did not sign in"
-[ -n "$(leftovers)" ] || fail "no browser process to see ended"
+[ -n "$(browser_leftovers)" ] || fail "no browser process to see ended"
 # The program may end between the look-up and the kill: the outcome then decides.
 killed=
 for program in $(wine_processes tavelin-cli.exe | cut -d' ' -f1); do
@@ -142,3 +102,63 @@ done
 expect_no_leftovers "after the two-item run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
 echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
+
+# 3. Ctrl+C pressed in tavelin-cli.exe's console once it has signed in: console_interrupt.exe starts it
+# on a console of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
+# run stops before its next item, signs out and ends with 130.
+program_output=(stopped.out stopped.err interrupt.err)
+rm -f interrupt.now
+TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/console_interrupt.exe" "$(windows_path .)\interrupt.now" \
+    "$(windows_path .)\stopped.out" "$(windows_path .)\stopped.err" "$(windows_path "$folder/tavelin-cli.exe")" \
+    --printer "127.0.0.1:$port" --admin-id admin --items "$(windows_path three.csv)" </dev/null >/dev/null 2>interrupt.err &
+runner=$!
+signed_in=
+for _ in $(seq 1200); do
+    grep -qF '로그인 제출' stopped.out 2>/dev/null && { signed_in=1; break; }
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$signed_in" ] || fail "the run to be stopped did not sign in"
+touch interrupt.now
+status=0
+wait "$runner" || status=$?
+grep -qx 'ctrl+c sent' <(tr -d '\r' <interrupt.err) || fail "Ctrl+C was not raised in tavelin-cli.exe's console"
+tr -d '\r' <stopped.out | sed -E 's/^\[[0-9:]{8}\] //' >stopped.log
+[ "$status" -eq 130 ] || fail "after Ctrl+C tavelin-cli.exe ended with $status, not 130"
+for line in '중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.' '⏹ 중지됨 (로그아웃 포함)'; do
+    grep -qxF "$line" stopped.log || fail "after Ctrl+C no log line \"$line\""
+done
+grep -qE '^결과: 등록됨 [0-2], 확인 필요 0, 실패 0, 미시도 [1-3]$' stopped.log ||
+    fail "after Ctrl+C the result line is \"$(grep '^결과' stopped.log)\""
+expect_no_leftovers "after the stopped run"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the stopped run left a profile folder"
+echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '^결과' stopped.log), exit 130"
+
+# 4. Two printers at once (--jobs 2): two simulators, two bridged Chromiums side by side, every line
+# named after its printer, the summary per printer.
+program_output=(sim2.out sim2.err)
+wine_run 600 "$folder/tavelin-console-sim.exe" --port 0 >sim2.out 2>sim2.err </dev/null &
+port2=
+for _ in $(seq 300); do
+    port2=$(head -n 1 sim2.out 2>/dev/null | tr -d '\r' || true)
+    [ -n "$port2" ] && break
+    sleep 0.1
+done
+[[ $port2 =~ ^[0-9]+$ ]] || fail "the second tavelin-console-sim.exe printed no port"
+program_output=(jobs.out jobs.err)
+status=0
+TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
+    --printer "127.0.0.1:$port2" --jobs 2 --admin-id admin --items "$(windows_path two.csv)" </dev/null \
+    >jobs.out 2>jobs.err || status=$?
+tr -d '\r' <jobs.out | sed -E 's/^\[[0-9:]{8}\] //' >jobs.log
+[ "$status" -eq 0 ] || fail "the run over two printers with --jobs 2 ended with $status"
+for printer in "127.0.0.1:$port" "127.0.0.1:$port2"; do
+    grep -qxF "$printer: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0" jobs.log ||
+        fail "--jobs 2: no summary line for $printer"
+    grep -qxF "$printer: 클릭: 사용자 추가" jobs.log || fail "--jobs 2: no line named after $printer"
+done
+wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book "127.0.0.1:$port2" </dev/null | tr -d '\r' >book2.txt
+grep -qF 'Scan, Reception' book2.txt || fail "--jobs 2: the second printer's address book lacks the items"
+expect_no_leftovers "after the run with --jobs 2"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the run with --jobs 2 left a profile folder"
+echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; nothing left behind"

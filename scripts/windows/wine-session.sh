@@ -7,6 +7,8 @@
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
 #   program_output=(FILES)    the output of the program under test, shown by fail
 #   fail MESSAGE              prints the last 40 lines of $program_output, "NAME: MESSAGE", exits 1
+#   wine_install_chromium_bridge ROOT      the Winelib bridge to Chromium at the Chrome path
+#   wine_processes TEXT, browser_leftovers, expect_no_leftovers WHEN   the prefix's processes
 #   wine_step NAME SECONDS COMMAND...      runs one Windows test step (see there)
 # Call wine_session_enter_netns "$0" "$@" first thing: it re-runs the script in the namespace.
 
@@ -108,6 +110,55 @@ wine_run() {
     timeout --kill-after=10 "$seconds" "$wine" "$@"
 }
 
+# Builds cross/windows/chromium_bridge.c with winegcc and puts it at the Chrome path of the prefix,
+# where the engine finds it: it hands the engine's debugging pipe to Debian's Chromium.
+#   wine_install_chromium_bridge ROOT
+wine_install_chromium_bridge() {
+    command -v winegcc >/dev/null 2>&1 || fail "winegcc is not installed (wine64-tools, libwine-dev)"
+    local chromium=${TAVELIN_BRIDGE_CHROMIUM:-/usr/bin/chromium}
+    [ -x "$chromium" ] || fail "no Chromium at $chromium"
+    export TAVELIN_BRIDGE_CHROMIUM=$chromium
+    mkdir "$work/bridge"
+    program_output=("$work/bridge/build.log")
+    winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$1/cross/windows/chromium_bridge.c" -lshell32 \
+        >"$work/bridge/build.log" 2>&1 || fail "building the Chromium bridge failed"
+    program_output=()
+    # Wine loads the ELF file itself from the .exe path (the shell wrapper there fails with error 193).
+    local chrome_dir="$prefix/drive_c/Program Files/Google/Chrome/Application"
+    mkdir -p "$chrome_dir"
+    cp "$work/bridge/chrome.exe.so" "$chrome_dir/chrome.exe"
+}
+
+# The given text as a basic regular expression matching just that text.
+literal_pattern() { printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g'; }
+
+# Wine processes of this prefix whose command line has the given text, as "PID COMMAND-LINE". One
+# pgrep picks the candidates: a look at every process in turn takes seconds on a busy machine, long
+# enough for the program looked for to end meanwhile.
+wine_processes() {
+    local pid exe
+    for pid in $(pgrep -f -- "$(literal_pattern "$1")" || true); do
+        exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+        [[ ${exe##*/} == wine* ]] || continue # not the time-out wrapper
+        grep -qsxzF "WINEPREFIX=$prefix" "/proc/$pid/environ" || continue
+        echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-160)"
+    done
+}
+# Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
+browser_leftovers() {
+    pgrep -af -- "$(literal_pattern "$prefix")" | grep -v "^$$ " | cut -c1-170 || true
+    wine_processes chrome.exe
+}
+expect_no_leftovers() {
+    local left=
+    for _ in $(seq 100); do
+        left=$(browser_leftovers)
+        [ -z "$left" ] && return 0
+        sleep 0.1
+    done
+    echo "$left" >&2
+    fail "$1: browser processes are left"
+}
 # The Windows form of a Unix path, as Wine's Z: drive shows it.
 windows_path() {
     local path
@@ -176,10 +227,11 @@ wine_end_processes() {
 }
 
 # Runs one Windows test step: COMMAND in a session of its own with a work folder of its own
-# ($TAVELIN_WINE_WORK, whose prefix/ is the step's Wine prefix), its output through the filter that
-# drops the display's goodbye noise, ended at the time-out. Whatever the outcome, every process of
-# the step is ended before this returns, so nothing keeps the caller's output open. After a failure
-# the work folder is kept and named, with the step's whole output in it.
+# ($TAVELIN_WINE_WORK, whose prefix/ is the step's Wine prefix), ended at the time-out, its output
+# through a filter that drops the lines Wine's programs print when their display goes away.
+# Whatever the outcome, every process of the step is ended before this returns, so nothing keeps the
+# caller's output open. After a failure the work folder is kept and named, with the step's whole
+# output in it.
 #   wine_step NAME SECONDS COMMAND...
 wine_step() {
     local name=$1 seconds=$2
@@ -187,7 +239,8 @@ wine_step() {
     step_work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$name-XXXXXX")
     local pipe=$step_work/output log=$step_work/output.log status=0
     mkfifo "$pipe"
-    setsid bash -c 'tee "$1" <"$2" | grep -v --line-buffered "^X connection to .* broken"' filter "$log" "$pipe" &
+    setsid bash -c 'tee "$1" <"$2" | grep -vE --line-buffered "$3"' filter "$log" "$pipe" \
+        '^X connection to .* broken|^XIO: +fatal IO error|^ +after [0-9]+ requests .* remaining\.$' &
     step_filter=$!
     TAVELIN_WINE_WORK=$step_work setsid timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
     step_session=$!

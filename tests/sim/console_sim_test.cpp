@@ -468,7 +468,7 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
             QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"),
             QStringLiteral("--delay-ms=50"), QStringLiteral("--step-delay-ms=0"),
             QStringLiteral("--stall-after-registration"), QStringLiteral("--fail-at-item=2"),
-            QStringLiteral("--demo-signed-in"), QStringLiteral("--failed-sign-in=frameset") });
+            QStringLiteral("--address-book-delay-ms=8000"), QStringLiteral("--demo-signed-in"), QStringLiteral("--failed-sign-in=frameset") });
     ASSERT_TRUE(all.options) << all.message.toStdString();
     const SimOptions &o = *all.options;
     EXPECT_EQ(o.port, 8123);
@@ -482,6 +482,7 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
     EXPECT_EQ(o.top_dialog, LoadDialog::Confirm);
     EXPECT_EQ(o.delay_ms, 50);
     EXPECT_EQ(o.step_delay_ms, 0);
+    EXPECT_EQ(o.address_book_delay_ms, 8000);
     EXPECT_EQ(o.fail_at_item, 2);
     EXPECT_EQ(o.failed_sign_in, FailedSignIn::Frameset);
     EXPECT_EQ(parse({ QStringLiteral("--failed-sign-in=alert") }).options->failed_sign_in, FailedSignIn::Alert);

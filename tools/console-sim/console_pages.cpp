@@ -318,7 +318,9 @@ std::string ConsolePages::address_book(const std::vector<SimEntry> &entries, std
           "<th>프로토콜</th><th>서버 이름 / 경로</th><th>포트 번호</th><th>로그인 사용자 "
           "이름</th></tr></thead>\n<tbody>\n"
         + rows + "</tbody>\n</table>\n<p class=\"note\">등록 수: " + std::to_string(entries.size())
-        + " / 2000</p>\n</template>\n" + reveal_script("adrsBody", "adrsTemplate", options_.step_delay_ms);
+        + " / 2000</p>\n</template>\n"
+        + reveal_script("adrsBody", "adrsTemplate",
+            options_.address_book_delay_ms >= 0 ? options_.address_book_delay_ms : options_.step_delay_ms);
     return work_document("주소록", body);
 }
 

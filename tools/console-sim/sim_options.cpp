@@ -102,6 +102,9 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
     const QCommandLineOption step_delay(QStringLiteral("step-delay-ms"),
         QStringLiteral("Delay before a page's controls appear, in milliseconds (200)."), QStringLiteral("MS"),
         QStringLiteral("200"));
+    const QCommandLineOption address_book_delay(QStringLiteral("address-book-delay-ms"),
+        QStringLiteral("Delay before the address book's list appears, in milliseconds (the step delay)."),
+        QStringLiteral("MS"));
     const QCommandLineOption stall(QStringLiteral("stall-after-registration"),
         QStringLiteral("Once an entry is registered, a refreshed address book never becomes ready."));
     const QCommandLineOption fail_at_item(QStringLiteral("fail-at-item"),
@@ -117,9 +120,10 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
         QStringLiteral("Print the address book of a running simulator at 127.0.0.1:PORT and exit."),
         QStringLiteral("HOST:PORT"));
 
-    parser.addOptions({ port, admin_id, admin_password, no_done_status, type_outside_step, no_ftp_radio, extra_step,
-        confirm_button, no_refresh_link, no_done_after_refresh, trim_fields, empty_on_blur, work_dialog, top_dialog,
-        delay, step_delay, stall, fail_at_item, demo_signed_in, failed_sign_in, print_address_book });
+    parser.addOptions(
+        { port, admin_id, admin_password, no_done_status, type_outside_step, no_ftp_radio, extra_step, confirm_button,
+            no_refresh_link, no_done_after_refresh, trim_fields, empty_on_blur, work_dialog, top_dialog, delay,
+            step_delay, address_book_delay, stall, fail_at_item, demo_signed_in, failed_sign_in, print_address_book });
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -141,6 +145,8 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
         return failure(QStringLiteral("--delay-ms needs a number from 0 to 600000"));
     if (!int_value(step_delay, 0, 600000, options.step_delay_ms))
         return failure(QStringLiteral("--step-delay-ms needs a number from 0 to 600000"));
+    if (parser.isSet(address_book_delay) && !int_value(address_book_delay, 0, 600000, options.address_book_delay_ms))
+        return failure(QStringLiteral("--address-book-delay-ms needs a number from 0 to 600000"));
     if (!int_value(fail_at_item, 0, std::numeric_limits<int>::max(), options.fail_at_item))
         return failure(QStringLiteral("--fail-at-item needs a positive number"));
 

@@ -38,6 +38,7 @@ struct SimOptions
     LoadDialog top_dialog = LoadDialog::None;
     int delay_ms = 0;
     int step_delay_ms = 200;
+    int address_book_delay_ms = -1; // -1: the step delay
     bool stall_after_registration = false;
     int fail_at_item = 0;
     bool demo_signed_in = false;
