@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <ostream>
 
 #include <QJsonArray>
@@ -255,28 +256,29 @@ TEST_F(ActionsTest, ReadsRetryAcrossReloads)
     // The page reloads itself 100 ms after each load, three times; the reads go on from the first load
     // until a few have read the last one, so reloads land between and during them.
     constexpr int reloads = 3;
-    std::atomic<int> loads { 0 };
-    server.add_handler("/reloading.html", [&](const httplib::Request &, httplib::Response &response) {
-        const bool again = ++loads <= reloads;
+    // Shared with the handler: the server outlives this body when an assertion ends it early.
+    const auto loads = std::make_shared<std::atomic<int>>(0);
+    server.add_handler("/reloading.html", [loads](const httplib::Request &, httplib::Response &response) {
+        const bool again = ++*loads <= reloads;
         response.set_content(std::string("<html><body><input id=f value=v>")
                 + (again ? "<script>setTimeout(() => location.reload(), 100)</script>" : "") + "</body></html>",
             "text/html");
     });
     page->navigate(server.qurl("/reloading.html"));
-    const int loads_at_first_read = loads.load();
+    const int loads_at_first_read = loads->load();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int reads = 0;
     int reads_of_the_last_load = 0;
     while (reads < 15 || reads_of_the_last_load < 3) {
-        const bool last_load = loads.load() > reloads;
+        const bool last_load = loads->load() > reloads;
         ASSERT_EQ(page->locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("v")) << "read " << reads;
         ++reads;
         if (last_load)
             ++reads_of_the_last_load;
-        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the page stopped after " << loads.load() << " loads";
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the page stopped after " << loads->load() << " loads";
     }
     EXPECT_LE(loads_at_first_read, reloads) << "every reload was over before the reads began";
-    EXPECT_EQ(loads.load(), reloads + 1);
+    EXPECT_EQ(loads->load(), reloads + 1);
     EXPECT_EQ(eval(QStringLiteral("performance.getEntriesByType('navigation')[0].type")).toString(),
         QStringLiteral("reload"));
 }

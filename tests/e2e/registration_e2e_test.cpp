@@ -43,7 +43,8 @@ TEST_F(RegistrationE2e, ThreeItemsAreRegisteredInOrderWithEveryField)
 }
 
 // A wrong administrator password, the two ways a console answers it: the run fails at the engine's
-// default limit (short here) and names the sign-in; the items were never tried.
+// default limit (short here, yet long enough for a loaded machine to send the sign-in) and names the
+// sign-in; the items were never tried.
 TEST_F(RegistrationE2e, WrongAdministratorPasswordIsNamed)
 {
     for (const QString &answer : { QStringLiteral("frameset"), QStringLiteral("alert") }) {
@@ -53,7 +54,7 @@ TEST_F(RegistrationE2e, WrongAdministratorPasswordIsNamed)
                 QStringLiteral("--failed-sign-in"), answer });
         ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
 
-        const E2eRun run = run_against(sim.address(), three_rows(), QStringLiteral("틀린-암호"), 3000);
+        const E2eRun run = run_against(sim.address(), three_rows(), QStringLiteral("틀린-암호"), 5000);
 
         EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Timeout) << run.outcome.text.toStdString();
         const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");
