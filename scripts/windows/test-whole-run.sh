@@ -6,7 +6,8 @@
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
 #      (the killed run's included: the run's start sweeps it);
-#   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130.
+#   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
+#   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium.
 #   test-whole-run.sh [ZIP] [CROSS-BUILD-FOLDER]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -132,3 +133,32 @@ grep -qE '^결과: 등록됨 [0-2], 확인 필요 0, 실패 0, 미시도 [1-3]$'
 expect_no_leftovers "after the stopped run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the stopped run left a profile folder"
 echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '^결과' stopped.log), exit 130"
+
+# 4. Two printers at once (--jobs 2): two simulators, two bridged Chromiums side by side, every line
+# named after its printer, the summary per printer.
+program_output=(sim2.out sim2.err)
+wine_run 600 "$folder/tavelin-console-sim.exe" --port 0 >sim2.out 2>sim2.err </dev/null &
+port2=
+for _ in $(seq 300); do
+    port2=$(head -n 1 sim2.out 2>/dev/null | tr -d '\r' || true)
+    [ -n "$port2" ] && break
+    sleep 0.1
+done
+[[ $port2 =~ ^[0-9]+$ ]] || fail "the second tavelin-console-sim.exe printed no port"
+program_output=(jobs.out jobs.err)
+status=0
+TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
+    --printer "127.0.0.1:$port2" --jobs 2 --admin-id admin --items "$(windows_path two.csv)" </dev/null \
+    >jobs.out 2>jobs.err || status=$?
+tr -d '\r' <jobs.out | sed -E 's/^\[[0-9:]{8}\] //' >jobs.log
+[ "$status" -eq 0 ] || fail "the run over two printers with --jobs 2 ended with $status"
+for printer in "127.0.0.1:$port" "127.0.0.1:$port2"; do
+    grep -qxF "$printer: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0" jobs.log ||
+        fail "--jobs 2: no summary line for $printer"
+    grep -qxF "$printer: 클릭: 사용자 추가" jobs.log || fail "--jobs 2: no line named after $printer"
+done
+wine_run 60 "$folder/tavelin-console-sim.exe" --print-address-book "127.0.0.1:$port2" </dev/null | tr -d '\r' >book2.txt
+grep -qF 'Scan, Reception' book2.txt || fail "--jobs 2: the second printer's address book lacks the items"
+expect_no_leftovers "after the run with --jobs 2"
+[ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the run with --jobs 2 left a profile folder"
+echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; nothing left behind"
