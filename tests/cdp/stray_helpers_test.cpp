@@ -90,7 +90,14 @@ TEST(StrayHelpers, AHelperThatKeepsComingBackEndsTheWaitAtItsLimitWithFalse)
 
     const bool ended = cdp::end_stray_helpers(profile, 0, 1000, [&] {
         ++idle_calls;
-        started.push_back(test::start_stand_in(profile + "/config", input[0]));
+        // Back only once it shows the profile: between fork and exec it still looks like this test.
+        const pid_t pid = test::start_stand_in(profile + "/config", input[0]);
+        started.push_back(pid);
+        test::eventually(
+            [&] {
+                return test::read_text("/proc/" + std::to_string(pid) + "/cmdline").find(profile) != std::string::npos;
+            },
+            5s);
     });
 
     EXPECT_FALSE(ended);
