@@ -5,8 +5,8 @@
 #include "console/console_failure.h"
 #include "console/console_navigation.h"
 #include "console/page_text.h"
-#include "console/port_text.h"
 #include "console/wizard_texts.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 

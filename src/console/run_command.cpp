@@ -6,8 +6,8 @@
 #include "console/console_failure.h"
 #include "console/console_texts.h"
 #include "console/page_text.h"
-#include "console/port_text.h"
 #include "console/run_command_texts.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 
