@@ -155,12 +155,13 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
         });
 }
 
-void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log, RunProgress &progress)
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+    const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress)
 {
-    with_console_page(
-        start_automation, locate_browser, headful, { admin_pw }, log, progress, [&](automation::Page &page) {
-            signed_in(page, ip, admin_id, admin_pw, log, progress, [](const ConsoleFrames &) {});
+    with_console_page(start_automation, locate_browser, sign_in.headful, { sign_in.admin_pw }, log, progress,
+        [&](automation::Page &page) {
+            signed_in(
+                page, sign_in.ip, sign_in.admin_id, sign_in.admin_pw, log, progress, [](const ConsoleFrames &) {});
         });
 }
 

@@ -42,16 +42,22 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
     return std::nullopt;
 }
 
-// The first problem of the submitted input.
-std::optional<InputProblem> first_input_problem(
-    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items, bool items_needed = true)
+// What the run gets of the submitted input: the printer and the ID trimmed, the password as typed.
+RegistrationRequest registration_of(const RunRequest &request, std::vector<RegistrationItem> items)
 {
-    if (ip.isEmpty())
+    return { request.ip.trimmed(), request.admin_id.trimmed(), request.admin_pw, std::move(items), request.headful };
+}
+
+// The first problem of the submitted input.
+std::optional<InputProblem> first_input_problem(const RegistrationRequest &request, bool items_needed = true)
+{
+    if (request.ip.isEmpty())
         return whole_input_problem(run_text::no_printer);
-    if (admin_id.isEmpty())
+    if (request.admin_id.isEmpty())
         return whole_input_problem(run_text::no_admin_id);
     if (!items_needed)
         return std::nullopt;
+    const std::vector<RegistrationItem> &items = request.items;
     if (items.empty())
         return whole_input_problem(run_text::no_items);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -111,12 +117,11 @@ RunOutcome failure_outcome(ProgressLog &log)
 }
 
 // Runs and reports the outcome, without the item statuses.
-RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
-    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
-    RunProgress &progress)
+RunOutcome run_and_report(
+    const RegistrationRequest &request, const RegisterFunction &register_items, ProgressLog &log, RunProgress &progress)
 {
     try {
-        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
+        register_items(request, log, progress);
         if (progress.abandon_requested())
             return abandoned(log);
         if (progress.stopped()) {
@@ -127,7 +132,7 @@ RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunR
         progress.all_registered();
         log.log(run_text::log_success);
         return outcome_of(RunOutcome::Kind::Success, run_text::title_done,
-            run_text::done_text.arg(ip, QString::number(items.size())));
+            run_text::done_text.arg(request.ip, QString::number(request.items.size())));
     } catch (...) {
         // Ending the browser at once fails whatever the run was doing; that is no failure of the run's.
         if (progress.abandon_requested())
@@ -179,9 +184,8 @@ QString RunOutcome::result_counts() const
 
 std::optional<RunOutcome> input_problem(const RunRequest &request)
 {
-    const std::vector<RegistrationItem> items = collect_items(request.rows);
     const std::optional<InputProblem> problem
-        = first_input_problem(request.ip.trimmed(), request.admin_id.trimmed(), items);
+        = first_input_problem(registration_of(request, collect_items(request.rows)));
     if (!problem)
         return std::nullopt;
     RunOutcome outcome = outcome_of(RunOutcome::Kind::InputProblem, run_text::title_error, problem->message);
@@ -195,21 +199,19 @@ RunOutcome run_command(
 {
     if (std::optional<RunOutcome> problem = input_problem(request))
         return *problem;
-    const QString ip = request.ip.trimmed();
-    const QString admin_id = request.admin_id.trimmed();
-    const std::vector<RegistrationItem> items = collect_items(request.rows);
+    const RegistrationRequest registration = registration_of(request, collect_items(request.rows));
     const std::vector<std::size_t> rows = collected_rows(request.rows);
 
     log.log(run_text::log_header);
-    log.log(run_text::log_printer.arg(ip));
-    log.log(run_text::log_count.arg(QString::number(items.size())));
+    log.log(run_text::log_printer.arg(registration.ip));
+    log.log(run_text::log_count.arg(QString::number(registration.items.size())));
 
     RunProgress progress(rows, control);
-    RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
+    RunOutcome outcome = run_and_report(registration, register_items, log, progress);
     progress.report_final();
     keep_failure_screenshot(outcome, progress);
     const std::vector<ItemStatus> statuses = progress.statuses();
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < registration.items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
 
     const QString result = outcome.result_line();
@@ -220,18 +222,17 @@ RunOutcome run_command(
 
 RunOutcome check_command(const RunRequest &request, const CheckFunction &check, ProgressLog &log, RunControl control)
 {
-    const QString ip = request.ip.trimmed();
-    const QString admin_id = request.admin_id.trimmed();
-    if (std::optional<InputProblem> problem = first_input_problem(ip, admin_id, {}, false))
+    const RegistrationRequest sign_in = registration_of(request, {});
+    if (std::optional<InputProblem> problem = first_input_problem(sign_in, false))
         return outcome_of(RunOutcome::Kind::InputProblem, run_text::title_error, problem->message);
 
     log.log(run_text::check_header);
-    log.log(run_text::log_printer.arg(ip));
+    log.log(run_text::log_printer.arg(sign_in.ip));
 
     RunProgress progress({}, control);
     RunOutcome outcome;
     try {
-        check(ip, admin_id, request.admin_pw, request.headful, log, progress);
+        check(sign_in, log, progress);
         log.log(run_text::log_check_success);
         outcome = outcome_of(RunOutcome::Kind::Success, run_text::title_done, run_text::check_success);
     } catch (...) {
