@@ -4,10 +4,10 @@
 #include "console/console_navigation.h"
 #include "console/element_roles.h"
 #include "console/page_text.h"
-#include "console/port_text.h"
 #include "console/run_command_texts.h"
 #include "console/try_step.h"
 #include "console/wizard_texts.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 
