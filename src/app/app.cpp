@@ -17,11 +17,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/message_box.h"
 #include "app/window_texts.h"
 #include "console/run_command_texts.h"
 #include "ui/destination_table.h"
 #include "ui/failure_screenshot_dialog.h"
+#include "ui/message_box.h"
 #include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
@@ -288,10 +288,9 @@ RunOutcome App::run_guarded(const RunRequest &request)
 {
     // The status column is cleared as the run starts, once the input checks have passed.
     const RegisterFunction register_items
-        = [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
-              const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
-              m_run_view->begin(items.size());
-              m_register(ip, admin_id, admin_pw, items, headful, log, progress);
+        = [this](const RegistrationRequest &registration, ProgressLog &log, RunProgress &progress) {
+              m_run_view->begin(registration.items.size());
+              m_register(registration, log, progress);
           };
     try {
         return run_command(request, register_items, *m_logger, { &m_stop, &*m_run_view });
