@@ -105,10 +105,11 @@ struct Round
     double bench_cpu = 0;
 };
 
-// Memory is read at every twentieth sample only (every 2 s): reading it walks the page tables of
-// every browser process, whose reserved address space is vast, and at every sample it cost the
-// better part of a core beside the runs being measured.
-constexpr int memory_every = 20;
+// The sampling shares the cores it measures, so it is kept light: reading a browser process's
+// memory walks the page tables of its vast reserved address space, and memory and CPU every 100 ms
+// cost a fifth of a core. A process's CPU in its last 200 ms goes uncounted.
+constexpr int sample_ms = 200;
+constexpr int memory_every = 10; // every 2 s
 
 double own_cpu_seconds()
 {
@@ -153,7 +154,7 @@ Round run_round(int printers, int items, int jobs, const QStringList &console, c
     const double bench_before = own_cpu_seconds();
     const double sims_before = cpu_seconds_of(sims);
     tavelin::bench::ProcessTree tree(static_cast<pid_t>(cli.processId()));
-    for (int n = 0; !cli.waitForFinished(100); ++n)
+    for (int n = 0; !cli.waitForFinished(sample_ms); ++n)
         tree.sample(n % memory_every == 0);
     round.wall = seconds_since(start);
     round.exit_code = cli.exitCode();
