@@ -3,7 +3,8 @@
 #   root, build              the checkout and its build folder (build/ or $TAVELIN_BUILD_DIR)
 #   script_name              the messages' prefix: the script's name without .sh
 #   as_root COMMAND...       runs COMMAND as root: itself when this is root, else through sudo
-#   first_line FILE SECONDS [PID]   prints FILE's first whole line once it has one (see there)
+#   wait_for SECONDS PID COMMAND...  waits until COMMAND succeeds, while process PID runs (see there)
+#   first_line FILE SECONDS [PID]   prints FILE's first whole line once it has one
 #   program_output=(FILES)   the output that fail shows
 #   fail MESSAGE             prints the last 40 lines of each of $program_output, "NAME: MESSAGE", exits 1
 #   run_logged LOG WHAT COMMAND...  runs COMMAND with its output in LOG; fails with its tail
@@ -22,21 +23,31 @@ as_root() {
     fi
 }
 
-# Prints the first line of FILE, without a carriage return, once the whole line is there (a number
-# still being written is not read half). Returns 1 after SECONDS, or as soon as process PID has ended.
-#   first_line FILE SECONDS [PID]
-first_line() {
-    local file=$1 seconds=$2 pid=${3:-} line
+# Runs COMMAND every 0.1 s until it succeeds; returns 1 after SECONDS, or once process PID (unless
+# empty) has ended without COMMAND succeeding after it.
+#   wait_for SECONDS PID COMMAND...
+wait_for() {
+    local seconds=$1 pid=$2
+    shift 2
     for _ in $(seq $((seconds * 10))); do
-        if IFS= read -r line 2>/dev/null <"$file" && [ -n "${line%$'\r'}" ]; then
-            echo "${line%$'\r'}"
-            return 0
+        "$@" && return 0
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+            "$@"
+            return
         fi
-        [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || return 1
         sleep 0.1
     done
     return 1
 }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Prints FILE's first line without a carriage return once the whole line is there (a number still
+# being written is not read half); fails before.
+whole_first_line() {
+    local line
+    IFS= read -r line 2>/dev/null <"$1" && [ -n "${line%$'\r'}" ] && echo "${line%$'\r'}"
+}
+first_line() { wait_for "$2" "${3:-}" whole_first_line "$1"; }
 
 fail() {
     local file

@@ -39,16 +39,7 @@ printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' 'A,192.0.2.20,21,u,,' 'B,192
 program_output=(killed.out killed.err)
 cli three.csv >killed.out 2>killed.err &
 runner=$!
-signed_in=
-for _ in $(seq 1200); do
-    if grep -qF '로그인 제출' killed.out 2>/dev/null; then
-        signed_in=1
-        break
-    fi
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$signed_in" ] || fail "the run to be killed did not sign in"
+wait_for 120 "$runner" grep -qsF '로그인 제출' killed.out || fail "the run to be killed did not sign in"
 [ -n "$(browser_leftovers)" ] || fail "no browser process to see ended"
 # The program may end between the look-up and the kill: the outcome then decides.
 killed=
@@ -102,13 +93,7 @@ TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/console_interrupt.ex
     "$(windows_path .)\stopped.out" "$(windows_path .)\stopped.err" "$(windows_path "$folder/tavelin-cli.exe")" \
     --printer "127.0.0.1:$port" --admin-id admin --items "$(windows_path three.csv)" </dev/null >/dev/null 2>interrupt.err &
 runner=$!
-signed_in=
-for _ in $(seq 1200); do
-    grep -qF '로그인 제출' stopped.out 2>/dev/null && { signed_in=1; break; }
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$signed_in" ] || fail "the run to be stopped did not sign in"
+wait_for 120 "$runner" grep -qsF '로그인 제출' stopped.out || fail "the run to be stopped did not sign in"
 touch interrupt.now
 status=0
 wait "$runner" || status=$?

@@ -39,11 +39,7 @@ open_window() {
         timeout --kill-after=10 600 "$wine" "$folder/$program" >window.out 2>window.err </dev/null &
     window_pid=$!
     drive wait "$title" 60 || fail "the window did not open"
-    for _ in $(seq 100); do
-        [ -s window.out ] && return 0
-        sleep 0.1
-    done
-    fail "the window wrote no log line"
+    wait_for 10 "$window_pid" test -s window.out || fail "the window wrote no log line"
 }
 close_window() {
     kill -TERM "$window_pid" 2>/dev/null || true
@@ -70,14 +66,10 @@ fill_rows() {
     done
     click "$headful_x" "$bottom_bar_y"
 }
+has_line() { log_lines "$1" | grep -xF "$2" >/dev/null; }
 # Waits until FILE has a line ending in TEXT (after the line's time stamp).
 wait_for_line() {
-    local file=$1 text=$2 seconds=$3
-    for _ in $(seq $((seconds * 10))); do
-        log_lines "$file" | grep -qxF "$text" && return 0
-        sleep 0.1
-    done
-    fail "no log line \"$text\" within $seconds s"
+    wait_for "$3" "" has_line "$1" "$2" || fail "no log line \"$2\" within $3 s"
 }
 expect_calls() {
     local calls
@@ -170,11 +162,8 @@ stop_names=('Stop-1' 'Stop-2' 'Stop-3')
 open_window loopback
 fill_rows "${stop_names[@]}"
 click "$run_x" "$bottom_bar_y"
-for _ in $(seq 600); do
-    [ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -ge 2 ] && break
-    sleep 0.1
-done
-[ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -eq 2 ] || fail "row 2 of the run to be stopped never started"
+rows_named() { [ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -ge "$1" ]; }
+wait_for 60 "$window_pid" rows_named 2 && ! rows_named 3 || fail "row 2 of the run to be stopped never started"
 click "$stop_x" "$bottom_bar_y"
 drive wait 중지 300 || fail "no \"중지\" box after the stopped run"
 log_lines window.out >stopped.log

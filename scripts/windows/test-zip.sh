@@ -23,16 +23,8 @@ utf8() { iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 || fail "$2 is not valid U
 program_output=(window.out window.err)
 timeout --kill-after=10 120 "$wine" "$folder/tavelin.exe" >window.out 2>window.err </dev/null &
 window_pid=$!
-shown=
-for _ in $(seq 600); do
-    if xwininfo -root -tree 2>/dev/null | grep -F '"Tavelin (다중)"' >/dev/null && [ -s window.out ]; then
-        shown=1
-        break
-    fi
-    kill -0 "$window_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$shown" ] || fail "the window \"Tavelin (다중)\" did not open"
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -F '"Tavelin (다중)"' >/dev/null && [ -s window.out ]; }
+wait_for 60 "$window_pid" window_shown || fail "the window \"Tavelin (다중)\" did not open"
 first_line=$(head -n 1 window.out | tr -d '\r')
 [[ $first_line =~ ^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ IP\ 목록\ 로드:\  ]] ||
     fail "the window's first log line is \"$first_line\", not \"[hh:mm:ss] IP 목록 로드: ...\""

@@ -146,14 +146,10 @@ browser_leftovers() {
     pgrep -af -- "$(literal_pattern "$prefix")" | grep -v "^$$ " | cut -c1-170 || true
     wine_processes chrome.exe
 }
+no_browser_left() { [ -z "$(browser_leftovers)" ]; }
 expect_no_leftovers() {
-    local left=
-    for _ in $(seq 100); do
-        left=$(browser_leftovers)
-        [ -z "$left" ] && return 0
-        sleep 0.1
-    done
-    echo "$left" >&2
+    wait_for 10 "" no_browser_left && return 0
+    browser_leftovers >&2
     fail "$1: browser processes are left"
 }
 # The Windows form of a Unix path, as Wine's Z: drive shows it.
@@ -282,10 +278,7 @@ wine_step() {
 wine_end_step() {
     [ -n "${step_work:-}" ] || return 0
     wine_end_processes "$step_work/prefix" "$step_session" "$step_work/output" "$step_filter"
-    for _ in $(seq 50); do
-        kill -0 "$step_filter" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for 5 "" process_ended "$step_filter" || true
     kill -KILL -- "-$step_filter" 2>/dev/null || true
     wait "$step_filter" 2>/dev/null || true
 }
