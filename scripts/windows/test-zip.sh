@@ -37,7 +37,7 @@ kill -TERM "$window_pid"
 wait "$window_pid" 2>/dev/null || true
 echo "windows-zip: the window opened as \"Tavelin (다중)\": $first_line"
 
-# Help with no console attached: Korean UTF-8 on standard output within 10 s, no box waiting for a
+# Help with no terminal attached: Korean UTF-8 on standard output within 10 s, no box waiting for a
 # click.
 program_output=(help.out help.err)
 status=0

@@ -288,10 +288,9 @@ RunOutcome App::run_guarded(const RunRequest &request)
 {
     // The status column is cleared as the run starts, once the input checks have passed.
     const RegisterFunction register_items
-        = [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
-              const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
-              m_run_view->begin(items.size());
-              m_register(ip, admin_id, admin_pw, items, headful, log, progress);
+        = [this](const RegistrationRequest &registration, ProgressLog &log, RunProgress &progress) {
+              m_run_view->begin(registration.items.size());
+              m_register(registration, log, progress);
           };
     try {
         return run_command(request, register_items, *m_logger, { &m_stop, &*m_run_view });

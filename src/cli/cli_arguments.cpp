@@ -4,8 +4,6 @@
 
 namespace tavelin {
 
-namespace text = cli_text;
-
 namespace {
 
 enum class Option {
@@ -58,7 +56,7 @@ bool store(CliOptions &options, const OptionName &entry, const QString &value, Q
 {
     auto set_once = [&](std::optional<QString> &target) {
         if (target) {
-            problem = text::option_repeated.arg(QStringView(entry.name));
+            problem = cli_text::option_repeated.arg(QStringView(entry.name));
             return false;
         }
         target = value;
@@ -109,8 +107,8 @@ CliArguments parse_cli_arguments(const QStringList &arguments)
         const OptionName *entry = find_option(name);
         if (!entry) {
             // The name alone: "--password=..." must not repeat its value, nor a stray argument its own.
-            result.problem = argument.startsWith(u'-') ? text::unknown_option.arg(name)
-                                                       : text::unexpected_argument.arg(QString::number(i + 1));
+            result.problem = argument.startsWith(u'-') ? cli_text::unknown_option.arg(name)
+                                                       : cli_text::unexpected_argument.arg(QString::number(i + 1));
             return result;
         }
         QString value;
@@ -120,11 +118,11 @@ CliArguments parse_cli_arguments(const QStringList &arguments)
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                result.problem = text::option_needs_value.arg(name);
+                result.problem = cli_text::option_needs_value.arg(name);
                 return result;
             }
         } else if (equals >= 0) {
-            result.problem = text::option_takes_no_value.arg(name);
+            result.problem = cli_text::option_takes_no_value.arg(name);
             return result;
         }
         if (!store(result.options, *entry, value, result.problem))

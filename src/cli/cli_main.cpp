@@ -28,8 +28,6 @@
 
 namespace tavelin {
 
-namespace text = cli_text;
-
 namespace {
 
 constexpr std::size_t password_line_limit = 4096;
@@ -39,15 +37,15 @@ constexpr int max_jobs = 16;
 QString read_printers(const QStringList &given, QStringList &printers)
 {
     if (given.isEmpty())
-        return text::no_printer;
+        return cli_text::no_printer;
     QStringList keys;
     for (const QString &address : given) {
         const QString trimmed = address.trimmed();
         const std::optional<QString> key = printer_address_key(trimmed);
         if (!key)
-            return text::bad_printer.arg(address);
+            return cli_text::bad_printer.arg(address);
         if (keys.contains(*key))
-            return text::printer_repeated.arg(trimmed);
+            return cli_text::printer_repeated.arg(trimmed);
         keys.append(*key);
         printers.append(trimmed);
     }
@@ -58,13 +56,13 @@ QString read_printers(const QStringList &given, QStringList &printers)
 QString read_items(const std::optional<QString> &path, CsvItems &items)
 {
     if (!path)
-        return text::no_items_file;
+        return cli_text::no_items_file;
     const ItemsFile file = read_items_file(*path);
     if (!file.problem.isEmpty())
         return file.problem;
     items = read_csv_items(file.bytes);
     if (!items.problem.isEmpty())
-        return text::items_problem.arg(*path, items.problem);
+        return cli_text::items_problem.arg(*path, items.problem);
     return {};
 }
 
@@ -75,7 +73,7 @@ AdminPassword admin_password(bool password_stdin, const std::optional<QByteArray
     sources.variable = variable;
     sources.stdin_is_terminal = stdin_is_terminal();
     sources.read_stdin_line = [] { return read_stdin_line(stdin, password_line_limit); };
-    sources.prompt = [] { return read_secret_line(text::prompt); };
+    sources.prompt = [] { return read_secret_line(cli_text::prompt); };
     return choose_admin_password(sources);
 }
 
@@ -85,7 +83,7 @@ void keep_failure_screenshot(
     if (!dir || outcome.failure_screenshot.isEmpty())
         return;
     const QString path = save_failure_screenshot(*dir, printer, outcome.failed_at, outcome.failure_screenshot);
-    log.log(path.isEmpty() ? text::log_screenshot_not_saved.arg(*dir) : text::log_screenshot_saved.arg(path));
+    log.log(path.isEmpty() ? cli_text::log_screenshot_not_saved.arg(*dir) : cli_text::log_screenshot_saved.arg(path));
 }
 
 // --jobs as a number of printers at a time; 1 when not given.
@@ -96,7 +94,7 @@ QString read_jobs(const std::optional<QString> &given, int &jobs)
     bool ok = false;
     jobs = given->trimmed().toInt(&ok);
     if (!ok || jobs < 1 || jobs > max_jobs)
-        return text::bad_jobs.arg(*given);
+        return cli_text::bad_jobs.arg(*given);
     return {};
 }
 
@@ -142,7 +140,7 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     const int status = with_report(printer_runs_exit_status(done), options, done, task, items);
     log_printer_summary(done, task, cli_log);
     if (const int ended_by = TerminationStop::received()) {
-        cli_log.log(text::terminated);
+        cli_log.log(cli_text::terminated);
         return exit_signal_base + ended_by;
     }
     return cli_log.pipe_closed() ? exit_output_closed : status;
@@ -154,7 +152,7 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
 {
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
-        problem = text::no_admin_id;
+        problem = cli_text::no_admin_id;
     if (problem.isEmpty())
         problem = read_jobs(options.jobs, jobs);
     if (problem.isEmpty() && !options.check)
@@ -163,7 +161,7 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
     if (problem.isEmpty() && !options.check)
         problem = csv_input_problem(request, items);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
-        problem = text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
+        problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.report_path)
         problem = report_file_problem(*options.report_path);
     return problem;
@@ -196,7 +194,7 @@ int cli_main(const QStringList &arguments, const CliRuns &runs)
     // Taken at once, so that no child of this process, the browser included, inherits it.
     const std::optional<QByteArray> password_variable = take_password_variable();
     if (arguments.isEmpty()) {
-        print_error(cli_usage_text() + text::more_in_help);
+        print_error(cli_usage_text() + cli_text::more_in_help);
         return exit_input_problem;
     }
     const CliArguments parsed = parse_cli_arguments(arguments);

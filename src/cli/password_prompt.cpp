@@ -33,7 +33,7 @@ std::optional<std::string> read_secret_line(const std::string &prompt)
         return std::nullopt;
     SetConsoleMode(input, (mode | ENABLE_LINE_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
 
-    // Read as UTF-16 so that the console's code page does not matter.
+    // Read as UTF-16 so that the terminal's code page does not matter.
     std::wstring line;
     wchar_t buffer[256];
     bool ok = true;

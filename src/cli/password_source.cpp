@@ -8,8 +8,6 @@
 
 namespace tavelin {
 
-namespace text = cli_text;
-
 namespace {
 
 const char password_variable[] = "TAVELIN_ADMIN_PASSWORD";
@@ -32,7 +30,7 @@ AdminPassword from_prompt(const PasswordSources &sources)
 {
     const std::optional<std::string> typed = sources.prompt();
     if (!typed)
-        return problem(text::prompt_nothing);
+        return problem(cli_text::prompt_nothing);
     return { QString::fromStdString(*typed), {} };
 }
 
@@ -41,15 +39,15 @@ AdminPassword from_stdin(const PasswordSources &sources)
     const StdinLine line = sources.read_stdin_line();
     switch (line.kind) {
     case StdinLine::Kind::Nothing:
-        return problem(text::stdin_no_line);
+        return problem(cli_text::stdin_no_line);
     case StdinLine::Kind::TooLong:
-        return problem(text::stdin_too_long);
+        return problem(cli_text::stdin_too_long);
     case StdinLine::Kind::ReadError:
-        return problem(text::stdin_unreadable);
+        return problem(cli_text::stdin_unreadable);
     case StdinLine::Kind::Line:
         break;
     }
-    return from_utf8(QByteArray::fromStdString(line.text), text::stdin_not_utf8);
+    return from_utf8(QByteArray::fromStdString(line.text), cli_text::stdin_not_utf8);
 }
 
 } // namespace
@@ -59,10 +57,10 @@ AdminPassword choose_admin_password(const PasswordSources &sources)
     if (sources.password_stdin)
         return sources.stdin_is_terminal ? from_prompt(sources) : from_stdin(sources);
     if (sources.variable)
-        return from_utf8(*sources.variable, text::variable_not_utf8);
+        return from_utf8(*sources.variable, cli_text::variable_not_utf8);
     if (sources.stdin_is_terminal)
         return from_prompt(sources);
-    return problem(text::no_password);
+    return problem(cli_text::no_password);
 }
 
 std::optional<QByteArray> take_password_variable()

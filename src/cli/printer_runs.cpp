@@ -13,8 +13,6 @@
 
 namespace tavelin {
 
-namespace text = cli_text;
-
 namespace {
 
 QString outcome_word(RunOutcome::Kind kind)
@@ -36,13 +34,13 @@ QString outcome_word(RunOutcome::Kind kind)
 QString summary_line(const PrinterRun &run, PrinterTask task)
 {
     if (!run.outcome)
-        return text::summary_not_started.arg(run.address);
+        return cli_text::summary_not_started.arg(run.address);
     const RunOutcome &outcome = *run.outcome;
     if (task == PrinterTask::Register)
-        return text::summary_line.arg(run.address, outcome_word(outcome.kind), outcome.result_counts());
+        return cli_text::summary_line.arg(run.address, outcome_word(outcome.kind), outcome.result_counts());
     if (outcome.kind == RunOutcome::Kind::Success)
-        return text::summary_check_success.arg(run.address, run_text::check_success);
-    return text::summary_line.arg(run.address, outcome_word(outcome.kind), one_line_message(outcome));
+        return cli_text::summary_check_success.arg(run.address, run_text::check_success);
+    return cli_text::summary_line.arg(run.address, outcome_word(outcome.kind), one_line_message(outcome));
 }
 
 // A run that raised instead of returning its outcome (the log itself failed, say) has failed;
@@ -107,17 +105,17 @@ private:
     {
         const QString &address = m_addresses[k];
         const bool several = m_addresses.size() > 1;
-        PrinterLog log(m_output, m_jobs > 1 ? text::line_printer.arg(address) : QString());
+        PrinterLog log(m_output, m_jobs > 1 ? cli_text::line_printer.arg(address) : QString());
         RunOutcome outcome = guarded_run(
             [&](const QString &, ProgressLog &printer_log) {
                 if (several)
-                    printer_log.log(
-                        text::printer_banner.arg(QString::number(k + 1), QString::number(m_addresses.size()), address));
+                    printer_log.log(cli_text::printer_banner.arg(
+                        QString::number(k + 1), QString::number(m_addresses.size()), address));
                 return m_run(address, printer_log);
             },
             address, log);
         if (outcome.kind != RunOutcome::Kind::Success && outcome.kind != RunOutcome::Kind::Stopped)
-            m_output.error(several ? text::printer_failure.arg(address, outcome.text) : outcome.text);
+            m_output.error(several ? cli_text::printer_failure.arg(address, outcome.text) : outcome.text);
         return outcome;
     }
 
@@ -146,7 +144,7 @@ void log_printer_summary(const std::vector<PrinterRun> &runs, PrinterTask task, 
 {
     if (runs.size() < 2)
         return;
-    log.log(text::summary_header);
+    log.log(cli_text::summary_header);
     for (const PrinterRun &done : runs)
         log.log(summary_line(done, task));
 }

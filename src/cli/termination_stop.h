@@ -6,7 +6,7 @@ namespace tavelin {
 
 // While it lives, SIGTERM and SIGHUP end the run at once (StopRequest::abandon): the browser is
 // ended and the profile removed on the run's usual way out, without signing out. Nothing on Windows,
-// where a console program gets neither. One at a time.
+// where a terminal program gets neither. One at a time.
 class TerminationStop final
 {
 public:

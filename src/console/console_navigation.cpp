@@ -3,91 +3,144 @@
 #include <exception>
 
 #include "console/console_texts.h"
+#include "console/element_roles.h"
 
 namespace tavelin {
 
-namespace text = console_text;
 using automation::ElementQuery;
 using automation::FrameLocator;
+using automation::Locator;
+
+FrameLocator console_header_frame(automation::Page &page)
+{
+    return page.frame_locator(ElementQuery::title(QStringLiteral("머리글 영역")));
+}
+
+Locator sign_in_link(const FrameLocator &header_frame)
+{
+    return header_frame.get_by_role(role::link, QStringLiteral("로그인"));
+}
+
+Locator sign_out_link(const FrameLocator &header_frame)
+{
+    return header_frame.get_by_role(role::link, QStringLiteral("로그아웃"));
+}
+
+// The sign-in form is in the top document, not in a frame.
+Locator admin_password_field(automation::Page &page)
+{
+    return page.locator(QStringLiteral("input[name=\"password_work\"]"));
+}
+
+ElementQuery add_user_link()
+{
+    return ElementQuery::role(role::link, QStringLiteral("사용자 추가"));
+}
+
+namespace {
+
+void open_console(automation::Page &page, ProgressLog &log, const QString &ip)
+{
+    const QString url = QStringLiteral("http://") + ip + QStringLiteral("/web/guest/ko/websys/webArch/mainFrame.cgi");
+    log.log(console_text::log_open.arg(url));
+    page.navigate(url, automation::LoadState::DomContentLoaded);
+}
+
+void sign_in(automation::Page &page, const FrameLocator &header_frame, ProgressLog &log, const QString &admin_id,
+    const QString &admin_pw)
+{
+    sign_in_link(header_frame).click();
+    log.log(console_text::log_login_click);
+
+    page.locator(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
+    admin_password_field(page).fill(admin_pw);
+    page.get_by_role(role::button, QStringLiteral("로그인")).click();
+    log.log(console_text::log_login_submit);
+}
+
+void open_address_book(const FrameLocator &work_frame, ProgressLog &log)
+{
+    const QString loaded_sign = QStringLiteral("완료됨");
+    constexpr int loaded_sign_ms = 8000;
+
+    work_frame.get_by_role(role::link, QStringLiteral("장치 관리")).click();
+    log.log(console_text::log_device_management);
+    work_frame.get_by_role(role::link, QStringLiteral("주소록")).click();
+    log.log(console_text::log_address_book);
+
+    try {
+        work_frame.get_by_text(loaded_sign).wait_for(loaded_sign_ms);
+        log.log(console_text::log_loaded_seen);
+    } catch (const automation::BrowserGone &) {
+        throw;
+    } catch (const std::exception &) {
+        // Not every model shows the sign; the readiness wait decides.
+    }
+    wait_addressbook_ready(work_frame, log);
+}
+
+} // namespace
 
 ConsoleFrames ricoh_login_navigate(
     automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw)
 {
-    const QString url = text::url_prefix + ip + text::url_path;
-    log.log(text::log_open.arg(url));
-    page.navigate(url, automation::LoadState::DomContentLoaded);
-
-    const FrameLocator header_frame = page.frame_locator(ElementQuery::title(text::header_frame_title));
-    header_frame.get_by_role(text::role_link, text::login_link).click();
-    log.log(text::log_login_click);
-
-    page.locator(text::userid_input).fill(admin_id);
-    page.locator(text::password_input).fill(admin_pw);
-    page.get_by_role(text::role_button, text::login_button).click();
-    log.log(text::log_login_submit);
-
-    const FrameLocator work_frame = page.frame_locator(text::work_frame_selector);
-    work_frame.get_by_role(text::role_link, text::device_management_link).click();
-    log.log(text::log_device_management);
-    work_frame.get_by_role(text::role_link, text::address_book_link).click();
-    log.log(text::log_address_book);
-
-    try {
-        work_frame.get_by_text(text::loaded_text).wait_for(text::loaded_text_ms);
-        log.log(text::log_loaded_seen);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        // Not every model shows the sign; the readiness wait below decides.
-    }
-
-    wait_addressbook_ready(work_frame, log);
+    open_console(page, log, ip);
+    const FrameLocator header_frame = console_header_frame(page);
+    sign_in(page, header_frame, log, admin_id, admin_pw);
+    const FrameLocator work_frame = page.frame_locator(QStringLiteral("frame[name=\"work\"]"));
+    open_address_book(work_frame, log);
     return { header_frame, work_frame };
 }
 
 void wait_addressbook_ready(const FrameLocator &work_frame, ProgressLog &log, int timeout_ms)
 {
-    work_frame.get_by_role(text::role_link, text::add_user_link).wait_for(timeout_ms);
-    log.log(text::log_address_book_ready);
+    work_frame.query(add_user_link()).wait_for(timeout_ms);
+    log.log(console_text::log_address_book_ready);
 }
 
 void click_refresh_and_wait(const FrameLocator &work_frame, ProgressLog &log)
 {
+    constexpr int refresh_click_ms = 8000;
+    constexpr int completed_message_ms = 25000;
+
     try {
-        work_frame.get_by_role(text::role_link, text::refresh_link).click(text::refresh_click_ms);
-        log.log(text::log_refresh_click);
+        work_frame.get_by_role(role::link, QStringLiteral("새로 고침")).click(refresh_click_ms);
+        log.log(console_text::log_refresh_click);
     } catch (const automation::BrowserGone &) {
         throw;
     } catch (const std::exception &) {
-        log.log(text::log_refresh_missing);
+        log.log(console_text::log_refresh_missing);
     }
-    wait_completed_message(work_frame, log, text::completed_message_ms);
+    wait_completed_message(work_frame, log, completed_message_ms);
 }
 
 void wait_completed_message(const FrameLocator &work_frame, ProgressLog &log, int timeout_ms)
 {
-    log.log(text::log_waiting_completed);
+    log.log(console_text::log_waiting_completed);
     try {
-        work_frame.get_by_text_regex(text::completed_pattern).wait_for(timeout_ms);
-        log.log(text::log_completed_seen);
+        // "완료" and "완료됨" both count.
+        work_frame.get_by_text_regex(QStringLiteral("완료")).wait_for(timeout_ms);
+        log.log(console_text::log_completed_seen);
         return;
     } catch (const automation::BrowserGone &) {
         throw;
     } catch (const std::exception &) {
-        log.log(text::log_completed_missing);
+        log.log(console_text::log_completed_missing);
     }
     wait_addressbook_ready(work_frame, log, timeout_ms);
 }
 
 void ricoh_logout(const FrameLocator &header_frame, ProgressLog &log)
 {
+    constexpr int sign_out_click_ms = 8000;
+
     try {
-        header_frame.get_by_role(text::role_link, text::logout_link).click(text::logout_click_ms);
-        log.log(text::log_logout_done);
+        sign_out_link(header_frame).click(sign_out_click_ms);
+        log.log(console_text::log_logout_done);
     } catch (const automation::BrowserGone &) {
         throw;
     } catch (const std::exception &) {
-        log.log(text::log_logout_failed);
+        log.log(console_text::log_logout_failed);
     }
 }
 

@@ -30,4 +30,13 @@ void wait_completed_message(const automation::FrameLocator &work_frame, Progress
 // Signs out; never raises (the console may have signed us out already).
 void ricoh_logout(const automation::FrameLocator &header_frame, ProgressLog &log);
 
+// Elements of the sign-in that the look at a failed one checks too.
+automation::FrameLocator console_header_frame(automation::Page &page);
+automation::Locator sign_in_link(const automation::FrameLocator &header_frame);
+automation::Locator sign_out_link(const automation::FrameLocator &header_frame);
+automation::Locator admin_password_field(automation::Page &page);
+
+// The address book's link that opens the add-destination wizard; the address book is ready once it shows.
+automation::ElementQuery add_user_link();
+
 } // namespace tavelin

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Everything the registration run and the console navigation write, look for or fail with.
+// What the registration run and the console navigation log and fail with.
 namespace tavelin::console_text {
 
 // Browser and run
@@ -11,25 +11,6 @@ inline const QString no_browser
     = QStringLiteral("이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\nEdge/Chrome 설치 후 다시 실행하세요.");
 inline const QString browser_used = QStringLiteral("시스템 브라우저 사용: %1 (%2)"); // kind, path
 inline const QString facility_not_started = QStringLiteral("브라우저 자동화를 시작하지 못했습니다.");
-
-// Console address and page model
-inline const QString url_prefix = QStringLiteral("http://");
-inline const QString url_path = QStringLiteral("/web/guest/ko/websys/webArch/mainFrame.cgi");
-inline const QString header_frame_title = QStringLiteral("머리글 영역");
-inline const QString work_frame_selector = QStringLiteral("frame[name=\"work\"]");
-inline const QString role_link = QStringLiteral("link");
-inline const QString role_button = QStringLiteral("button");
-inline const QString login_link = QStringLiteral("로그인");
-inline const QString userid_input = QStringLiteral("input[name=\"userid_work\"]");
-inline const QString password_input = QStringLiteral("input[name=\"password_work\"]");
-inline const QString login_button = QStringLiteral("로그인");
-inline const QString device_management_link = QStringLiteral("장치 관리");
-inline const QString address_book_link = QStringLiteral("주소록");
-inline const QString loaded_text = QStringLiteral("완료됨");
-inline const QString add_user_link = QStringLiteral("사용자 추가");
-inline const QString refresh_link = QStringLiteral("새로 고침");
-inline const QString completed_pattern = QStringLiteral("완료");
-inline const QString logout_link = QStringLiteral("로그아웃");
 
 // Log lines
 inline const QString log_open = QStringLiteral("접속: %1"); // url
@@ -50,15 +31,5 @@ inline const QString log_logout_failed = QStringLiteral("주의: 로그아웃 �
 inline const QString log_sign_in_not_taken = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
 inline const QString log_printer_unreachable
     = QStringLiteral("주의: 프린터 %1에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요."); // ip
-
-// Time limits in milliseconds
-inline constexpr int loaded_text_ms = 8000;
-inline constexpr int address_book_ready_ms = 25000;
-inline constexpr int refresh_click_ms = 8000;
-inline constexpr int completed_message_ms = 25000;
-inline constexpr int logout_click_ms = 8000;
-// The look at a console that failed to open the address book, and each of its three probes.
-inline constexpr int sign_in_look_ms = 1900;
-inline constexpr int sign_in_probe_ms = 600;
 
 } // namespace tavelin::console_text

@@ -4,36 +4,56 @@
 
 #include "console/console_failure.h"
 #include "console/console_navigation.h"
+#include "console/element_roles.h"
 #include "console/page_text.h"
 #include "console/port_text.h"
+#include "console/run_command_texts.h"
 #include "console/wizard_texts.h"
 
 namespace tavelin {
 
-namespace text = wizard_text;
 using automation::ElementQuery;
 using automation::FrameLocator;
 using automation::Locator;
 
 namespace {
 
+// Every page of the wizard is this form, with a button that goes on to the next page.
+const QString step_form = QStringLiteral("#form_STEP");
+const QString next_button_name = QStringLiteral("다음으로 이동");
+
 Locator next_button(const FrameLocator &work_frame)
 {
-    return work_frame.get_by_role(text::role_button, text::next_button);
+    return work_frame.get_by_role(role::button, next_button_name);
 }
 
-Locator first_input(const FrameLocator &work_frame, const QString &selector)
+void click_next(const FrameLocator &work_frame, ProgressLog &log, const QString &line)
 {
-    return work_frame.locator(selector).first();
+    next_button(work_frame).click();
+    log.log(line);
+}
+
+// The wizard's fields are named inputs; where a page repeats a name, the first is the one.
+Locator input_named(const FrameLocator &work_frame, const QString &name)
+{
+    return work_frame.locator(QStringLiteral("input[name=\"%1\"]").arg(name)).first();
+}
+
+void open_wizard(const FrameLocator &work_frame, ProgressLog &log)
+{
+    work_frame.query(add_user_link()).click();
+    log.log(wizard_text::log_add_user);
 }
 
 void choose_folder_destination(const FrameLocator &work_frame, ProgressLog &log)
 {
+    const QString folder_destination = QStringLiteral("폴더 수신처");
+    constexpr int in_step_form_ms = 6000;
+    constexpr int anywhere_ms = 3000;
+
     try {
-        work_frame.locator(text::step_form)
-            .get_by_text(text::folder_destination)
-            .click(text::folder_destination_first_ms);
-        log.log(text::log_folder_destination);
+        work_frame.locator(step_form).get_by_text(folder_destination).click(in_step_form_ms);
+        log.log(wizard_text::log_folder_destination);
         return;
     } catch (const automation::BrowserGone &) {
         throw;
@@ -41,20 +61,22 @@ void choose_folder_destination(const FrameLocator &work_frame, ProgressLog &log)
         // Some models show the option outside the step form.
     }
     try {
-        work_frame.get_by_text(text::folder_destination, false).click(text::folder_destination_second_ms);
-        log.log(text::log_folder_destination_fallback);
+        work_frame.get_by_text(folder_destination, false).click(anywhere_ms);
+        log.log(wizard_text::log_folder_destination_fallback);
     } catch (const automation::BrowserGone &) {
         throw;
     } catch (const std::exception &) {
-        throw ConsoleFailure(text::folder_destination_missing);
+        throw ConsoleFailure(wizard_text::folder_destination_missing);
     }
 }
 
 void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
 {
+    const QString ftp = QStringLiteral("FTP");
+
     try {
-        work_frame.get_by_role(text::role_radio, text::ftp).check();
-        log.log(text::log_protocol);
+        work_frame.get_by_role(role::radio, ftp).check();
+        log.log(wizard_text::log_protocol);
         return;
     } catch (const automation::BrowserGone &) {
         throw;
@@ -62,12 +84,12 @@ void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
         // Some models offer the protocol as a plain labelled element, not a radio button.
     }
     try {
-        work_frame.get_by_text(text::ftp, true).click();
-        log.log(text::log_protocol_fallback);
+        work_frame.get_by_text(ftp, true).click();
+        log.log(wizard_text::log_protocol_fallback);
     } catch (const automation::BrowserGone &) {
         throw;
     } catch (const std::exception &) {
-        throw ConsoleFailure(text::protocol_missing);
+        throw ConsoleFailure(wizard_text::protocol_missing);
     }
 }
 
@@ -75,21 +97,34 @@ void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
 // step can come.
 automation::ElementCondition wizard_over()
 {
-    return { ElementQuery::role(text::role_link, text::add_user_link),
-        { ElementQuery::css(text::step_form), ElementQuery::role(text::role_button, text::next_button),
-            ElementQuery::text(text::processing_text) } };
+    return { add_user_link(),
+        { ElementQuery::css(step_form), ElementQuery::role(role::button, next_button_name),
+            ElementQuery::text(QStringLiteral("처리 중")) } };
 }
 
-void try_click(const Locator &locator, ProgressLog &log, const QString &line)
+// Clicks an element that only some models show, unless the wizard is over first.
+void click_if_shown(const Locator &locator, ProgressLog &log, const QString &line)
 {
+    constexpr int optional_click_ms = 2500;
+
     try {
-        if (locator.click_unless(wizard_over(), text::optional_click_ms) == automation::ClickOutcome::Clicked)
+        if (locator.click_unless(wizard_over(), optional_click_ms) == automation::ClickOutcome::Clicked)
             log.log(line);
     } catch (const automation::BrowserGone &) {
         throw;
     } catch (const std::exception &) {
-        // Only some models have this step.
+        // Not on this model.
     }
+}
+
+// Some models show one more page, some ask for a confirmation; then the address book is back.
+void finish_wizard(const FrameLocator &work_frame, ProgressLog &log)
+{
+    constexpr int address_book_ms = 25000;
+
+    click_if_shown(next_button(work_frame), log, wizard_text::log_next_extra);
+    click_if_shown(work_frame.get_by_role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm);
+    wait_addressbook_ready(work_frame, log, address_book_ms);
 }
 
 } // namespace
@@ -98,54 +133,51 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
     const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
     const QString &ftp_pw_confirm, const std::function<void()> &details_submitted)
 {
-    log.log(text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
-
-    work_frame.get_by_role(text::role_link, text::add_user_link).click();
-    log.log(text::log_add_user);
+    log.log(wizard_text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
+    open_wizard(work_frame, log);
 
     choose_folder_destination(work_frame, log);
-    next_button(work_frame).click();
-    log.log(text::log_next_type);
+    click_next(work_frame, log, wizard_text::log_next_type);
 
-    fill_and_verify(first_input(work_frame, text::name_input), entry_name, log, text::label_name);
-    next_button(work_frame).click();
-    log.log(text::log_next_name);
+    fill_and_verify(input_named(work_frame, QStringLiteral("entryNameIn")), entry_name, log, wizard_text::label_name);
+    click_next(work_frame, log, wizard_text::log_next_name);
 
     choose_ftp_protocol(work_frame, log);
-
+    // Entered as the number it stands for: "+21" goes in as 21.
     const std::optional<QString> port = port_entry_text(ftp_port);
     if (!port)
-        throw ConsoleFailure(text::item_bad_port.arg(port_display_text(ftp_port)));
-    fill_and_verify(first_input(work_frame, text::port_input), *port, log, text::label_port);
-    fill_and_verify(first_input(work_frame, text::server_input), ftp_host, log, text::label_server);
-    fill_and_verify(first_input(work_frame, text::account_input), ftp_user, log, text::label_account);
-    fill_and_verify(first_input(work_frame, text::password_input), ftp_pw, log, text::label_password);
-    fill_and_verify(
-        first_input(work_frame, text::password_confirm_input), ftp_pw_confirm, log, text::label_password_confirm);
+        throw ConsoleFailure(run_text::item_bad_port.arg(port_display_text(ftp_port)));
+    const auto fill = [&](const QString &input_name, const QString &value, const QString &label) {
+        fill_and_verify(input_named(work_frame, input_name), value, log, label);
+    };
+    fill(QStringLiteral("folderPortNoIn"), *port, wizard_text::label_port);
+    fill(QStringLiteral("folderServerNameIn"), ftp_host, wizard_text::label_server);
+    fill(QStringLiteral("folderAuthUserNameIn"), ftp_user, wizard_text::label_account);
+    fill(QStringLiteral("wk_folderPasswordIn"), ftp_pw, wizard_text::label_password);
+    fill(QStringLiteral("wk_folderPasswordConfirmIn"), ftp_pw_confirm, wizard_text::label_password_confirm);
     next_button(work_frame).click();
     if (details_submitted)
         details_submitted();
-    log.log(text::log_next_ftp);
+    log.log(wizard_text::log_next_ftp);
 
-    try_click(next_button(work_frame), log, text::log_next_extra);
-    try_click(work_frame.get_by_role(text::role_button, text::confirm_button), log, text::log_confirm);
-
-    wait_addressbook_ready(work_frame, log, text::address_book_ready_ms);
+    finish_wizard(work_frame, log);
 }
 
 void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &log, const QString &label)
 {
-    locator.wait_until_visible(text::field_visible_ms);
+    constexpr int visible_ms = 10000;
+
+    locator.wait_until_visible(visible_ms);
     locator.click();
     // Tab commits the value the way an operator leaving the field would.
-    const QString current = locator.fill_and_leave(value, text::tab_key);
+    const QString current = locator.fill_and_leave(value, QStringLiteral("Tab"));
 
     if (current.trimmed() != value.trimmed()) {
-        if (label == text::label_password || label == text::label_password_confirm)
-            throw ConsoleFailure(text::secret_field_mismatch.arg(label));
-        throw ConsoleFailure(text::field_mismatch.arg(label, shown_page_text(current), value));
+        if (label == wizard_text::label_password || label == wizard_text::label_password_confirm)
+            throw ConsoleFailure(wizard_text::secret_field_mismatch.arg(label));
+        throw ConsoleFailure(wizard_text::field_mismatch.arg(label, shown_page_text(current), value));
     }
-    log.log(text::log_field_ok.arg(label));
+    log.log(wizard_text::log_field_ok.arg(label));
 }
 
 } // namespace tavelin

@@ -6,36 +6,34 @@
 
 namespace tavelin {
 
-namespace text = run_text;
-
 QString item_status_text(ItemStatus status)
 {
     switch (status) {
     case ItemStatus::Registered:
-        return text::status_registered;
+        return run_text::status_registered;
     case ItemStatus::NeedsCheck:
-        return text::status_needs_check;
+        return run_text::status_needs_check;
     case ItemStatus::Failed:
-        return text::status_failed;
+        return run_text::status_failed;
     case ItemStatus::InProgress:
-        return text::status_in_progress;
+        return run_text::status_in_progress;
     case ItemStatus::NotTried:
         break;
     }
-    return text::status_not_tried;
+    return run_text::status_not_tried;
 }
 
 QString result_counts(const std::vector<ItemStatus> &statuses)
 {
     const auto count
         = [&](ItemStatus status) { return QString::number(std::count(statuses.begin(), statuses.end(), status)); };
-    return text::result_counts.arg(count(ItemStatus::Registered), count(ItemStatus::NeedsCheck),
+    return run_text::result_counts.arg(count(ItemStatus::Registered), count(ItemStatus::NeedsCheck),
         count(ItemStatus::Failed), count(ItemStatus::NotTried));
 }
 
 QString result_line(const std::vector<ItemStatus> &statuses)
 {
-    return text::result_line.arg(result_counts(statuses));
+    return run_text::result_line.arg(result_counts(statuses));
 }
 
 } // namespace tavelin

@@ -10,8 +10,6 @@
 
 namespace tavelin {
 
-namespace text = console_text;
-
 constexpr int screenshot_ms = 3000;
 
 namespace {
@@ -42,7 +40,7 @@ void note_signed_out(automation::Page &page, ProgressLog &log, RunProgress &prog
 {
     if (console_shows_signed_out(page)) {
         progress.note_sign_in_not_taken();
-        log.log(text::log_sign_in_not_taken);
+        log.log(console_text::log_sign_in_not_taken);
     }
 }
 
@@ -58,8 +56,8 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
         throw; // nothing left to look at
     } catch (const automation::AutomationError &error) {
         if (is_unreachable_failure(error.message())) {
-            progress.note_hint(text::log_printer_unreachable.arg(ip));
-            log.log(text::log_printer_unreachable.arg(ip));
+            progress.note_hint(console_text::log_printer_unreachable.arg(ip));
+            log.log(console_text::log_printer_unreachable.arg(ip));
         } else {
             note_signed_out(page, log, progress);
         }
@@ -117,12 +115,12 @@ void with_console_page(const AutomationStarter &start_automation, const BrowserL
 {
     const BrowserChoice browser = locate_browser();
     if (!browser.found())
-        throw ConsoleFailure(text::no_browser);
-    log.log(text::browser_used.arg(browser.kind, browser.path));
+        throw ConsoleFailure(console_text::no_browser);
+    log.log(console_text::browser_used.arg(browser.kind, browser.path));
 
     const AutomationScope automation(start_automation());
     if (!automation)
-        throw ConsoleFailure(text::facility_not_started);
+        throw ConsoleFailure(console_text::facility_not_started);
 
     automation::Browser &launched = automation->launch(browser.path, !headful);
     automation::BrowserContext &context = launched.new_context();
@@ -149,7 +147,7 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     ProgressLog &log, RunProgress &progress)
 {
     if (rows.empty())
-        throw ConsoleFailure(text::no_items);
+        throw ConsoleFailure(console_text::no_items);
     with_console_page(start_automation, locate_browser, headful, secrets_of(admin_pw, rows), log, progress,
         [&](automation::Page &page) {
             signed_in(page, ip, admin_id, admin_pw, log, progress,
@@ -157,12 +155,13 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
         });
 }
 
-void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log, RunProgress &progress)
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+    const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress)
 {
-    with_console_page(
-        start_automation, locate_browser, headful, { admin_pw }, log, progress, [&](automation::Page &page) {
-            signed_in(page, ip, admin_id, admin_pw, log, progress, [](const ConsoleFrames &) {});
+    with_console_page(start_automation, locate_browser, sign_in.headful, { sign_in.admin_pw }, log, progress,
+        [&](automation::Page &page) {
+            signed_in(
+                page, sign_in.ip, sign_in.admin_id, sign_in.admin_pw, log, progress, [](const ConsoleFrames &) {});
         });
 }
 

@@ -9,6 +9,7 @@
 #include "console/automation.h"
 #include "console/progress_log.h"
 #include "console/registration_item.h"
+#include "console/registration_request.h"
 #include "console/run_progress.h"
 #include "console/system_browser.h"
 
@@ -28,8 +29,9 @@ void run_register(const AutomationStarter &start_automation, const BrowserLocato
     const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
     ProgressLog &log, RunProgress &progress);
 
-// The same steps without the items: sign in, wait for the address book, sign out.
-void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log, RunProgress &progress);
+// The same steps without the items: sign in, wait for the address book, sign out. The request's
+// items are not looked at.
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+    const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress);
 
 } // namespace tavelin

@@ -4,14 +4,11 @@
 
 #include "console/automation.h"
 #include "console/console_failure.h"
-#include "console/console_texts.h"
 #include "console/page_text.h"
 #include "console/port_text.h"
 #include "console/run_command_texts.h"
 
 namespace tavelin {
-
-namespace text = run_text;
 
 namespace {
 
@@ -33,30 +30,36 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
         return InputProblem { message, std::nullopt, field };
     };
     if (item.name.isEmpty())
-        return problem(text::item_no_name, RowField::Name);
+        return problem(run_text::item_no_name, RowField::Name);
     if (item.host.isEmpty())
-        return problem(text::item_no_host, RowField::Host);
+        return problem(run_text::item_no_host, RowField::Host);
     if (!port_entry_text(item.port))
-        return problem(text::item_bad_port.arg(port_display_text(item.port)), RowField::Port);
+        return problem(run_text::item_bad_port.arg(port_display_text(item.port)), RowField::Port);
     if (item.user.isEmpty())
-        return problem(text::item_no_user, RowField::User);
+        return problem(run_text::item_no_user, RowField::User);
     if (item.pw != item.pw_confirm)
-        return problem(text::item_pw_mismatch.arg(item.name), RowField::PasswordConfirm);
+        return problem(run_text::item_pw_mismatch.arg(item.name), RowField::PasswordConfirm);
     return std::nullopt;
 }
 
-// The first problem of the submitted input.
-std::optional<InputProblem> first_input_problem(
-    const QString &ip, const QString &admin_id, const std::vector<RegistrationItem> &items, bool items_needed = true)
+// What the run gets of the submitted input: the printer and the ID trimmed, the password as typed.
+RegistrationRequest registration_of(const RunRequest &request, std::vector<RegistrationItem> items)
 {
-    if (ip.isEmpty())
-        return whole_input_problem(text::no_printer);
-    if (admin_id.isEmpty())
-        return whole_input_problem(text::no_admin_id);
+    return { request.ip.trimmed(), request.admin_id.trimmed(), request.admin_pw, std::move(items), request.headful };
+}
+
+// The first problem of the submitted input.
+std::optional<InputProblem> first_input_problem(const RegistrationRequest &request, bool items_needed = true)
+{
+    if (request.ip.isEmpty())
+        return whole_input_problem(run_text::no_printer);
+    if (request.admin_id.isEmpty())
+        return whole_input_problem(run_text::no_admin_id);
     if (!items_needed)
         return std::nullopt;
+    const std::vector<RegistrationItem> &items = request.items;
     if (items.empty())
-        return whole_input_problem(text::no_items);
+        return whole_input_problem(run_text::no_items);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (std::optional<InputProblem> problem = item_problem(items[i])) {
             problem->item = i;
@@ -77,14 +80,14 @@ RunOutcome outcome_of(RunOutcome::Kind kind, const QString &title, const QString
 
 RunOutcome failure(ProgressLog &log, const QString &message)
 {
-    log.log(text::log_failure.arg(message));
-    return outcome_of(RunOutcome::Kind::Failure, text::title_error, message);
+    log.log(run_text::log_failure.arg(message));
+    return outcome_of(RunOutcome::Kind::Failure, run_text::title_error, message);
 }
 
 RunOutcome abandoned(ProgressLog &log)
 {
-    log.log(text::log_abandoned);
-    return outcome_of(RunOutcome::Kind::Stopped, text::title_stopped, text::log_abandoned);
+    log.log(run_text::log_abandoned);
+    return outcome_of(RunOutcome::Kind::Stopped, run_text::title_stopped, run_text::log_abandoned);
 }
 
 // The outcome of the failure being handled.
@@ -94,11 +97,12 @@ RunOutcome failure_outcome(ProgressLog &log)
         throw;
     } catch (const automation::AutomationTimeout &timeout) {
         const QString message = shown_failure_text(timeout.message());
-        log.log(text::log_timeout.arg(message));
-        return outcome_of(RunOutcome::Kind::Timeout, text::title_timeout, text::timeout_text.arg(message));
+        log.log(run_text::log_timeout.arg(message));
+        return outcome_of(RunOutcome::Kind::Timeout, run_text::title_timeout, run_text::timeout_text.arg(message));
     } catch (const automation::BrowserGone &gone) {
-        const QString &lead_in = gone.cause() == automation::BrowserGone::Cause::PageCrashed ? text::page_crashed_text
-                                                                                             : text::browser_gone_text;
+        const QString &lead_in = gone.cause() == automation::BrowserGone::Cause::PageCrashed
+            ? run_text::page_crashed_text
+            : run_text::browser_gone_text;
         return failure(log, lead_in.arg(shown_failure_text(gone.message())));
     } catch (const automation::AutomationError &error) {
         // The facility's texts quote the page: element previews, the page's own error messages.
@@ -108,28 +112,27 @@ RunOutcome failure_outcome(ProgressLog &log)
     } catch (const std::exception &error) {
         return failure(log, shown_failure_text(QString::fromUtf8(error.what())));
     } catch (...) {
-        return failure(log, text::unknown_failure);
+        return failure(log, run_text::unknown_failure);
     }
 }
 
 // Runs and reports the outcome, without the item statuses.
-RunOutcome run_and_report(const QString &ip, const QString &admin_id, const RunRequest &request,
-    const std::vector<RegistrationItem> &items, const RegisterFunction &register_items, ProgressLog &log,
-    RunProgress &progress)
+RunOutcome run_and_report(
+    const RegistrationRequest &request, const RegisterFunction &register_items, ProgressLog &log, RunProgress &progress)
 {
     try {
-        register_items(ip, admin_id, request.admin_pw, items, request.headful, log, progress);
+        register_items(request, log, progress);
         if (progress.abandon_requested())
             return abandoned(log);
         if (progress.stopped()) {
-            log.log(text::log_stopped);
-            return outcome_of(RunOutcome::Kind::Stopped, text::title_stopped, text::log_stopped);
+            log.log(run_text::log_stopped);
+            return outcome_of(RunOutcome::Kind::Stopped, run_text::title_stopped, run_text::log_stopped);
         }
         // A run that returns unstopped went through every item.
         progress.all_registered();
-        log.log(text::log_success);
-        return outcome_of(
-            RunOutcome::Kind::Success, text::title_done, text::done_text.arg(ip, QString::number(items.size())));
+        log.log(run_text::log_success);
+        return outcome_of(RunOutcome::Kind::Success, run_text::title_done,
+            run_text::done_text.arg(request.ip, QString::number(request.items.size())));
     } catch (...) {
         // Ending the browser at once fails whatever the run was doing; that is no failure of the run's.
         if (progress.abandon_requested())
@@ -181,12 +184,11 @@ QString RunOutcome::result_counts() const
 
 std::optional<RunOutcome> input_problem(const RunRequest &request)
 {
-    const std::vector<RegistrationItem> items = collect_items(request.rows);
     const std::optional<InputProblem> problem
-        = first_input_problem(request.ip.trimmed(), request.admin_id.trimmed(), items);
+        = first_input_problem(registration_of(request, collect_items(request.rows)));
     if (!problem)
         return std::nullopt;
-    RunOutcome outcome = outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
+    RunOutcome outcome = outcome_of(RunOutcome::Kind::InputProblem, run_text::title_error, problem->message);
     if (problem->item)
         outcome.problem_field = ProblemField { collected_rows(request.rows)[*problem->item], problem->field };
     return outcome;
@@ -197,21 +199,19 @@ RunOutcome run_command(
 {
     if (std::optional<RunOutcome> problem = input_problem(request))
         return *problem;
-    const QString ip = request.ip.trimmed();
-    const QString admin_id = request.admin_id.trimmed();
-    const std::vector<RegistrationItem> items = collect_items(request.rows);
+    const RegistrationRequest registration = registration_of(request, collect_items(request.rows));
     const std::vector<std::size_t> rows = collected_rows(request.rows);
 
-    log.log(text::log_header);
-    log.log(text::log_printer.arg(ip));
-    log.log(text::log_count.arg(QString::number(items.size())));
+    log.log(run_text::log_header);
+    log.log(run_text::log_printer.arg(registration.ip));
+    log.log(run_text::log_count.arg(QString::number(registration.items.size())));
 
     RunProgress progress(rows, control);
-    RunOutcome outcome = run_and_report(ip, admin_id, request, items, register_items, log, progress);
+    RunOutcome outcome = run_and_report(registration, register_items, log, progress);
     progress.report_final();
     keep_failure_screenshot(outcome, progress);
     const std::vector<ItemStatus> statuses = progress.statuses();
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < registration.items.size(); ++i)
         outcome.items.push_back({ rows[i], statuses[i] });
 
     const QString result = outcome.result_line();
@@ -222,20 +222,19 @@ RunOutcome run_command(
 
 RunOutcome check_command(const RunRequest &request, const CheckFunction &check, ProgressLog &log, RunControl control)
 {
-    const QString ip = request.ip.trimmed();
-    const QString admin_id = request.admin_id.trimmed();
-    if (std::optional<InputProblem> problem = first_input_problem(ip, admin_id, {}, false))
-        return outcome_of(RunOutcome::Kind::InputProblem, text::title_error, problem->message);
+    const RegistrationRequest sign_in = registration_of(request, {});
+    if (std::optional<InputProblem> problem = first_input_problem(sign_in, false))
+        return outcome_of(RunOutcome::Kind::InputProblem, run_text::title_error, problem->message);
 
-    log.log(text::check_header);
-    log.log(text::log_printer.arg(ip));
+    log.log(run_text::check_header);
+    log.log(run_text::log_printer.arg(sign_in.ip));
 
     RunProgress progress({}, control);
     RunOutcome outcome;
     try {
-        check(ip, admin_id, request.admin_pw, request.headful, log, progress);
-        log.log(text::log_check_success);
-        outcome = outcome_of(RunOutcome::Kind::Success, text::title_done, text::check_success);
+        check(sign_in, log, progress);
+        log.log(run_text::log_check_success);
+        outcome = outcome_of(RunOutcome::Kind::Success, run_text::title_done, run_text::check_success);
     } catch (...) {
         outcome = progress.abandon_requested() ? abandoned(log) : failure_outcome(log);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,19 +12,11 @@
 #include "console/item_status.h"
 #include "console/progress_log.h"
 #include "console/registration_item.h"
+#include "console/registration_request.h"
 #include "console/run_control.h"
 #include "console/run_progress.h"
 
 namespace tavelin {
-
-// Performs one registration run, noting in `progress` how far each item got; raises on failure
-// (automation::AutomationTimeout for a time-out).
-using RegisterFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
-    const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress)>;
-
-// Signs in, waits for the address book and signs out, registering nothing; raises as a run does.
-using CheckFunction = std::function<void(const QString &ip, const QString &admin_id, const QString &admin_pw,
-    bool headful, ProgressLog &log, RunProgress &progress)>;
 
 // What the operator submitted, untrimmed.
 struct RunRequest

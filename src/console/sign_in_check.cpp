@@ -4,11 +4,9 @@
 #include <chrono>
 #include <exception>
 
-#include "console/console_texts.h"
+#include "console/console_navigation.h"
 
 namespace tavelin {
-
-namespace text = console_text;
 
 namespace {
 
@@ -28,7 +26,7 @@ public:
         if (left <= 0)
             return false;
         try {
-            locator.wait_for(static_cast<int>(std::min<long long>(left, text::sign_in_probe_ms)));
+            locator.wait_for(static_cast<int>(std::min<long long>(left, probe_ms)));
             return true;
         } catch (const std::exception &) {
             return false;
@@ -36,6 +34,8 @@ public:
     }
 
 private:
+    static constexpr int probe_ms = 600;
+
     Clock::time_point m_end;
 };
 
@@ -43,15 +43,16 @@ private:
 
 bool console_shows_signed_out(automation::Page &page) noexcept
 {
+    constexpr int budget_ms = 1900;
+
     try {
-        const Looks looks(text::sign_in_look_ms);
-        if (looks.shows(page.locator(text::password_input)))
+        const Looks looks(budget_ms);
+        if (looks.shows(admin_password_field(page)))
             return true;
-        const automation::FrameLocator header_frame
-            = page.frame_locator(automation::ElementQuery::title(text::header_frame_title));
-        if (looks.shows(header_frame.get_by_role(text::role_link, text::logout_link)))
+        const automation::FrameLocator header_frame = console_header_frame(page);
+        if (looks.shows(sign_out_link(header_frame)))
             return false;
-        return looks.shows(header_frame.get_by_role(text::role_link, text::login_link));
+        return looks.shows(sign_in_link(header_frame));
     } catch (...) {
         return false;
     }

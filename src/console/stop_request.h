@@ -5,7 +5,7 @@
 namespace tavelin {
 
 // The operator's request to stop after the item in progress. Every member is one lock-free atomic
-// operation, so it may be called from a signal handler, a console control handler or another thread.
+// operation, so it may be called from a signal handler, a Windows Ctrl+C handler or another thread.
 // A run reads it only between items and before the first, never in the middle of a wizard; once its
 // sign-out has begun it no longer looks, so a request then changes nothing of that run.
 class StopRequest final

@@ -2,37 +2,10 @@
 
 #include <QString>
 
-#include "console/console_texts.h"
-#include "console/run_command_texts.h"
-
-// Everything the FTP destination wizard writes, looks for or fails with.
+// What the FTP destination wizard logs and fails with.
 namespace tavelin::wizard_text {
 
-// Shared with the console navigation: the wizard starts and ends on the address book.
-using console_text::add_user_link;
-using console_text::address_book_ready_ms;
-using console_text::role_button;
-using console_text::role_link;
-// Shared with the run command, which checks the port before the wizard ever sees it.
-using run_text::item_bad_port;
-
-// Elements of the wizard, all in the work frame
-inline const QString step_form = QStringLiteral("#form_STEP");
-inline const QString folder_destination = QStringLiteral("폴더 수신처");
-inline const QString next_button = QStringLiteral("다음으로 이동");
-inline const QString confirm_button = QStringLiteral("확인");
-inline const QString processing_text = QStringLiteral("처리 중");
-inline const QString ftp = QStringLiteral("FTP");
-inline const QString role_radio = QStringLiteral("radio");
-inline const QString name_input = QStringLiteral("input[name=\"entryNameIn\"]");
-inline const QString port_input = QStringLiteral("input[name=\"folderPortNoIn\"]");
-inline const QString server_input = QStringLiteral("input[name=\"folderServerNameIn\"]");
-inline const QString account_input = QStringLiteral("input[name=\"folderAuthUserNameIn\"]");
-inline const QString password_input = QStringLiteral("input[name=\"wk_folderPasswordIn\"]");
-inline const QString password_confirm_input = QStringLiteral("input[name=\"wk_folderPasswordConfirmIn\"]");
-inline const QString tab_key = QStringLiteral("Tab");
-
-// Field labels
+// Field labels, as the log and the failures name the fields
 inline const QString label_name = QStringLiteral("이름(필수)");
 inline const QString label_port = QStringLiteral("포트 번호(필수)");
 inline const QString label_server = QStringLiteral("서버 이름(필수)");
@@ -59,11 +32,5 @@ inline const QString folder_destination_missing = QStringLiteral("폴더 수신�
 inline const QString protocol_missing = QStringLiteral("프로토콜 FTP 라디오를 찾지 못했습니다.");
 inline const QString field_mismatch = QStringLiteral("%1 입력 실패. 현재값='%2' 기대='%3'"); // label, read, given
 inline const QString secret_field_mismatch = QStringLiteral("%1 입력 실패."); // label
-
-// Time limits in milliseconds
-inline constexpr int folder_destination_first_ms = 6000;
-inline constexpr int folder_destination_second_ms = 3000;
-inline constexpr int optional_click_ms = 2500;
-inline constexpr int field_visible_ms = 10000;
 
 } // namespace tavelin::wizard_text

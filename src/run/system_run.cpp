@@ -29,38 +29,24 @@ void with_engine(const std::function<void()> &idle_hook, ProgressLog &log, RunPr
     run(start);
 }
 
-void run_with_engine(const std::function<void()> &idle_hook, const QString &ip, const QString &admin_id,
-    const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log,
-    RunProgress &progress)
-{
-    with_engine(idle_hook, log, progress, [&](const AutomationStarter &start) {
-        run_register(start, find_system_browser, ip, admin_id, admin_pw, rows, headful, log, progress);
-    });
-}
-
 } // namespace
-
-void run_register(const QString &ip, const QString &admin_id, const QString &admin_pw,
-    const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress)
-{
-    run_with_engine({}, ip, admin_id, admin_pw, rows, headful, log, progress);
-}
 
 CheckFunction system_check_function()
 {
-    return [](const QString &ip, const QString &admin_id, const QString &admin_pw, bool headful, ProgressLog &log,
-               RunProgress &progress) {
-        with_engine({}, log, progress, [&](const AutomationStarter &start) {
-            run_check(start, find_system_browser, ip, admin_id, admin_pw, headful, log, progress);
-        });
+    return [](const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress) {
+        with_engine({}, log, progress,
+            [&](const AutomationStarter &start) { run_check(start, find_system_browser, sign_in, log, progress); });
     };
 }
 
 RegisterFunction system_register_function(std::function<void()> idle_hook)
 {
-    return [idle_hook = std::move(idle_hook)](const QString &ip, const QString &admin_id, const QString &admin_pw,
-               const std::vector<RegistrationItem> &rows, bool headful, ProgressLog &log, RunProgress &progress) {
-        run_with_engine(idle_hook, ip, admin_id, admin_pw, rows, headful, log, progress);
+    return [idle_hook = std::move(idle_hook)](
+               const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
+        with_engine(idle_hook, log, progress, [&](const AutomationStarter &start) {
+            run_register(start, find_system_browser, request.ip, request.admin_id, request.admin_pw, request.items,
+                request.headful, log, progress);
+        });
     };
 }
 

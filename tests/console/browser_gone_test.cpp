@@ -35,7 +35,7 @@ class BrowserGoneAt : public testing::TestWithParam<GuardedStep>
 };
 
 // Whatever the step would do with an ordinary failure, a lost browser or a crashed page leaves the
-// run at once with the engine's own failure: no fallback line, no Korean re-wording, no sign-out.
+// run at once with the automation's own failure: no fallback line, no Korean re-wording, no sign-out.
 TEST_P(BrowserGoneAt, PassesThroughUnchanged)
 {
     const GuardedStep &step = GetParam();

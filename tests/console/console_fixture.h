@@ -7,6 +7,7 @@
 
 #include "console/automation.h"
 #include "console/registration_item.h"
+#include "console/registration_request.h"
 #include "console/registration_run.h"
 #include "console/run_progress.h"
 #include "fake_automation.h"
@@ -60,6 +61,16 @@ public:
     automation::FrameLocator work_frame;
     RecordingLog log;
 };
+
+// run_register over the fake facility and `browser`, as the run command calls it.
+inline RegisterFunction fake_register(
+    FakeConsole &console, BrowserChoice browser = { QStringLiteral("chrome"), QStringLiteral("/usr/bin/chromium") })
+{
+    return [&console, browser](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
+        run_register([&] { return console.start(); }, [&] { return browser; }, request.ip, request.admin_id,
+            request.admin_pw, request.items, request.headful, log, progress);
+    };
+}
 
 // A whole run on the fake facility, against printer 127.0.0.1:8080 as "admin" with "admin-secret".
 struct FakeRun

@@ -43,18 +43,9 @@ struct ScriptedRun
 
     RunOutcome operator()(std::vector<RowValues> rows = three_rows())
     {
-        const RegisterFunction register_items = [this](const QString &ip, const QString &admin_id,
-                                                    const QString &admin_pw, const std::vector<RegistrationItem> &items,
-                                                    bool headful, ProgressLog &run_log, RunProgress &progress) {
-            run_register([this] { return console.start(); },
-                [] {
-                    return BrowserChoice { QStringLiteral("chrome"), QStringLiteral("/usr/bin/chromium") };
-                },
-                ip, admin_id, admin_pw, items, headful, run_log, progress);
-        };
         return run_command({ QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret"),
                                std::move(rows), false },
-            register_items, log);
+            fake_register(console), log);
     }
 };
 

@@ -125,27 +125,20 @@ TEST(RunCommand, SuccessPassesTrimmedInputAndReportsDone)
     RunRequest request = good_request();
     request.rows.push_back(good_row(QStringLiteral("둘째")));
     RecordingLog log;
-    std::vector<RegistrationItem> received;
-    QString received_ip, received_id, received_pw;
-    bool received_headful = true;
+    RegistrationRequest received;
     const RunOutcome outcome = run_command(
         request,
-        [&](const QString &ip, const QString &id, const QString &pw, const std::vector<RegistrationItem> &items,
-            bool headful, ProgressLog &run_log, RunProgress &) {
-            received_ip = ip;
-            received_id = id;
-            received_pw = pw;
-            received = items;
-            received_headful = headful;
+        [&](const RegistrationRequest &registration, ProgressLog &run_log, RunProgress &) {
+            received = registration;
             run_log.log(QStringLiteral("실행 중"));
         },
         log);
 
-    EXPECT_EQ(received_ip, QStringLiteral("127.0.0.1:8080"));
-    EXPECT_EQ(received_id, QStringLiteral("admin"));
-    EXPECT_EQ(received_pw, QStringLiteral(" secret "));
-    EXPECT_FALSE(received_headful);
-    EXPECT_EQ(received, collect_items(request.rows));
+    EXPECT_EQ(received.ip, QStringLiteral("127.0.0.1:8080"));
+    EXPECT_EQ(received.admin_id, QStringLiteral("admin"));
+    EXPECT_EQ(received.admin_pw, QStringLiteral(" secret "));
+    EXPECT_FALSE(received.headful);
+    EXPECT_EQ(received.items, collect_items(request.rows));
     EXPECT_EQ(log.lines,
         (QStringList { QStringLiteral("========== 실행 시작(FTP) =========="),
             QStringLiteral("대상 프린터: 127.0.0.1:8080"), QStringLiteral("등록 인원: 2명"), QStringLiteral("실행 중"),

@@ -75,14 +75,7 @@ struct StoppableRun
     {
         const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("pw"),
             std::move(rows), false };
-        const BrowserChoice browser { QStringLiteral("chrome"), QStringLiteral("/usr/bin/chromium") };
-        const RegisterFunction register_items
-            = [&](const QString &ip, const QString &id, const QString &pw, const std::vector<RegistrationItem> &items,
-                  bool headful, ProgressLog &run_log, RunProgress &progress) {
-                  run_register([&] { return console.start(); }, [&] { return browser; }, ip, id, pw, items, headful,
-                      run_log, progress);
-              };
-        return run_command(request, register_items, log, { &stop, &observer });
+        return run_command(request, fake_register(console), log, { &stop, &observer });
     }
 
     qsizetype wizards() const { return console.calls().filter(QStringLiteral("fill ") + name_field).size(); }

@@ -25,12 +25,13 @@ inline cdp::LaunchOptions isolated_options(std::function<void()> idle_hook = {},
 // for runs that are meant to wait one out.
 inline RegisterFunction isolated_register(std::function<void()> idle_hook = {}, int default_timeout_ms = 30000)
 {
-    return [idle_hook, default_timeout_ms](const QString &ip, const QString &admin_id, const QString &admin_pw,
-               const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
-        const AutomationStarter start
-            = [&] { return std::make_unique<cdp::CdpAutomation>(isolated_options(idle_hook, default_timeout_ms)); };
-        run_register(start, find_system_browser, ip, admin_id, admin_pw, items, headful, log, progress);
-    };
+    return
+        [idle_hook, default_timeout_ms](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
+            const AutomationStarter start
+                = [&] { return std::make_unique<cdp::CdpAutomation>(isolated_options(idle_hook, default_timeout_ms)); };
+            run_register(start, find_system_browser, request.ip, request.admin_id, request.admin_pw, request.items,
+                request.headful, log, progress);
+        };
 }
 
 } // namespace tavelin::test

@@ -199,7 +199,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     test::BoxWatcher watcher;
     app.run_button()->click();
     ASSERT_EQ(window.calls.size(), 1u);
-    const test::RegisterCall call = window.calls[0];
+    const RegistrationRequest call = window.calls[0];
     EXPECT_EQ(call.ip, u"10.0.0.9"_s);
     EXPECT_EQ(call.admin_id, u"admin2"_s);
     EXPECT_EQ(call.admin_pw, u" 비밀 "_s);

@@ -242,38 +242,36 @@ TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
     Clock::duration longest_gap {};
 
     App *window = nullptr;
-    const RegisterFunction one_long_wait
-        = [&](const QString &, const QString &, const QString &, const std::vector<RegistrationItem> &, bool,
-              ProgressLog &, RunProgress &) {
-              ++runs;
-              cdp::CdpAutomation automation(test::isolated_options(process_display_work));
-              automation::Page &page = automation.launch(browser.path, true).new_context().new_page();
-              page.navigate(u"about:blank"_s);
+    const RegisterFunction one_long_wait = [&](const RegistrationRequest &, ProgressLog &, RunProgress &) {
+        ++runs;
+        cdp::CdpAutomation automation(test::isolated_options(process_display_work));
+        automation::Page &page = automation.launch(browser.path, true).new_context().new_page();
+        page.navigate(u"about:blank"_s);
 
-              QTimer ticks;
-              Clock::time_point last_tick = Clock::now();
-              QObject::connect(&ticks, &QTimer::timeout, [&] {
-                  longest_gap = std::max(longest_gap, Clock::now() - last_tick);
-                  last_tick = Clock::now();
-              });
-              ticks.start(20);
-              QTimer::singleShot(300, [&] {
-                  timer_fired_in_wait = true;
-                  window->resize(1400, 800);
-              });
-              QTimer::singleShot(800, [&] {
-                  const QPoint at = window->run_button()->mapTo(window, window->run_button()->rect().center());
-                  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-              });
-              QTimer::singleShot(1500, [&] { run_button_x_in_wait = window->run_button()->x(); });
+        QTimer ticks;
+        Clock::time_point last_tick = Clock::now();
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest_gap = std::max(longest_gap, Clock::now() - last_tick);
+            last_tick = Clock::now();
+        });
+        ticks.start(20);
+        QTimer::singleShot(300, [&] {
+            timer_fired_in_wait = true;
+            window->resize(1400, 800);
+        });
+        QTimer::singleShot(800, [&] {
+            const QPoint at = window->run_button()->mapTo(window, window->run_button()->rect().center());
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        });
+        QTimer::singleShot(1500, [&] { run_button_x_in_wait = window->run_button()->x(); });
 
-              const Clock::time_point start = Clock::now();
-              last_tick = start;
-              EXPECT_THROW(page.locator(u"#never"_s).wait_for(3000), automation::AutomationTimeout);
-              waited = Clock::now() - start;
-              ticks.stop();
-              automation.stop();
-          };
+        const Clock::time_point start = Clock::now();
+        last_tick = start;
+        EXPECT_THROW(page.locator(u"#never"_s).wait_for(3000), automation::AutomationTimeout);
+        waited = Clock::now() - start;
+        ticks.stop();
+        automation.stop();
+    };
 
     App app([] { return QStringList { u"127.0.0.1:9"_s }; }, one_long_wait);
     window = &app;

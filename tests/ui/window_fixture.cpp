@@ -64,9 +64,8 @@ WindowFixture::WindowFixture(QStringList ips)
     : printer_ips(std::move(ips))
 {
     m_app = std::make_unique<App>([this] { return printer_ips; },
-        [this](const QString &ip, const QString &admin_id, const QString &admin_pw,
-            const std::vector<RegistrationItem> &items, bool headful, ProgressLog &log, RunProgress &progress) {
-            calls.push_back({ ip, admin_id, admin_pw, items, headful });
+        [this](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
+            calls.push_back(request);
             if (run_behaviour)
                 run_behaviour(log, progress);
         });

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "console/registration_item.h"
+#include "console/registration_request.h"
 
 namespace tavelin {
 // Readable failure messages for collected items.
@@ -20,16 +21,6 @@ class DestinationTable;
 } // namespace tavelin
 
 namespace tavelin::test {
-
-// One call of the injected registration run, as the window made it.
-struct RegisterCall
-{
-    QString ip;
-    QString admin_id;
-    QString admin_pw;
-    std::vector<RegistrationItem> items;
-    bool headful = true;
-};
 
 // A shown window over a fixed printer list and a scripted registration run.
 // Lets nested layouts (scrolled frame, canvas, window) finish the passes a change started.
@@ -54,7 +45,7 @@ public:
     // What the scripted run does after it has recorded its call.
     std::function<void(ProgressLog &, RunProgress &)> run_behaviour;
     QStringList printer_ips;
-    std::vector<RegisterCall> calls;
+    std::vector<RegistrationRequest> calls; // the injected registration run's, as the window made them
 
 private:
     std::unique_ptr<App> m_app;
