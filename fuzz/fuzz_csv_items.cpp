@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/csv_items.h"
-#include "console/field_text.h"
+#include "items/csv_items.h"
+#include "items/field_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/field_text.h"
-#include "console/pasted_rows.h"
+#include "items/field_text.h"
+#include "items/pasted_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

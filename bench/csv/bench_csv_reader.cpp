@@ -12,8 +12,8 @@
 
 #include <QByteArray>
 
-#include "console/csv_items.h"
-#include "console/items_file.h"
+#include "items/csv_items.h"
+#include "items/items_file.h"
 
 namespace {
 

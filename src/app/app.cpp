@@ -17,11 +17,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/message_box.h"
 #include "app/window_texts.h"
 #include "console/run_command_texts.h"
 #include "ui/destination_table.h"
 #include "ui/failure_screenshot_dialog.h"
+#include "ui/message_box.h"
 #include "ui/padded_layout.h"
 #include "ui/text_width.h"
 

@@ -22,8 +22,8 @@
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
 #include "cli/termination_stop.h"
-#include "console/csv_items.h"
-#include "console/items_file.h"
+#include "items/csv_items.h"
+#include "items/items_file.h"
 #include "platform/standard_streams.h"
 
 namespace tavelin {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "cli/cli_texts.h"
-#include "console/item_collection.h"
-#include "console/port_text.h"
+#include "items/item_collection.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "console/csv_items.h"
 #include "console/run_command.h"
+#include "items/csv_items.h"
 
 namespace tavelin {
 

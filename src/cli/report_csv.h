@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 #include "cli/printer_runs.h"
-#include "console/csv_items.h"
+#include "items/csv_items.h"
 
 namespace tavelin {
 

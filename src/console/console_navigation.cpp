@@ -1,9 +1,8 @@
 #include "console_navigation.h"
 
-#include <exception>
-
 #include "console/console_texts.h"
 #include "console/element_roles.h"
+#include "console/try_step.h"
 
 namespace tavelin {
 
@@ -68,14 +67,11 @@ void open_address_book(const FrameLocator &work_frame, ProgressLog &log)
     work_frame.get_by_role(role::link, QStringLiteral("주소록")).click();
     log.log(console_text::log_address_book);
 
-    try {
+    // Not every model shows the sign; the readiness wait decides.
+    try_step([&] {
         work_frame.get_by_text(loaded_sign).wait_for(loaded_sign_ms);
         log.log(console_text::log_loaded_seen);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        // Not every model shows the sign; the readiness wait decides.
-    }
+    });
     wait_addressbook_ready(work_frame, log);
 }
 
@@ -103,30 +99,26 @@ void click_refresh_and_wait(const FrameLocator &work_frame, ProgressLog &log)
     constexpr int refresh_click_ms = 8000;
     constexpr int completed_message_ms = 25000;
 
-    try {
+    const auto click_refresh = [&] {
         work_frame.get_by_role(role::link, QStringLiteral("새로 고침")).click(refresh_click_ms);
         log.log(console_text::log_refresh_click);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
+    };
+    if (!try_step(click_refresh))
         log.log(console_text::log_refresh_missing);
-    }
     wait_completed_message(work_frame, log, completed_message_ms);
 }
 
 void wait_completed_message(const FrameLocator &work_frame, ProgressLog &log, int timeout_ms)
 {
     log.log(console_text::log_waiting_completed);
-    try {
+    const auto completed_shown = [&] {
         // "완료" and "완료됨" both count.
         work_frame.get_by_text_regex(QStringLiteral("완료")).wait_for(timeout_ms);
         log.log(console_text::log_completed_seen);
+    };
+    if (try_step(completed_shown))
         return;
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        log.log(console_text::log_completed_missing);
-    }
+    log.log(console_text::log_completed_missing);
     wait_addressbook_ready(work_frame, log, timeout_ms);
 }
 
@@ -134,14 +126,12 @@ void ricoh_logout(const FrameLocator &header_frame, ProgressLog &log)
 {
     constexpr int sign_out_click_ms = 8000;
 
-    try {
+    const auto click_sign_out = [&] {
         sign_out_link(header_frame).click(sign_out_click_ms);
         log.log(console_text::log_logout_done);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
+    };
+    if (!try_step(click_sign_out))
         log.log(console_text::log_logout_failed);
-    }
 }
 
 } // namespace tavelin

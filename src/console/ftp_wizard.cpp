@@ -1,14 +1,13 @@
 #include "ftp_wizard.h"
 
-#include <exception>
-
 #include "console/console_failure.h"
 #include "console/console_navigation.h"
 #include "console/element_roles.h"
 #include "console/page_text.h"
-#include "console/port_text.h"
 #include "console/run_command_texts.h"
+#include "console/try_step.h"
 #include "console/wizard_texts.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 
@@ -51,46 +50,34 @@ void choose_folder_destination(const FrameLocator &work_frame, ProgressLog &log)
     constexpr int in_step_form_ms = 6000;
     constexpr int anywhere_ms = 3000;
 
-    try {
+    const auto in_step_form = [&] {
         work_frame.locator(step_form).get_by_text(folder_destination).click(in_step_form_ms);
         log.log(wizard_text::log_folder_destination);
-        return;
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        // Some models show the option outside the step form.
-    }
-    try {
+    };
+    // Some models show the option outside the step form.
+    const auto anywhere = [&] {
         work_frame.get_by_text(folder_destination, false).click(anywhere_ms);
         log.log(wizard_text::log_folder_destination_fallback);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
+    };
+    if (!try_step(in_step_form) && !try_step(anywhere))
         throw ConsoleFailure(wizard_text::folder_destination_missing);
-    }
 }
 
 void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
 {
     const QString ftp = QStringLiteral("FTP");
 
-    try {
+    const auto radio_button = [&] {
         work_frame.get_by_role(role::radio, ftp).check();
         log.log(wizard_text::log_protocol);
-        return;
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        // Some models offer the protocol as a plain labelled element, not a radio button.
-    }
-    try {
+    };
+    // Some models offer the protocol as a plain labelled element, not a radio button.
+    const auto labelled_element = [&] {
         work_frame.get_by_text(ftp, true).click();
         log.log(wizard_text::log_protocol_fallback);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
+    };
+    if (!try_step(radio_button) && !try_step(labelled_element))
         throw ConsoleFailure(wizard_text::protocol_missing);
-    }
 }
 
 // The address book is back and no wizard page or its processing state is shown: no further wizard
@@ -102,19 +89,16 @@ automation::ElementCondition wizard_over()
             ElementQuery::text(QStringLiteral("처리 중")) } };
 }
 
-// Clicks an element that only some models show, unless the wizard is over first.
+// Clicks an element that only some models show, unless the wizard is over first; on other models
+// the click fails, which is no failure of the wizard's.
 void click_if_shown(const Locator &locator, ProgressLog &log, const QString &line)
 {
     constexpr int optional_click_ms = 2500;
 
-    try {
+    try_step([&] {
         if (locator.click_unless(wizard_over(), optional_click_ms) == automation::ClickOutcome::Clicked)
             log.log(line);
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        // Not on this model.
-    }
+    });
 }
 
 // Some models show one more page, some ask for a confirmation; then the address book is back.

@@ -6,7 +6,7 @@
 
 #include "console/automation.h"
 #include "console/progress_log.h"
-#include "console/registration_item.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 

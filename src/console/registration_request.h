@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "console/progress_log.h"
-#include "console/registration_item.h"
 #include "console/run_progress.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 

@@ -8,10 +8,10 @@
 
 #include "console/automation.h"
 #include "console/progress_log.h"
-#include "console/registration_item.h"
 #include "console/registration_request.h"
 #include "console/run_progress.h"
 #include "console/system_browser.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 

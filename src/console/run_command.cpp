@@ -5,8 +5,8 @@
 #include "console/automation.h"
 #include "console/console_failure.h"
 #include "console/page_text.h"
-#include "console/port_text.h"
 #include "console/run_command_texts.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 

@@ -8,13 +8,13 @@
 #include <QDateTime>
 #include <QString>
 
-#include "console/item_collection.h"
 #include "console/item_status.h"
 #include "console/progress_log.h"
-#include "console/registration_item.h"
 #include "console/registration_request.h"
 #include "console/run_control.h"
 #include "console/run_progress.h"
+#include "items/item_collection.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QFrame>
 
-#include "console/csv_items.h"
-#include "console/items_file.h"
+#include "items/csv_items.h"
+#include "items/items_file.h"
 #include "ui/destination_table.h"
-#include "ui/error_box.h"
+#include "ui/message_box.h"
 #include "ui/table_fill.h"
 
 namespace tavelin {

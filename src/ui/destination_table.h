@@ -5,9 +5,9 @@
 
 #include <QObject>
 
-#include "console/item_collection.h"
 #include "console/item_status.h"
-#include "console/registration_item.h"
+#include "items/item_collection.h"
+#include "items/registration_item.h"
 #include "ui/destination_row.h"
 
 class QFrame;

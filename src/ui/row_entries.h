@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/pasted_rows.h"
+#include "items/pasted_rows.h"
 #include "ui/destination_row.h"
 
 namespace tavelin {

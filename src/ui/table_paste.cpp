@@ -11,9 +11,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "console/pasted_rows.h"
+#include "items/pasted_rows.h"
 #include "ui/destination_table.h"
-#include "ui/error_box.h"
+#include "ui/message_box.h"
 #include "ui/row_entries.h"
 #include "ui/table_fill.h"
 

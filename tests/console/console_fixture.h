@@ -6,11 +6,11 @@
 #include <QStringList>
 
 #include "console/automation.h"
-#include "console/registration_item.h"
 #include "console/registration_request.h"
 #include "console/registration_run.h"
 #include "console/run_progress.h"
 #include "fake_automation.h"
+#include "items/registration_item.h"
 #include "qt_printers.h"
 
 namespace tavelin::test {

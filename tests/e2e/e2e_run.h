@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "console/registration_item.h"
 #include "console/run_command.h"
 #include "fake_automation.h"
+#include "items/registration_item.h"
 #include "run_hygiene.h"
 #include "sim_process.h"
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "box_watcher.h"
-#include "console/items_file.h"
+#include "items/items_file.h"
 #include "ui/destination_table.h"
 #include "window_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 #include "app/app.h"
-#include "console/registration_item.h"
 #include "console/registration_request.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 // Readable failure messages for collected items.

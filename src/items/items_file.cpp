@@ -1,4 +1,4 @@
-#include "console/items_file.h"
+#include "items/items_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "console/csv_record_reader.h"
+#include "items/csv_record_reader.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "console/registration_item.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 

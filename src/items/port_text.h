@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "console/registration_item.h"
+#include "items/registration_item.h"
 
 namespace tavelin {
 

@@ -1,6 +1,6 @@
-#include "item_collection.h"
+#include "items/item_collection.h"
 
-#include "console/port_text.h"
+#include "items/port_text.h"
 
 namespace tavelin {
 

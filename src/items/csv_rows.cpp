@@ -1,4 +1,4 @@
-#include "console/csv_rows.h"
+#include "items/csv_rows.h"
 
 namespace tavelin {
 

@@ -1,4 +1,4 @@
-#include "console/field_text.h"
+#include "items/field_text.h"
 
 #include <algorithm>
 

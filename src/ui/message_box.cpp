@@ -1,4 +1,4 @@
-#include "app/message_box.h"
+#include "ui/message_box.h"
 
 #include <QPushButton>
 
@@ -9,6 +9,11 @@ void show_plain_box(QWidget *parent, QMessageBox::Icon icon, const QString &titl
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void show_error_box(QWidget *parent, const QString &text)
+{
+    show_plain_box(parent, QMessageBox::Critical, QStringLiteral("오류"), text);
 }
 
 void show_plain_box_with_action(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,

@@ -1,4 +1,4 @@
-#include "port_text.h"
+#include "items/port_text.h"
 
 #include <QChar>
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "console/item_collection.h"
+#include "items/item_collection.h"
 
 namespace tavelin {
 

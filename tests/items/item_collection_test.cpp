@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/item_collection.h"
+#include "items/item_collection.h"
 #include "qt_printers.h"
 
 namespace tavelin {

@@ -13,6 +13,9 @@ namespace tavelin {
 // "R&amp;D" reach the operator as typed, never as markup.
 void show_plain_box(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text);
 
+// That box as the error box titled "오류".
+void show_error_box(QWidget *parent, const QString &text);
+
 // The same with one more button, `action_label`, that runs `action` and shows the box again.
 void show_plain_box_with_action(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     const QString &action_label, const std::function<void()> &action);

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "console/items_file.h"
+#include "items/items_file.h"
 #include "qt_printers.h"
 
 namespace tavelin {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/csv_items.h"
+#include "items/csv_items.h"
 #include "qt_printers.h"
 
 namespace tavelin {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/pasted_rows.h"
+#include "items/pasted_rows.h"
 #include "qt_printers.h"
 
 namespace tavelin {

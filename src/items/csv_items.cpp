@@ -1,7 +1,7 @@
-#include "console/csv_items.h"
+#include "items/csv_items.h"
 
-#include "console/csv_record_reader.h"
-#include "console/field_text.h"
+#include "items/csv_record_reader.h"
+#include "items/field_text.h"
 
 namespace tavelin {
 

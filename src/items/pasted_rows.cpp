@@ -1,10 +1,10 @@
-#include "console/pasted_rows.h"
+#include "items/pasted_rows.h"
 
 #include <algorithm>
 #include <array>
 
-#include "console/csv_items.h"
-#include "console/field_text.h"
+#include "items/csv_items.h"
+#include "items/field_text.h"
 
 namespace tavelin {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "console/csv_rows.h"
+#include "items/csv_rows.h"
 
 namespace tavelin {
 
