@@ -122,8 +122,8 @@ void CdpPage::initialize()
 
 void CdpPage::handle_event(const ProtocolEvent &event)
 {
-    m_navigation.observe(event);
-    if (m_tracker.apply(event) || m_dialogs.handle_event(event) || m_sessions.handle_event(event))
+    m_navigation.handle_event(event);
+    if (m_tracker.handle_event(event) || m_dialogs.handle_event(event) || m_sessions.handle_event(event))
         return;
     handle_target_loss(event);
 }

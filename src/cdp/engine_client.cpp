@@ -1,5 +1,7 @@
 #include "cdp/engine_client.h"
 
+#include <algorithm>
+
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_arguments.h"
 
@@ -8,6 +10,11 @@ namespace tavelin::cdp {
 namespace {
 
 const QString engine_function = QStringLiteral("function(method, ...args) { return this[method](...args); }");
+// The install leaves the engine in a global of the utility world, so that calls sent in the same round
+// trip, before its object id is known, find it there.
+const QString engine_global = QStringLiteral("globalThis.__tavelinEngine = ");
+const QString engine_in_global
+    = QStringLiteral("function(method, ...args) { return globalThis.__tavelinEngine[method](...args); }");
 
 } // namespace
 
@@ -22,16 +29,31 @@ ProtocolCommand EngineClient::command(Operation &op, const Call &call, const QSt
     args.prepend(value_arg(call.method));
     if (!call.by_value && group.isEmpty())
         op.object_contexts.insert(FrameTracker::context_key(call.frame->session, call.frame->context_id));
-    return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"),
-        {
-            { QStringLiteral("objectId"), call.frame->engine },
-            { QStringLiteral("functionDeclaration"), engine_function },
-            { QStringLiteral("arguments"), args },
-            { QStringLiteral("returnByValue"), call.by_value },
-            { QStringLiteral("awaitPromise"), call.await_promise },
-            { QStringLiteral("objectGroup"), group.isEmpty() ? op.group : group },
-        },
-        call.frame->session };
+    QJsonObject params {
+        { QStringLiteral("arguments"), args },
+        { QStringLiteral("returnByValue"), call.by_value },
+        { QStringLiteral("awaitPromise"), call.await_promise },
+        { QStringLiteral("objectGroup"), group.isEmpty() ? op.group : group },
+    };
+    const QString engine = engine_object(*call.frame);
+    if (engine.isEmpty()) {
+        params.insert(QStringLiteral("executionContextId"), call.frame->context_id);
+        params.insert(QStringLiteral("functionDeclaration"), engine_in_global);
+    } else {
+        params.insert(QStringLiteral("objectId"), engine);
+        params.insert(QStringLiteral("functionDeclaration"), engine_function);
+    }
+    return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"), params, call.frame->session };
+}
+
+// A handle taken before its context's install knows no object yet; the context record does once it is in.
+QString EngineClient::engine_object(const FrameHandle &frame)
+{
+    if (!frame.engine.isEmpty())
+        return frame.engine;
+    const ExecutionContextRecord *context
+        = m_tracker.context(FrameTracker::context_key(frame.session, frame.context_id));
+    return context ? context->engine_object_id : QString();
 }
 
 QJsonObject EngineClient::result(const QJsonObject &reply)
@@ -48,18 +70,23 @@ QJsonObject EngineClient::result(const QJsonObject &reply)
 QJsonObject EngineClient::call(
     Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value, bool await_promise)
 {
-    const ProtocolCommand sent = command(op, { &frame, method, std::move(args), by_value, await_promise });
-    try {
-        return result(op.call(sent.session, sent.method, sent.params));
-    } catch (const ContextLost &) {
-        m_tracker.forget_context(FrameTracker::context_key(frame.session, frame.context_id));
-        throw;
-    }
+    return batch(op, { { &frame, method, std::move(args), by_value, await_promise } }).front();
 }
 
+// Contexts still without the engine get its install in front of the calls, in the same round trip.
 std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Call> &calls, const QString &group)
 {
+    std::vector<QString> installs;
     std::vector<ProtocolCommand> commands;
+    for (const Call &engine_call : calls) {
+        if (!engine_object(*engine_call.frame).isEmpty())
+            continue;
+        const QString key = FrameTracker::context_key(engine_call.frame->session, engine_call.frame->context_id);
+        if (std::find(installs.begin(), installs.end(), key) != installs.end())
+            continue;
+        installs.push_back(key);
+        commands.push_back(install_command(*engine_call.frame));
+    }
     for (const Call &engine_call : calls)
         commands.push_back(command(op, engine_call, group));
     std::vector<QJsonObject> replies;
@@ -74,8 +101,10 @@ std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Ca
     }
     std::vector<QJsonObject> results;
     try {
-        for (const QJsonObject &reply : replies)
-            results.push_back(result(reply));
+        for (std::size_t i = 0; i < installs.size(); ++i)
+            take_install(installs[i], replies[i]);
+        for (std::size_t i = installs.size(); i < replies.size(); ++i)
+            results.push_back(result(replies[i]));
     } catch (const ContextLost &) {
         forget_contexts(calls);
         throw;
@@ -92,11 +121,11 @@ void EngineClient::forget_contexts(const std::vector<Call> &calls)
 FrameHandle EngineClient::frame_handle(Operation &op, const QString &frame_id)
 {
     const QString key = utility_context(op, frame_id);
-    ExecutionContextRecord *context = m_tracker.context(key);
+    const ExecutionContextRecord *context = m_tracker.context(key);
     if (!context)
         throw ContextLost(QStringLiteral("Execution context was destroyed"));
-    if (context->engine_object_id.isEmpty())
-        context = &install_engine(op, key);
+    if (context->engine_object_id.isEmpty() && m_engine_source.isEmpty())
+        throw OperationFailure(QStringLiteral("Internal error: this build carries no selector engine."));
     return FrameHandle { frame_id, context->session, context->id, context->engine_object_id };
 }
 
@@ -160,22 +189,16 @@ FrameRecord &EngineClient::create_utility_world(Operation &op, const FrameRecord
     return attached_frame(frame_id);
 }
 
-ExecutionContextRecord &EngineClient::install_engine(Operation &op, const QString &context_key)
+ProtocolCommand EngineClient::install_command(const FrameHandle &frame) const
 {
-    if (m_engine_source.isEmpty())
-        throw OperationFailure(QStringLiteral("Internal error: this build carries no selector engine."));
-    const ExecutionContextRecord &target = *m_tracker.context(context_key);
-    const QString session = target.session;
-    const int id = target.id;
-    QJsonObject reply;
-    try {
-        reply = op.call(session, QStringLiteral("Runtime.evaluate"),
-            { { QStringLiteral("expression"), m_engine_source }, { QStringLiteral("contextId"), id },
-                { QStringLiteral("returnByValue"), false } });
-    } catch (const ContextLost &) {
-        m_tracker.forget_context(context_key);
-        throw;
-    }
+    return ProtocolCommand { QStringLiteral("Runtime.evaluate"),
+        { { QStringLiteral("expression"), engine_global + m_engine_source },
+            { QStringLiteral("contextId"), frame.context_id }, { QStringLiteral("returnByValue"), false } },
+        frame.session };
+}
+
+void EngineClient::take_install(const QString &context_key, const QJsonObject &reply)
+{
     if (reply.contains(QStringLiteral("exceptionDetails"))) {
         const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
         if (is_context_lost_message(text))
@@ -187,7 +210,6 @@ ExecutionContextRecord &EngineClient::install_engine(Operation &op, const QStrin
         throw ContextLost(QStringLiteral("Execution context was destroyed"));
     context->engine_object_id
         = reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("objectId")).toString();
-    return *context;
 }
 
 } // namespace tavelin::cdp

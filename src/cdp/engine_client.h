@@ -42,7 +42,10 @@ private:
     QString utility_context(Operation &op, const QString &frame_id);
     FrameRecord &wait_for_utility_world(Operation &op, const QString &frame_id);
     FrameRecord &create_utility_world(Operation &op, const FrameRecord &frame);
-    ExecutionContextRecord &install_engine(Operation &op, const QString &context_key);
+    QString engine_object(const FrameHandle &frame);
+    ProtocolCommand install_command(const FrameHandle &frame) const;
+    // Keeps the engine's object with its context; a failed install is the operation's failure.
+    void take_install(const QString &context_key, const QJsonObject &reply);
     void forget_contexts(const std::vector<Call> &calls);
 
     FrameTracker &m_tracker;

@@ -25,7 +25,7 @@ void FrameTracker::seed(const QString &session, const QJsonObject &frame_tree)
     std::vector<ProtocolEvent> buffered = std::exchange(m_buffered, {});
     for (const ProtocolEvent &event : buffered) {
         if (names_unknown_frame(event))
-            apply(event);
+            handle_event(event);
     }
 }
 
@@ -206,7 +206,7 @@ void FrameTracker::frame_navigated(const QString &session, const QJsonObject &fr
     remove_children(id);
 }
 
-bool FrameTracker::apply(const ProtocolEvent &event)
+bool FrameTracker::handle_event(const ProtocolEvent &event)
 {
     const QString &method = event.method;
     if (!method.startsWith(QLatin1String("Page.")) && !method.startsWith(QLatin1String("Runtime.executionContext")))

@@ -50,7 +50,7 @@ public:
     void seed(const QString &session, const QJsonObject &frame_tree);
     bool seeded() const { return m_seeded; }
     // Returns true when the event was one of the tracker's.
-    bool apply(const ProtocolEvent &event);
+    bool handle_event(const ProtocolEvent &event);
 
     QString main_frame_id() const { return m_main_frame; }
     FrameRecord *frame(const QString &id);

@@ -14,7 +14,7 @@ NavigationTracker::NavigationTracker(FrameTracker &tracker, DialogManager &dialo
     , m_session_id(std::move(session_id))
 { }
 
-void NavigationTracker::observe(const ProtocolEvent &event)
+void NavigationTracker::handle_event(const ProtocolEvent &event)
 {
     if (event.method != QLatin1String("Page.frameNavigated"))
         return;

@@ -19,7 +19,7 @@ public:
     NavigationTracker(FrameTracker &tracker, DialogManager &dialogs, QString session_id);
 
     // Sees every event before the frame tracker does, to note the top frame's commits.
-    void observe(const ProtocolEvent &event);
+    void handle_event(const ProtocolEvent &event);
     void navigate(Operation &op, const QString &url, automation::LoadState state);
     // Returns whether it had to wait.
     bool wait_for_pending_main_navigation(Operation &op);

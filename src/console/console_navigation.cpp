@@ -40,6 +40,7 @@ namespace {
 
 void open_console(automation::Page &page, ProgressLog &log, const QString &ip)
 {
+    // The printer's address goes in as given, a port included.
     const QString url = QStringLiteral("http://") + ip + QStringLiteral("/web/guest/ko/websys/webArch/mainFrame.cgi");
     log.log(console_text::log_open.arg(url));
     page.navigate(url, automation::LoadState::DomContentLoaded);
@@ -51,6 +52,7 @@ void sign_in(automation::Page &page, const FrameLocator &header_frame, ProgressL
     sign_in_link(header_frame).click();
     log.log(console_text::log_login_click);
 
+    // Neither credential is read back or logged.
     page.locator(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
     admin_password_field(page).fill(admin_pw);
     page.get_by_role(role::button, QStringLiteral("로그인")).click();

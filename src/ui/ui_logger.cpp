@@ -11,7 +11,7 @@
 namespace tavelin {
 
 UILogger::UILogger(QPlainTextEdit *view)
-    : t(view)
+    : m_view(view)
 { }
 
 void UILogger::log(const QString &msg)
@@ -35,14 +35,14 @@ void UILogger::log_despite_stdout(const QString &msg)
 void UILogger::show_in_pane(const QString &line)
 {
     try {
-        if (!t)
+        if (!m_view)
             return;
-        t->setReadOnly(false);
-        QTextCursor end(t->document());
+        m_view->setReadOnly(false);
+        QTextCursor end(m_view->document());
         end.movePosition(QTextCursor::End);
         end.insertText(line + QLatin1Char('\n'));
-        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
-        t->setReadOnly(true);
+        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+        m_view->setReadOnly(true);
         // Paints the new line while the caller keeps the thread busy; queued input stays queued.
         process_display_work();
     } catch (const std::exception &) {

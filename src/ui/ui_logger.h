@@ -24,7 +24,7 @@ public:
 private:
     void show_in_pane(const QString &line);
 
-    QPointer<QPlainTextEdit> t; // borrowed from the window, which may already have destroyed it
+    QPointer<QPlainTextEdit> m_view; // borrowed from the window, which may already have destroyed it
 };
 
 } // namespace tavelin

@@ -1342,16 +1342,14 @@
                 const r = element.getBoundingClientRect();
                 return [r.left, r.top, r.width, r.height];
             };
+            // The box now (layout brought up to date) and in the next animation frame: a move shows one
+            // frame sooner than between two frame callbacks.
+            const first = sample();
             view.requestAnimationFrame(() => {
                 if (!element.isConnected)
                     return finish('notconnected');
-                const first = sample();
-                view.requestAnimationFrame(() => {
-                    if (!element.isConnected)
-                        return finish('notconnected');
-                    const second = sample();
-                    finish(first.every((v, i) => v === second[i]) ? 'done' : 'notstable');
-                });
+                const second = sample();
+                finish(first.every((v, i) => v === second[i]) ? 'done' : 'notstable');
             });
         }),
 
