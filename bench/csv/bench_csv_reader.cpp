@@ -12,7 +12,7 @@
 
 #include <QByteArray>
 
-#include "items/csv_items.h"
+#include "items/items_csv.h"
 #include "items/items_file.h"
 
 namespace {
@@ -49,13 +49,13 @@ void measure(const char *name, const QByteArray &bytes)
     reset_peak();
     const qint64 before = status_kb("VmHWM");
     const auto start = std::chrono::steady_clock::now();
-    const tavelin::CsvItems items = tavelin::read_csv_items(bytes);
+    const tavelin::ItemsCsv items_csv = tavelin::read_items_csv(bytes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const qint64 peak = status_kb("VmHWM") - before;
     const double ratio = double(peak) * 1024.0 / double(bytes.size());
     std::printf("%-28s %6.1f MB  %7zu rows  %6.3f s  peak +%7.1f MB  %5.2fx the file%s\n", name,
-        double(bytes.size()) / 1e6, items.rows.size(), seconds, double(peak) / 1024.0, ratio,
-        items.problem.isEmpty() ? "" : "  (refused)");
+        double(bytes.size()) / 1e6, items_csv.rows.size(), seconds, double(peak) / 1024.0, ratio,
+        items_csv.problem.isEmpty() ? "" : "  (refused)");
     std::fflush(stdout);
 }
 

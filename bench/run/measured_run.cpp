@@ -81,14 +81,14 @@ private:
     const long &m_commands;
 };
 
-std::vector<RegistrationItem> bench_items(int items)
+std::vector<RegistrationItem> bench_items(int count)
 {
-    std::vector<RegistrationItem> rows;
-    for (int i = 1; i <= items; ++i)
-        rows.push_back({ QStringLiteral("스캔-%1").arg(i), QStringLiteral("192.0.2.%1").arg(i % 250 + 1),
+    std::vector<RegistrationItem> items;
+    for (int i = 1; i <= count; ++i)
+        items.push_back({ QStringLiteral("스캔-%1").arg(i), QStringLiteral("192.0.2.%1").arg(i % 250 + 1),
             PortNumber { QStringLiteral("21") }, QStringLiteral("scanner"), QStringLiteral("pw-%1").arg(i),
             QStringLiteral("pw-%1").arg(i) });
-    return rows;
+    return items;
 }
 
 int start_simulator(QProcess &sim, const QStringList &sim_args)

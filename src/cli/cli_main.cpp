@@ -22,7 +22,7 @@
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
 #include "cli/termination_stop.h"
-#include "items/csv_items.h"
+#include "items/items_csv.h"
 #include "items/items_file.h"
 #include "platform/standard_streams.h"
 
@@ -53,16 +53,16 @@ QString read_printers(const QStringList &given, QStringList &printers)
 }
 
 // The rows of the items file, or a problem naming the file or the line.
-QString read_items(const std::optional<QString> &path, CsvItems &items)
+QString read_items(const std::optional<QString> &path, ItemsCsv &items_csv)
 {
     if (!path)
         return cli_text::no_items_file;
     const ItemsFile file = read_items_file(*path);
     if (!file.problem.isEmpty())
         return file.problem;
-    items = read_csv_items(file.bytes);
-    if (!items.problem.isEmpty())
-        return cli_text::items_problem.arg(*path, items.problem);
+    items_csv = read_items_csv(file.bytes);
+    if (!items_csv.problem.isEmpty())
+        return cli_text::items_problem.arg(*path, items_csv.problem);
     return {};
 }
 
@@ -99,12 +99,12 @@ QString read_jobs(const std::optional<QString> &given, int &jobs)
 }
 
 // Whatever the runs ended with, a report that could not be written is a failure of its own.
-int with_report(
-    int status, const CliOptions &options, const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items)
+int with_report(int status, const CliOptions &options, const std::vector<PrinterRun> &runs, PrinterTask task,
+    const ItemsCsv &items_csv)
 {
     if (!options.report_path)
         return status;
-    const QString problem = write_report_file(*options.report_path, report_csv(runs, task, items));
+    const QString problem = write_report_file(*options.report_path, report_csv(runs, task, items_csv));
     if (problem.isEmpty())
         return status;
     print_error(problem);
@@ -112,7 +112,7 @@ int with_report(
 }
 
 int run_all(const QStringList &printers, int jobs, const RunRequest &request, const CliOptions &options,
-    const CsvItems &items, const CliRuns &runs)
+    const ItemsCsv &items_csv, const CliRuns &runs)
 {
     StopRequest stop;
     CliLog cli_log(stop);
@@ -137,7 +137,7 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     };
     const std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
     // The report first: whatever becomes of the summary's lines, the file is there.
-    const int status = with_report(printer_runs_exit_status(done), options, done, task, items);
+    const int status = with_report(printer_runs_exit_status(done), options, done, task, items_csv);
     log_printer_summary(done, task, cli_log);
     if (const int ended_by = TerminationStop::received()) {
         cli_log.log(cli_text::terminated);
@@ -148,7 +148,8 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
 
 // Everything that can be checked before a printer is touched; the first problem, or nothing.
 // `request` gets the administrator ID and the rows, without the password.
-QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, CsvItems &items, RunRequest &request)
+QString first_problem(
+    const CliOptions &options, QStringList &printers, int &jobs, ItemsCsv &items_csv, RunRequest &request)
 {
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
@@ -156,10 +157,10 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
     if (problem.isEmpty())
         problem = read_jobs(options.jobs, jobs);
     if (problem.isEmpty() && !options.check)
-        problem = read_items(options.items_path, items);
-    request = { printers.value(0), options.admin_id.value_or(QString()), {}, items.rows.values(), options.headful };
+        problem = read_items(options.items_path, items_csv);
+    request = { printers.value(0), options.admin_id.value_or(QString()), {}, items_csv.rows.values(), options.headful };
     if (problem.isEmpty() && !options.check)
-        problem = csv_input_problem(request, items);
+        problem = csv_input_problem(request, items_csv);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
         problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.report_path)
@@ -171,9 +172,9 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
 {
     QStringList printers;
     int jobs = 1;
-    CsvItems items;
+    ItemsCsv items_csv;
     RunRequest request;
-    if (const QString problem = first_problem(options, printers, jobs, items, request); !problem.isEmpty()) {
+    if (const QString problem = first_problem(options, printers, jobs, items_csv, request); !problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
     }
@@ -184,7 +185,7 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
         return exit_input_problem;
     }
     request.admin_pw = *password.password;
-    return run_all(printers, jobs, request, options, items, runs);
+    return run_all(printers, jobs, request, options, items_csv, runs);
 }
 
 } // namespace

@@ -26,13 +26,13 @@ void append_line(QByteArray &csv, const QStringList &fields)
     csv += line.join(QLatin1Char(',')).toUtf8() + "\r\n";
 }
 
-void append_row(QByteArray &csv, const QString &printer, const CsvItems &items, std::size_t row, const QString &status,
-    const QString &message)
+void append_row(QByteArray &csv, const QString &printer, const ItemsCsv &items_csv, std::size_t row,
+    const QString &status, const QString &message)
 {
-    const RowValues values = items.rows[row];
+    const RowValues values = items_csv.rows[row];
     append_line(csv,
-        { printer, QString::number(items.rows.line(row)), values.name, values.host, values.port, values.user, status,
-            message });
+        { printer, QString::number(items_csv.rows.line(row)), values.name, values.host, values.port, values.user,
+            status, message });
 }
 
 // The item a run ended at: the first not registered, else the last.
@@ -46,18 +46,18 @@ std::size_t ended_at(const std::vector<ItemOutcome> &items)
 }
 
 void append_registration(
-    QByteArray &csv, const PrinterRun &run, const CsvItems &items, const std::vector<std::size_t> &collected)
+    QByteArray &csv, const PrinterRun &run, const ItemsCsv &items_csv, const std::vector<std::size_t> &collected)
 {
     if (!run.outcome) {
         for (const std::size_t row : collected)
-            append_row(csv, run.address, items, row, run_text::status_not_tried, cli_text::not_started);
+            append_row(csv, run.address, items_csv, row, run_text::status_not_tried, cli_text::not_started);
         return;
     }
     const std::vector<ItemOutcome> &outcomes = run.outcome->items;
     const QString message = one_line_message(*run.outcome);
     const std::size_t failed = outcomes.empty() ? 0 : ended_at(outcomes);
     for (std::size_t i = 0; i < outcomes.size(); ++i)
-        append_row(csv, run.address, items, outcomes[i].row, item_status_text(outcomes[i].status),
+        append_row(csv, run.address, items_csv, outcomes[i].row, item_status_text(outcomes[i].status),
             i == failed ? message : QString());
 }
 
@@ -75,14 +75,14 @@ void append_check(QByteArray &csv, const PrinterRun &run)
 
 } // namespace
 
-QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items)
+QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const ItemsCsv &items_csv)
 {
     QByteArray csv = "\xEF\xBB\xBF" + report_header + "\r\n";
     const std::vector<std::size_t> collected
-        = task == PrinterTask::Register ? collected_rows(items.rows.values()) : std::vector<std::size_t> {};
+        = task == PrinterTask::Register ? collected_rows(items_csv.rows.values()) : std::vector<std::size_t> {};
     for (const PrinterRun &run : runs) {
         if (task == PrinterTask::Register)
-            append_registration(csv, run, items, collected);
+            append_registration(csv, run, items_csv, collected);
         else
             append_check(csv, run);
     }

@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 #include "cli/printer_runs.h"
-#include "items/csv_items.h"
+#include "items/items_csv.h"
 
 namespace tavelin {
 
@@ -18,6 +18,6 @@ inline const QByteArray report_header = "printer,csv_line,name,host,port,user,st
 // held them and the printer's failure message on the row its run ended at; a printer never
 // started has every row "미시도" with "시작하지 않음". A check gives one line per printer. No
 // password is written.
-QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const CsvItems &items);
+QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const ItemsCsv &items_csv);
 
 } // namespace tavelin

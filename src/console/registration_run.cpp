@@ -82,15 +82,15 @@ void signed_in(automation::Page &page, const QString &ip, const QString &admin_i
 
 // Every item in order, a refresh after each; a stop is heard before each.
 void register_each(
-    const ConsoleFrames &frames, const std::vector<RegistrationItem> &rows, ProgressLog &log, RunProgress &progress)
+    const ConsoleFrames &frames, const std::vector<RegistrationItem> &items, ProgressLog &log, RunProgress &progress)
 {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         // Only here, never inside a wizard: a half-filled wizard is what leaves rows to be checked.
         if (progress.abandon_requested())
             throw ConsoleFailure(run_text::log_abandoned);
         if (progress.stop_before_item(log))
             break;
-        const RegistrationItem &item = rows[i];
+        const RegistrationItem &item = items[i];
         progress.item_started(i);
         add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
             [&progress, i] { progress.item_submitted(i); });
@@ -99,10 +99,10 @@ void register_each(
     }
 }
 
-QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationItem> &rows)
+QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationItem> &items)
 {
     QStringList secrets { admin_pw };
-    for (const RegistrationItem &item : rows)
+    for (const RegistrationItem &item : items)
         secrets << item.pw << item.pw_confirm;
     return secrets;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "items/csv_items.h"
 #include "items/field_text.h"
+#include "items/items_csv.h"
 
 namespace tavelin {
 
@@ -119,7 +119,7 @@ bool is_header(const QStringList &cells, int first_column)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString name = cells[i].trimmed();
         const std::size_t column = std::size_t(first_column + i);
-        if (name != table_headers[column] && name.compare(csv_item_columns[column], Qt::CaseInsensitive) != 0)
+        if (name != table_headers[column] && name.compare(items_csv_columns[column], Qt::CaseInsensitive) != 0)
             return false;
     }
     return true;

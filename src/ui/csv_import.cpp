@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QFrame>
 
-#include "items/csv_items.h"
+#include "items/items_csv.h"
 #include "items/items_file.h"
 #include "ui/destination_table.h"
 #include "ui/message_box.h"
@@ -63,15 +63,15 @@ void CsvImport::load(const QString &path)
         show_error_box(window, file.problem);
         return;
     }
-    const CsvItems items = read_csv_items(file.bytes);
-    if (!items.problem.isEmpty()) {
-        show_error_box(window, QStringLiteral("%1: %2").arg(shown_path, items.problem));
+    const ItemsCsv items_csv = read_items_csv(file.bytes);
+    if (!items_csv.problem.isEmpty()) {
+        show_error_box(window, QStringLiteral("%1: %2").arg(shown_path, items_csv.problem));
         return;
     }
-    if (items.rows.empty())
+    if (items_csv.rows.empty())
         return;
     const std::size_t first_row = holds_only_a_fresh_row(m_table) ? 0 : m_table.rows().size();
-    fill_rows(m_table, first_row, 0, as_cells(items.rows));
+    fill_rows(m_table, first_row, 0, as_cells(items_csv.rows));
 }
 
 } // namespace tavelin

@@ -34,14 +34,15 @@ TEST(CsvInputCheck, ARowsProblemNamesTheLineItStartsOn)
         { header, QStringLiteral("등록할 항목을 1개 이상 입력하세요.") },
     };
     for (const auto &[file, problem] : cases) {
-        const CsvItems items = read_csv_items(file);
-        ASSERT_EQ(items.problem, QString()) << file.toStdString();
-        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {}, items.rows.values(),
-            false };
-        EXPECT_EQ(csv_input_problem(request, items), problem) << file.toStdString();
+        const ItemsCsv items_csv = read_items_csv(file);
+        ASSERT_EQ(items_csv.problem, QString()) << file.toStdString();
+        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {},
+            items_csv.rows.values(), false };
+        EXPECT_EQ(csv_input_problem(request, items_csv), problem) << file.toStdString();
     }
-    const CsvItems items = read_csv_items(header + "a,h,21,u,,\n");
-    EXPECT_EQ(csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items.rows.values(), false }, items),
+    const ItemsCsv items_csv = read_items_csv(header + "a,h,21,u,,\n");
+    EXPECT_EQ(
+        csv_input_problem({ QStringLiteral("p"), QStringLiteral(" "), {}, items_csv.rows.values(), false }, items_csv),
         QStringLiteral("관리자 ID를 입력하세요."));
 }
 

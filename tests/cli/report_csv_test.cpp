@@ -31,8 +31,8 @@ QStringList lines_of(const QByteArray &csv)
 
 TEST(ReportCsv, OneLinePerPrinterAndRowWithTheFailureWhereTheRunEnded)
 {
-    const CsvItems items = read_csv_items(items_file);
-    ASSERT_EQ(items.problem, QString());
+    const ItemsCsv items_csv = read_items_csv(items_file);
+    ASSERT_EQ(items_csv.problem, QString());
     const RunOutcome failed = ended(RunOutcome::Kind::Failure,
         QStringLiteral("이름 입력 실패\n두 번째 줄\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"),
         { ItemStatus::Registered, ItemStatus::Failed, ItemStatus::NotTried });
@@ -42,7 +42,7 @@ TEST(ReportCsv, OneLinePerPrinterAndRowWithTheFailureWhereTheRunEnded)
     const std::vector<PrinterRun> runs = { { QStringLiteral("127.0.0.1:1"), failed },
         { QStringLiteral("[::1]:2"), refused }, { QStringLiteral("p3"), std::nullopt } };
 
-    EXPECT_EQ(lines_of(report_csv(runs, PrinterTask::Register, items)),
+    EXPECT_EQ(lines_of(report_csv(runs, PrinterTask::Register, items_csv)),
         (QStringList {
             QStringLiteral("127.0.0.1:1,2,\"스캔, \"\"총무\"\"\", 192.0.2.10 ,+2121,scanner,등록됨,"),
             QStringLiteral("127.0.0.1:1,4,접수,192.0.2.11,２１,anonymous,실패,이름 입력 실패 두 번째 줄"),
@@ -61,30 +61,30 @@ TEST(ReportCsv, OneLinePerPrinterAndRowWithTheFailureWhereTheRunEnded)
 // back the two password columns. The reader then reads the values exactly as the file held them.
 TEST(ReportCsv, FeedsBackAsItemsOnceItsExtraColumnsAreDropped)
 {
-    const CsvItems items = read_csv_items(items_file);
+    const ItemsCsv items_csv = read_items_csv(items_file);
     const std::vector<PrinterRun> runs = { { QStringLiteral("p"), std::nullopt } };
     QByteArray fed_back = "name,host,port,user,pw,pw_confirm\n";
-    for (const QString &line : lines_of(report_csv(runs, PrinterTask::Register, items))) {
+    for (const QString &line : lines_of(report_csv(runs, PrinterTask::Register, items_csv))) {
         // The printer, the line number, the status and the message hold no comma here.
         const qsizetype first = line.indexOf(u',');
         const qsizetype second = line.indexOf(u',', first + 1);
         const qsizetype status = line.lastIndexOf(u',', line.lastIndexOf(u',') - 1);
         fed_back += line.mid(second + 1, status - second - 1).toUtf8() + ",pw,pw\n";
     }
-    const CsvItems read = read_csv_items(fed_back);
+    const ItemsCsv read = read_items_csv(fed_back);
     ASSERT_EQ(read.problem, QString());
-    ASSERT_EQ(read.rows.size(), items.rows.size());
+    ASSERT_EQ(read.rows.size(), items_csv.rows.size());
     for (std::size_t i = 0; i < read.rows.size(); ++i) {
-        EXPECT_EQ(read.rows[i].name, items.rows[i].name);
-        EXPECT_EQ(read.rows[i].host, items.rows[i].host);
-        EXPECT_EQ(read.rows[i].port, items.rows[i].port);
-        EXPECT_EQ(read.rows[i].user, items.rows[i].user);
+        EXPECT_EQ(read.rows[i].name, items_csv.rows[i].name);
+        EXPECT_EQ(read.rows[i].host, items_csv.rows[i].host);
+        EXPECT_EQ(read.rows[i].port, items_csv.rows[i].port);
+        EXPECT_EQ(read.rows[i].user, items_csv.rows[i].user);
     }
 }
 
 TEST(ReportCsv, ACheckHasOneLinePerPrinter)
 {
-    const CsvItems none;
+    const ItemsCsv none;
     const std::vector<PrinterRun> runs = { { QStringLiteral("a"), ended(RunOutcome::Kind::Success, {}, {}) },
         { QStringLiteral("b"), ended(RunOutcome::Kind::Failure, QStringLiteral("연결 거부, \"다시\""), {}) },
         { QStringLiteral("c"), std::nullopt } };

@@ -13,16 +13,16 @@ namespace tavelin {
 // (fields in double quotes may hold commas and doubled quotes). Empty lines, and lines of nothing but
 // commas as spreadsheets write for empty rows, are skipped. A field that holds a line break, a tab or
 // another control character is refused: no console field takes one.
-struct CsvItems
+struct ItemsCsv
 {
     CsvRows rows;
     QString problem; // set when the file is malformed; names the line
 };
 
 // The header's column names, in the destination table's column order.
-inline const QStringList csv_item_columns = { QStringLiteral("name"), QStringLiteral("host"), QStringLiteral("port"),
+inline const QStringList items_csv_columns = { QStringLiteral("name"), QStringLiteral("host"), QStringLiteral("port"),
     QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("pw_confirm") };
 
-CsvItems read_csv_items(const QByteArray &bytes);
+ItemsCsv read_items_csv(const QByteArray &bytes);
 
 } // namespace tavelin

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "items/csv_items.h"
+#include "items/items_csv.h"
 #include "qt_printers.h"
 
 namespace tavelin {
@@ -27,7 +27,7 @@ std::vector<qsizetype> lines_of(const CsvRows &rows)
     return lines;
 }
 
-TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
+TEST(ItemsCsv, ReadsQuotedFieldsBomAndLineEndings)
 {
     const QByteArray file = "\xEF\xBB\xBF"
                             "name,host,port,user,pw,pw_confirm\r\n"
@@ -36,9 +36,9 @@ TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
                             "\"Scan, \"\"Reception\"\"\",192.0.2.12,\"２１\",anonymous,,\n"
                             "\r\n"
                             "영업팀, 192.0.2.13 ,+21,u,\" p \",\" p \"";
-    const CsvItems items = read_csv_items(file);
-    EXPECT_TRUE(items.problem.isEmpty()) << items.problem.toStdString();
-    EXPECT_TRUE(same_rows(items.rows,
+    const ItemsCsv items_csv = read_items_csv(file);
+    EXPECT_TRUE(items_csv.problem.isEmpty()) << items_csv.problem.toStdString();
+    EXPECT_TRUE(same_rows(items_csv.rows,
         {
             { QStringLiteral("스캔-총무팀"), QStringLiteral("192.0.2.10"), QStringLiteral("21"),
                 QStringLiteral("scanner"), QStringLiteral("s3cret"), QStringLiteral("s3cret") },
@@ -47,11 +47,11 @@ TEST(CsvItems, ReadsQuotedFieldsBomAndLineEndings)
             { QStringLiteral("영업팀"), QStringLiteral(" 192.0.2.13 "), QStringLiteral("+21"), QStringLiteral("u"),
                 QStringLiteral(" p "), QStringLiteral(" p ") },
         }));
-    EXPECT_EQ(lines_of(items.rows), (std::vector<qsizetype> { 2, 4, 6 }));
+    EXPECT_EQ(lines_of(items_csv.rows), (std::vector<qsizetype> { 2, 4, 6 }));
 }
 
 // Spreadsheets write empty rows as commas; lines end at LF, CRLF or a lone CR, also inside quotes.
-TEST(CsvItems, SkipsEmptyRowsAndCountsEveryKindOfLineBreak)
+TEST(ItemsCsv, SkipsEmptyRowsAndCountsEveryKindOfLineBreak)
 {
     const QByteArray file = ",,,,,\r"
                             "name,host,port,user,pw,pw_confirm\r"
@@ -62,19 +62,19 @@ TEST(CsvItems, SkipsEmptyRowsAndCountsEveryKindOfLineBreak)
                             ",,\r"
                             "\r"
                             "c,h,,,,";
-    const CsvItems items = read_csv_items(file);
-    EXPECT_TRUE(items.problem.isEmpty()) << items.problem.toStdString();
-    EXPECT_TRUE(same_rows(items.rows,
+    const ItemsCsv items_csv = read_items_csv(file);
+    EXPECT_TRUE(items_csv.problem.isEmpty()) << items_csv.problem.toStdString();
+    EXPECT_TRUE(same_rows(items_csv.rows,
         {
             { QStringLiteral("a"), QStringLiteral("h"), QStringLiteral("21"), QStringLiteral("u"), QStringLiteral("p"),
                 QStringLiteral("p") },
             { QStringLiteral("b"), {}, {}, {}, {}, {} },
             { QStringLiteral("c"), QStringLiteral("h"), {}, {}, {}, {} },
         }));
-    EXPECT_EQ(lines_of(items.rows), (std::vector<qsizetype> { 4, 6, 9 }));
+    EXPECT_EQ(lines_of(items_csv.rows), (std::vector<qsizetype> { 4, 6, 9 }));
 }
 
-TEST(CsvItems, MalformedFilesNameTheLine)
+TEST(ItemsCsv, MalformedFilesNameTheLine)
 {
     const std::vector<std::pair<QByteArray, QString>> cases = {
         { "", QStringLiteral("CSV 1행: 첫 줄은 머리글 name,host,port,user,pw,pw_confirm 이어야 합니다.") },
@@ -108,9 +108,9 @@ TEST(CsvItems, MalformedFilesNameTheLine)
         { header + "a,h\t,21,u,p\n", QStringLiteral("CSV 2행: 값이 6개여야 하는데 5개입니다.") },
     };
     for (const auto &[file, problem] : cases) {
-        const CsvItems items = read_csv_items(file);
-        EXPECT_EQ(items.problem, problem) << file.toStdString();
-        EXPECT_TRUE(items.rows.empty()) << file.toStdString();
+        const ItemsCsv items_csv = read_items_csv(file);
+        EXPECT_EQ(items_csv.problem, problem) << file.toStdString();
+        EXPECT_TRUE(items_csv.rows.empty()) << file.toStdString();
     }
 }
 

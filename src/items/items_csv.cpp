@@ -1,4 +1,4 @@
-#include "items/csv_items.h"
+#include "items/items_csv.h"
 
 #include "items/csv_record_reader.h"
 #include "items/field_text.h"
@@ -7,7 +7,7 @@ namespace tavelin {
 
 namespace {
 
-const QStringList &expected_header = csv_item_columns;
+const QStringList &expected_header = items_csv_columns;
 
 // The 1-based number of the first line that is not valid UTF-8, or 0 when every line is. Lines end
 // where the records' lines end: at LF, CRLF or a lone CR.
@@ -79,7 +79,7 @@ QString header_problem(qsizetype line)
 
 } // namespace
 
-CsvItems read_csv_items(const QByteArray &bytes)
+ItemsCsv read_items_csv(const QByteArray &bytes)
 {
     QByteArrayView content(bytes);
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -90,7 +90,7 @@ CsvItems read_csv_items(const QByteArray &bytes)
     if (QString problem = syntax_problem(content, field_bytes); !problem.isEmpty())
         return { {}, problem };
 
-    CsvItems result;
+    ItemsCsv result;
     result.rows.reserve_field_bytes(field_bytes);
     CsvRecordReader reader(content);
     CsvRecord record;
