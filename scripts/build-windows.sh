@@ -4,15 +4,16 @@
 # load, the compiler's runtime and Qt's Korean translation, which runs on a PC without Qt.
 # Qt for Windows is built once from Debian's own qt6-base source and kept, like the target's
 # cpp-httplib, in a cache outside the checkout ($TAVELIN_CACHE_DIR, else ~/.cache/tavelin).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TAVELIN_WIN_APP_BUILD_DIR:-$root/build-windows}
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
+windows_build=${TAVELIN_WIN_APP_BUILD_DIR:-$root/build-windows}
 cache=${TAVELIN_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavelin}
 zip=$root/dist/tavelin-windows-x64.zip
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 target=x86_64-w64-mingw32
 
 "$root/scripts/install-deps.sh"
+# shellcheck source=scripts/windows/deb-src.sh
 source "$root/scripts/windows/deb-src.sh"
 mkdir -p "$cache"
 elapsed() { echo "build-windows: $1 in $((SECONDS - $2)) s"; }
@@ -41,14 +42,12 @@ if [ ! -f "$httplib/.complete" ]; then
     rm -rf "$httplib"
     mkdir -p "$httplib/include" "$httplib/lib/pkgconfig"
     source_dir=$(mktemp -d "$cache/cpp-httplib-source-XXXXXX")
-    (cd "$source_dir" && apt-get source --only-source "cpp-httplib=$httplib_version" >source.log 2>&1) || {
-        tail -n 20 "$source_dir/source.log" >&2
-        rm -rf "$source_dir"
-        echo "build-windows: 'apt-get source cpp-httplib=$httplib_version' failed" >&2
-        exit 1
-    }
+    trap 'rm -rf "$source_dir"' EXIT
+    run_logged "$source_dir/source.log" "'apt-get source cpp-httplib=$httplib_version'" \
+        env -C "$source_dir" apt-get source --only-source "cpp-httplib=$httplib_version"
     cp "$source_dir"/cpp-httplib-*/httplib.h "$httplib/include/"
     rm -rf "$source_dir"
+    trap - EXIT
     cat >"$httplib/lib/pkgconfig/cpp-httplib.pc" <<PC
 prefix=$httplib
 includedir=\${prefix}/include
@@ -63,26 +62,20 @@ PC
 fi
 
 started=$SECONDS
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+run_logged "$windows_build.configure.log" "configuring the Windows build" \
+    cmake -S "$root" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_PREFIX_PATH="$httplib" -DTAVELIN_BUILD_TESTS=OFF -DTAVELIN_BUILD_BENCH=OFF \
-    -DTAVELIN_BUILD_WINE_TEST_PROGRAMS=ON >"$build.configure.log" 2>&1 || {
-    cat "$build.configure.log" >&2
-    echo "build-windows: configuring the Windows build failed" >&2
-    exit 1
-}
-rm -f "$build.configure.log"
-cmake --build "$build" --parallel "${TAVELIN_JOBS:-$(nproc)}"
+    -DTAVELIN_BUILD_WINE_TEST_PROGRAMS=ON
+rm -f "$windows_build.configure.log"
+cmake --build "$windows_build" --parallel "${TAVELIN_JOBS:-$(nproc)}"
 elapsed "programs built" "$started"
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-zip-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 trap 'exit 130' INT TERM
-cmake --install "$build" --prefix "$stage/Tavelin" --strip >"$stage/install.log" 2>&1 || {
-    cat "$stage/install.log" >&2
-    echo "build-windows: installing the Windows folder failed" >&2
-    exit 1
-}
+run_logged "$stage/install.log" "installing the Windows folder" \
+    cmake --install "$windows_build" --prefix "$stage/Tavelin" --strip
 rm "$stage/install.log"
 mkdir -p "$(dirname "$zip")"
 rm -f "$zip"

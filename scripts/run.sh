@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the printer-console simulator on 127.0.0.1 and registers
 # three example FTP destinations on it with tavelin-cli, then prints the simulator's address book.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TAVELIN_BUILD_DIR:-$root/build}
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 "$root/scripts/install-deps.sh"
 # Only the two programs it runs: the tests and benchmarks are scripts/test.sh's to build.
@@ -19,12 +18,8 @@ trap cleanup EXIT
 
 "$build/tools/console-sim/tavelin-console-sim" --port 0 >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
-for _ in $(seq 50); do
-    port=$(head -n 1 "$work/sim.out" 2>/dev/null || true)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "the simulator did not start" >&2; cat "$work/sim.err" >&2; exit 1; }
+program_output=("$work/sim.err")
+port=$(first_line "$work/sim.out" 5 "$sim_pid") || fail "the simulator did not start"
 echo "Printer-console simulator (until this script ends): http://127.0.0.1:$port/web/guest/ko/websys/webArch/mainFrame.cgi"
 
 cat >"$work/items.csv" <<'CSV'

@@ -9,34 +9,28 @@
 #   4. the window's printer list from a stand-in PowerShell, and runs pressed in the window.
 # Each Wine step runs in a session of its own and has all its processes ended before the next
 # starts, whether it passed, failed or timed out (scripts/windows/wine-session.sh).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TAVELIN_WIN_BUILD_DIR:-$root/build-win}
+# shellcheck source=scripts/windows/wine-session.sh
+source "$(dirname "$0")/windows/wine-session.sh"
+cross_build=${TAVELIN_WIN_BUILD_DIR:-$root/build-win}
 windows=$root/scripts/windows
-
-source "$windows/wine-session.sh"
-wine_find
-if [ -z "$wine" ]; then
-    echo "test-windows: wine64 is not installed (scripts/install-deps.sh installs it)" >&2
-    exit 1
-fi
+wine_require
 trap wine_end_step EXIT
 trap 'exit 130' INT TERM
 
 "$windows/test-steps.sh"
 
-cmake -S "$root/cross/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root/cross/windows" -B "$cross_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$build" --parallel
+cmake --build "$cross_build" --parallel
 # The first start in a new prefix sets it up (about 10 s); a hung test ends at the time-out.
-wine_step windows-process-code 420 "$windows/test-process-code.sh" "$build" "$@"
+wine_step windows-process-code 420 "$windows/test-process-code.sh" "$cross_build" "$@"
 
 started=$SECONDS
 "$root/scripts/build-windows.sh"
 echo "test-windows: zip built in $((SECONDS - started)) s"
 started=$SECONDS
 wine_step windows-zip 420 "$windows/test-zip.sh"
-wine_step windows-run 900 "$windows/test-whole-run.sh" "$root/dist/tavelin-windows-x64.zip" "$build"
-wine_step windows-window 900 "$windows/test-window.sh" "$root/dist/tavelin-windows-x64.zip" "$build" \
+wine_step windows-run 900 "$windows/test-whole-run.sh" "$root/dist/tavelin-windows-x64.zip" "$cross_build"
+wine_step windows-window 900 "$windows/test-window.sh" "$root/dist/tavelin-windows-x64.zip" "$cross_build" \
     "${TAVELIN_WIN_APP_BUILD_DIR:-$root/build-windows}"
 echo "test-windows: the zip's programs tested under Wine in $((SECONDS - started)) s"

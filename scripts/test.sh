@@ -3,9 +3,8 @@
 #   scripts/test.sh --quick     build and ctest only
 #   scripts/test.sh --native    that, then the engine's tests under ThreadSanitizer
 #   scripts/test.sh --windows   the Windows steps only (scripts/test-windows.sh)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TAVELIN_BUILD_DIR:-$root/build}
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/lib.sh"
 
 tier=${1:-all}
 case "$tier" in

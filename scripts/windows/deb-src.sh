@@ -1,7 +1,8 @@
-# Sourced: ensure_deb_src adds Debian's source packages to apt where no deb-src entry exists.
+# shellcheck shell=bash
+# Sourced after scripts/lib.sh: ensure_deb_src adds Debian's source packages to apt where no deb-src
+# entry exists.
 ensure_deb_src() {
-    local sources=/etc/apt/sources.list.d/debian.sources sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local sources=/etc/apt/sources.list.d/debian.sources
     if grep -qs '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
         grep -qsi '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources; then
         return 0
@@ -10,12 +11,12 @@ ensure_deb_src() {
         # The same URIs, Suites and Components as each binary stanza, as a second stanza.
         { echo; awk 'BEGIN { RS = ""; ORS = "\n\n" }
              /(^|\n)Types:[ \t]*deb[ \t]*(\n|$)/ { sub(/Types:[ \t]*deb/, "Types: deb-src"); print }' \
-            "$sources"; } | "${sudo[@]}" tee -a "$sources" >/dev/null
+            "$sources"; } | as_root tee -a "$sources" >/dev/null
     elif [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list | "${sudo[@]}" tee -a /etc/apt/sources.list >/dev/null
+        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list | as_root tee -a /etc/apt/sources.list >/dev/null
     else
         echo "deb-src: no Debian apt source found to add source packages to" >&2
         return 1
     fi
-    "${sudo[@]}" apt-get update >/dev/null
+    as_root apt-get update >/dev/null
 }

@@ -3,12 +3,11 @@
 # against the stand-in browser. On a virtual display Wine can open a real console, so the console
 # code page test runs too.
 #   test-process-code.sh BUILD-FOLDER [GTEST ARGS...]
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
+# shellcheck source=scripts/windows/wine-session.sh
+source "$(dirname "$0")/wine-session.sh"
+cross=$(realpath "$1")
 shift
-source "$here/wine-session.sh"
-wine_session_enter_netns "$0" "$build" "$@"
+wine_session_enter_netns "$0" "$cross" "$@"
 wine_session_start windows-process-code
 
 # What Chromium leaves in its profile on Linux: a dangling link that Wine's Win32 calls cannot see.
@@ -21,6 +20,6 @@ export TAVELIN_WINTEST_UNREMOVABLE_DIR="Z:${fixture//\//\\}"
 # The output streams through to the caller, and a copy is kept for the failure report.
 program_output=("$work/windows_tests.out")
 status=0
-wine_run 300 "$build/windows_tests.exe" --gtest_color=no "$@" </dev/null 2>&1 | tee "$work/windows_tests.out" ||
+wine_run 300 "$cross/windows_tests.exe" --gtest_color=no "$@" </dev/null 2>&1 | tee "$work/windows_tests.out" ||
     status=$?
 [ "$status" -eq 0 ] || fail "the Windows tests failed under Wine (status $status; 124: timed out)"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Tests the Windows step runner of wine-session.sh without Wine: a step's planted leftovers are ended
 # and the step returns, with its output read through a pipe, within 10 s; a failed or timed-out step
-# keeps its work folder and names it.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine-session.sh"
+# keeps its work folder and names it; Wine's known harmless lines are dropped from the output and
+# nothing else; the wineserver's folder of the step's prefix goes with the step.
+# shellcheck source=scripts/windows/wine-session.sh
+source "$(dirname "$0")/wine-session.sh"
 WINESERVER=
-session_name=windows-steps
+script_name=windows-steps
 tests=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-steps-XXXXXX")
 cleanup() {
     local pid
@@ -47,4 +47,37 @@ for entry in "${cases[@]}"; do
     fi
 done
 [ "$(grep -c 'its last 40 lines' "$tests/times-out.out")" -eq 1 ] || fail "times-out: its output was not shown"
-echo "windows-steps: planted leftovers ended, steps returned within 10 s, failed steps kept their folders"
+
+# Wine's start-up and display lines (some with a Windows program's CR) go; errors and look-alikes stay.
+noise=(
+    'wine: configuration in L"/tmp/tavelin-x/prefix" has been updated.'
+    'wine: failed to open L"C:\\windows\\syswow64\\rundll32.exe": c0000135'$'\r'
+    'X connection to :3 broken (explicit kill or server shutdown).'
+    'XIO:  fatal IO error 11 (Resource temporarily unavailable) on X server ":3"'
+    '      after 190 requests (182 known processed) with 0 events remaining.'$'\r'
+)
+kept=(
+    'wine: failed to open L"C:\\windows\\system32\\tavelin.exe": c0000135'
+    'wine: configuration in L"/tmp/x" has been updated. Then it failed.'
+    '0024:err:module:import_dll Library Qt6Core.dll not found'
+    'test output'
+)
+(wine_step noise 60 printf '%s\n' "${noise[@]}" "${kept[@]}") 2>&1 | timeout 60 cat >"$tests/noise.out"
+[ "$(cat "$tests/noise.out")" = "$(printf '%s\n' "${kept[@]}")" ] ||
+    { cat -A "$tests/noise.out" >&2; fail "noise: the filter did not drop exactly Wine's known lines"; }
+
+# A prefix's wineserver folder under TMPDIR (named in the prefix, server-DEVICE-INODE inside) is removed
+# with the step; another prefix's is not.
+mkdir "$tests/tmp"
+(
+    export TMPDIR=$tests/tmp
+    wine_step server-folder 60 bash -c 'prefix=$TAVELIN_WINE_WORK/prefix
+        mkdir "$prefix"
+        printf wine-Ab12Cd >"$prefix/wineserver"
+        mkdir -p "$TMPDIR/wine-Ab12Cd/server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")"
+        mkdir -p "$TMPDIR/wine-Ef34Gh/server-fe00-1"' >/dev/null
+)
+[ ! -e "$tests/tmp/wine-Ab12Cd" ] || fail "server-folder: the step's wineserver folder is left"
+[ -d "$tests/tmp/wine-Ef34Gh/server-fe00-1" ] || fail "server-folder: another prefix's wineserver folder was removed"
+echo "windows-steps: planted leftovers ended, steps returned within 10 s, failed steps kept their folders;" \
+    "Wine's known lines dropped, nothing else; the step's wineserver folder removed"

@@ -9,31 +9,22 @@
 #   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
 #   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium.
 #   test-whole-run.sh [ZIP] [CROSS-BUILD-FOLDER]
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+# shellcheck source=scripts/windows/wine-session.sh
+source "$(dirname "$0")/wine-session.sh"
 zip=$(realpath "${1:-$root/dist/tavelin-windows-x64.zip}")
 cross=$(realpath "${2:-$root/build-win}")
-source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-run
 
-wine_install_chromium_bridge "$root"
+wine_install_chromium_bridge
 
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/Tavelin
 cd "$work"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 
-program_output=(sim.out sim.err)
-wine_run 600 "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
-port=
-for _ in $(seq 300); do
-    port=$(head -n 1 sim.out 2>/dev/null | tr -d '\r' || true)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[[ $port =~ ^[0-9]+$ ]] || fail "tavelin-console-sim.exe printed no port"
+wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
+port=$sim_port
 
 cli() {
     TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
@@ -48,16 +39,7 @@ printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' 'A,192.0.2.20,21,u,,' 'B,192
 program_output=(killed.out killed.err)
 cli three.csv >killed.out 2>killed.err &
 runner=$!
-signed_in=
-for _ in $(seq 1200); do
-    if grep -qF '로그인 제출' killed.out 2>/dev/null; then
-        signed_in=1
-        break
-    fi
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$signed_in" ] || fail "the run to be killed did not sign in"
+wait_for 120 "$runner" grep -qsF '로그인 제출' killed.out || fail "the run to be killed did not sign in"
 [ -n "$(browser_leftovers)" ] || fail "no browser process to see ended"
 # The program may end between the look-up and the kill: the outcome then decides.
 killed=
@@ -75,7 +57,6 @@ else
     expect_no_leftovers "after the run to be killed"
     echo "windows-run: tavelin-cli.exe ended its run before the kill; nothing left behind"
 fi
-
 
 # 2. Two items, headless; its start sweeps the killed run's profile folder.
 printf '%s\r\n' 'name,host,port,user,pw,pw_confirm' '스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!' \
@@ -112,13 +93,7 @@ TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/console_interrupt.ex
     "$(windows_path .)\stopped.out" "$(windows_path .)\stopped.err" "$(windows_path "$folder/tavelin-cli.exe")" \
     --printer "127.0.0.1:$port" --admin-id admin --items "$(windows_path three.csv)" </dev/null >/dev/null 2>interrupt.err &
 runner=$!
-signed_in=
-for _ in $(seq 1200); do
-    grep -qF '로그인 제출' stopped.out 2>/dev/null && { signed_in=1; break; }
-    kill -0 "$runner" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$signed_in" ] || fail "the run to be stopped did not sign in"
+wait_for 120 "$runner" grep -qsF '로그인 제출' stopped.out || fail "the run to be stopped did not sign in"
 touch interrupt.now
 status=0
 wait "$runner" || status=$?
@@ -136,15 +111,8 @@ echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '
 
 # 4. Two printers at once (--jobs 2): two simulators, two bridged Chromiums side by side, every line
 # named after its printer, the summary per printer.
-program_output=(sim2.out sim2.err)
-wine_run 600 "$folder/tavelin-console-sim.exe" --port 0 >sim2.out 2>sim2.err </dev/null &
-port2=
-for _ in $(seq 300); do
-    port2=$(head -n 1 sim2.out 2>/dev/null | tr -d '\r' || true)
-    [ -n "$port2" ] && break
-    sleep 0.1
-done
-[[ $port2 =~ ^[0-9]+$ ]] || fail "the second tavelin-console-sim.exe printed no port"
+wine_simulator "$folder/tavelin-console-sim.exe" 0 sim2
+port2=$sim_port
 program_output=(jobs.out jobs.err)
 status=0
 TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \

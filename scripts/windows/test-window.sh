@@ -6,17 +6,15 @@
 # input by cross/windows/window_driver.cpp, which also asks Windows whether the window is hung.
 #   test-window.sh [ZIP] [CROSS-BUILD-FOLDER] [WINDOWS-BUILD-FOLDER]
 # With TAVELIN_WINDOWS_SHOT=FILE.xwd it keeps a capture of the screen with the window after its run.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+# shellcheck source=scripts/windows/wine-session.sh
+source "$(dirname "$0")/wine-session.sh"
 zip=$(realpath "${1:-$root/dist/tavelin-windows-x64.zip}")
 cross=$(realpath "${2:-$root/build-win}")
 windows_build=$(realpath "${3:-$root/build-windows}")
 shot=${TAVELIN_WINDOWS_SHOT:+$(realpath -m "$TAVELIN_WINDOWS_SHOT")}
-source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-window
-wine_install_chromium_bridge "$root"
+wine_install_chromium_bridge
 
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/Tavelin
@@ -31,21 +29,6 @@ title='Tavelin (다중)'
 drive() { wine_run 120 "$work/stand-ins/window_driver.exe" "$@" </dev/null; }
 log_lines() { tr -d '\r' <"$1" | sed -E 's/^\[[0-9:]{8}\] //'; }
 
-# The zip's simulator on 127.0.0.1:80, the address a printer in the drop-down means.
-simulator() {
-    [ -z "${sim_pid:-}" ] || { kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; }
-    program_output=(sim.out sim.err)
-    wine_run 900 "$folder/tavelin-console-sim.exe" --port 80 --admin-password "$admin_password" "$@" \
-        >sim.out 2>sim.err </dev/null &
-    sim_pid=$!
-    for _ in $(seq 300); do
-        ss -ltnH "sport = :80" | grep -qF "127.0.0.1:80" && return 0
-        kill -0 "$sim_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    fail "tavelin-console-sim.exe does not listen on 127.0.0.1:80"
-}
-
 # Starts PROGRAM (the zip's window unless given) with the stand-in's answers; waits for its first
 # log line.
 open_window() {
@@ -56,11 +39,7 @@ open_window() {
         timeout --kill-after=10 600 "$wine" "$folder/$program" >window.out 2>window.err </dev/null &
     window_pid=$!
     drive wait "$title" 60 || fail "the window did not open"
-    for _ in $(seq 100); do
-        [ -s window.out ] && return 0
-        sleep 0.1
-    done
-    fail "the window wrote no log line"
+    wait_for 10 "$window_pid" test -s window.out || fail "the window wrote no log line"
 }
 close_window() {
     kill -TERM "$window_pid" 2>/dev/null || true
@@ -87,14 +66,10 @@ fill_rows() {
     done
     click "$headful_x" "$bottom_bar_y"
 }
+has_line() { log_lines "$1" | grep -xF "$2" >/dev/null; }
 # Waits until FILE has a line ending in TEXT (after the line's time stamp).
 wait_for_line() {
-    local file=$1 text=$2 seconds=$3
-    for _ in $(seq $((seconds * 10))); do
-        log_lines "$file" | grep -qxF "$text" && return 0
-        sleep 0.1
-    done
-    fail "no log line \"$text\" within $seconds s"
+    wait_for "$3" "" has_line "$1" "$2" || fail "no log line \"$2\" within $3 s"
 }
 expect_calls() {
     local calls
@@ -113,7 +88,8 @@ expect_calls exact
 close_window
 echo "windows-window: a failing PowerShell query gives the fallback $fallback"
 
-simulator --address-book-delay-ms 8000
+# The zip's simulator on 127.0.0.1:80, the address a printer in the drop-down means.
+wine_simulator "$folder/tavelin-console-sim.exe" 80 sim --admin-password "$admin_password" --address-book-delay-ms 8000
 open_window ports,moved
 wait_for_line window.out "IP 목록 로드: 127.0.0.1, 192.0.2.10, 192.0.2.9" 10
 click "$refresh_x" "$top_bar_y"
@@ -186,11 +162,8 @@ stop_names=('Stop-1' 'Stop-2' 'Stop-3')
 open_window loopback
 fill_rows "${stop_names[@]}"
 click "$run_x" "$bottom_bar_y"
-for _ in $(seq 600); do
-    [ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -ge 2 ] && break
-    sleep 0.1
-done
-[ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -eq 2 ] || fail "row 2 of the run to be stopped never started"
+rows_named() { [ "$(log_lines window.out | grep -cxF '✅ 이름(필수) 입력 OK')" -ge "$1" ]; }
+wait_for 60 "$window_pid" rows_named 2 && ! rows_named 3 || fail "row 2 of the run to be stopped never started"
 click "$stop_x" "$bottom_bar_y"
 drive wait 중지 300 || fail "no \"중지\" box after the stopped run"
 log_lines window.out >stopped.log

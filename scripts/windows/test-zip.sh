@@ -2,12 +2,10 @@
 # Tests the programs of dist/tavelin-windows-x64.zip under Wine, from the zip's own folder unpacked
 # to a temporary place: the window, tavelin-cli's help, the simulator and a run without a browser.
 # With TAVELIN_WINDOWS_SHOT=FILE.xwd it also keeps a capture of the screen with the window.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-zip=${1:-$here/../../dist/tavelin-windows-x64.zip}
-zip=$(realpath "$zip")
+# shellcheck source=scripts/windows/wine-session.sh
+source "$(dirname "$0")/wine-session.sh"
+zip=$(realpath "${1:-$root/dist/tavelin-windows-x64.zip}")
 shot=${TAVELIN_WINDOWS_SHOT:+$(realpath -m "$TAVELIN_WINDOWS_SHOT")}
-source "$here/wine-session.sh"
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-zip
 
@@ -25,16 +23,8 @@ utf8() { iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 || fail "$2 is not valid U
 program_output=(window.out window.err)
 timeout --kill-after=10 120 "$wine" "$folder/tavelin.exe" >window.out 2>window.err </dev/null &
 window_pid=$!
-shown=
-for _ in $(seq 600); do
-    if xwininfo -root -tree 2>/dev/null | grep -F '"Tavelin (다중)"' >/dev/null && [ -s window.out ]; then
-        shown=1
-        break
-    fi
-    kill -0 "$window_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$shown" ] || fail "the window \"Tavelin (다중)\" did not open"
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -F '"Tavelin (다중)"' >/dev/null && [ -s window.out ]; }
+wait_for 60 "$window_pid" window_shown || fail "the window \"Tavelin (다중)\" did not open"
 first_line=$(head -n 1 window.out | tr -d '\r')
 [[ $first_line =~ ^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]\ IP\ 목록\ 로드:\  ]] ||
     fail "the window's first log line is \"$first_line\", not \"[hh:mm:ss] IP 목록 로드: ...\""
@@ -60,18 +50,8 @@ grep -q '프린터 주소록' help.out || fail "tavelin-cli.exe --help did not p
 echo "windows-zip: tavelin-cli.exe --help exited 0 in $took_ms ms with Korean UTF-8 help"
 
 # The simulator on 127.0.0.1 serves the console's entry page.
-program_output=(sim.out sim.err)
-timeout --kill-after=10 120 "$wine" "$folder/tavelin-console-sim.exe" --port 0 >sim.out 2>sim.err </dev/null &
-sim_pid=$!
-port=
-for _ in $(seq 300); do
-    port=$(head -n 1 sim.out 2>/dev/null | tr -d '\r' || true)
-    [ -n "$port" ] && break
-    kill -0 "$sim_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[[ $port =~ ^[0-9]+$ ]] || fail "tavelin-console-sim.exe printed no port"
-ss -ltnH "sport = :$port" | grep -F "127.0.0.1:$port" >/dev/null || fail "the simulator does not listen on 127.0.0.1:$port"
+wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
+port=$sim_port
 exec 5<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /web/guest/ko/websys/webArch/mainFrame.cgi HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&5
 timeout 10 cat <&5 >page.http || true

@@ -1,16 +1,19 @@
-# Sourced by the Windows test scripts: a throw-away Wine prefix on a private Xvfb display, inside a
-# network namespace that has loopback only, all of it ended on exit; the work folder is removed after
-# a success and kept (and named) after a failure.
-#   wine_find                 sets $wine and $WINESERVER
+# shellcheck shell=bash
+# Sourced by the Windows test scripts (it sources scripts/lib.sh): a throw-away Wine prefix on a
+# private Xvfb display, inside a network namespace that has loopback only, all of it ended on exit;
+# the work folder is removed after a success and kept (and named) after a failure.
+#   wine_find                 sets $wine and $WINESERVER; wine_require fails without them
 #   wine_session_start NAME   sets $work (a scratch folder; $TAVELIN_WINE_WORK when the caller made
-#                             one), $prefix, WINEPREFIX, DISPLAY
+#                             one), $prefix, WINEPREFIX, DISPLAY; NAME prefixes fail's messages
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
-#   program_output=(FILES)    the output of the program under test, shown by fail
-#   fail MESSAGE              prints the last 40 lines of $program_output, "NAME: MESSAGE", exits 1
-#   wine_install_chromium_bridge ROOT      the Winelib bridge to Chromium at the Chrome path
+#   program_output=(FILES)    the output of the program under test, shown by fail (scripts/lib.sh)
+#   wine_install_chromium_bridge           the Winelib bridge to Chromium at the Chrome path
+#   wine_simulator PROGRAM.exe PORT NAME ARGS...   a console simulator on 127.0.0.1 (see there)
 #   wine_processes TEXT, browser_leftovers, expect_no_leftovers WHEN   the prefix's processes
 #   wine_step NAME SECONDS COMMAND...      runs one Windows test step (see there)
 # Call wine_session_enter_netns "$0" "$@" first thing: it re-runs the script in the namespace.
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 wine_session_enter_netns() {
     if [ -n "${TAVELIN_IN_NETNS:-}" ]; then
@@ -24,26 +27,13 @@ wine_session_enter_netns() {
     exec unshare "${userns[@]}" -n env TAVELIN_IN_NETNS=1 bash "$script" "$@"
 }
 
-program_output=()
-
-fail() {
-    local file
-    for file in "${program_output[@]}"; do
-        [ -s "$file" ] || continue
-        echo "----- the last 40 lines of $(realpath "$file") -----" >&2
-        tail -n 40 "$file" >&2
-    done
-    echo "$session_name: $*" >&2
-    exit 1
-}
-
 wine_session_end() {
     local status=$?
     [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
     [ -z "${prefix:-}" ] || wine_end_processes "$prefix"
     if [ -n "${work:-}" ]; then
         if [ "$status" -ne 0 ]; then
-            echo "$session_name: the work folder is kept: $work" >&2
+            echo "$script_name: the work folder is kept: $work" >&2
         elif [ -z "${TAVELIN_WINE_WORK:-}" ]; then
             rm -rf "$work"
         fi
@@ -63,18 +53,21 @@ wine_find() {
         if command -v "$candidate" >/dev/null 2>&1; then WINESERVER=$(command -v "$candidate"); break; fi
     done
 }
-
-wine_session_start() {
-    session_name=$1
+wine_require() {
     wine_find
     [ -n "$wine" ] || fail "wine64 is not installed (scripts/install-deps.sh installs it)"
     [ -n "$WINESERVER" ] || fail "no wineserver found"
+}
+
+wine_session_start() {
+    script_name=$1
+    wine_require
     command -v Xvfb >/dev/null 2>&1 || fail "Xvfb is not installed (scripts/install-deps.sh installs it)"
 
     if [ -n "${TAVELIN_WINE_WORK:-}" ]; then
         work=$TAVELIN_WINE_WORK
     else
-        work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$session_name-XXXXXX")
+        work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$script_name-XXXXXX")
     fi
     trap wine_session_end EXIT
     trap 'exit 130' INT TERM
@@ -84,20 +77,12 @@ wine_session_start() {
     # A display of our own: Xvfb picks a free number and writes it to the given descriptor.
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x900x24 3>"$work/display" >/dev/null 2>&1 &
     xvfb_pid=$!
-    local display=
-    for _ in $(seq 100); do
-        display=$(head -n 1 "$work/display" 2>/dev/null || true)
-        [ -n "$display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-        sleep 0.1
-    done
-    [ -n "$display" ] || fail "Xvfb did not report its display"
+    local display
+    display=$(first_line "$work/display" 10 "$xvfb_pid") || fail "Xvfb did not start or report its display"
     export DISPLAY=:$display
 
-    program_output=("$work/wineboot.log")
-    timeout --kill-after=10 180 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 ||
-        fail "setting up the Wine prefix failed or timed out"
-    program_output=()
+    run_logged "$work/wineboot.log" "setting up the Wine prefix (180 s at most)" \
+        timeout --kill-after=10 180 "$wine" wineboot --init
     # Wine's own Tahoma for Latin text, as on Windows (otherwise a serif face stands in).
     if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
@@ -112,21 +97,33 @@ wine_run() {
 
 # Builds cross/windows/chromium_bridge.c with winegcc and puts it at the Chrome path of the prefix,
 # where the engine finds it: it hands the engine's debugging pipe to Debian's Chromium.
-#   wine_install_chromium_bridge ROOT
 wine_install_chromium_bridge() {
     command -v winegcc >/dev/null 2>&1 || fail "winegcc is not installed (wine64-tools, libwine-dev)"
     local chromium=${TAVELIN_BRIDGE_CHROMIUM:-/usr/bin/chromium}
     [ -x "$chromium" ] || fail "no Chromium at $chromium"
     export TAVELIN_BRIDGE_CHROMIUM=$chromium
     mkdir "$work/bridge"
-    program_output=("$work/bridge/build.log")
-    winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$1/cross/windows/chromium_bridge.c" -lshell32 \
-        >"$work/bridge/build.log" 2>&1 || fail "building the Chromium bridge failed"
-    program_output=()
+    run_logged "$work/bridge/build.log" "building the Chromium bridge" \
+        winegcc -O1 -Wall -Wextra -Werror -o "$work/bridge/chrome.exe" "$root/cross/windows/chromium_bridge.c" -lshell32
     # Wine loads the ELF file itself from the .exe path (the shell wrapper there fails with error 193).
     local chrome_dir="$prefix/drive_c/Program Files/Google/Chrome/Application"
     mkdir -p "$chrome_dir"
     cp "$work/bridge/chrome.exe.so" "$chrome_dir/chrome.exe"
+}
+
+# Starts the simulator PROGRAM.exe on 127.0.0.1:PORT (0: a free one) in the background, with its output
+# in NAME.out and NAME.err and a life as long as a step's; sets $sim_pid and $sim_port once it listens.
+#   wine_simulator PROGRAM.exe PORT NAME [SIMULATOR ARGS...]
+wine_simulator() {
+    local program=$1 port=$2 name=$3
+    shift 3
+    program_output=("$name.out" "$name.err")
+    wine_run 900 "$program" --port "$port" "$@" >"$name.out" 2>"$name.err" </dev/null &
+    sim_pid=$!
+    sim_port=$(first_line "$name.out" 30 "$sim_pid") && [[ $sim_port =~ ^[0-9]+$ ]] ||
+        fail "${program##*/} printed no port"
+    ss -ltnH "sport = :$sim_port" | grep -F "127.0.0.1:$sim_port" >/dev/null ||
+        fail "${program##*/} does not listen on 127.0.0.1:$sim_port"
 }
 
 # The given text as a basic regular expression matching just that text.
@@ -149,14 +146,10 @@ browser_leftovers() {
     pgrep -af -- "$(literal_pattern "$prefix")" | grep -v "^$$ " | cut -c1-170 || true
     wine_processes chrome.exe
 }
+no_browser_left() { [ -z "$(browser_leftovers)" ]; }
 expect_no_leftovers() {
-    local left=
-    for _ in $(seq 100); do
-        left=$(browser_leftovers)
-        [ -z "$left" ] && return 0
-        sleep 0.1
-    done
-    echo "$left" >&2
+    wait_for 10 "" no_browser_left && return 0
+    browser_leftovers >&2
     fail "$1: browser processes are left"
 }
 # The Windows form of a Unix path, as Wine's Z: drive shows it.
@@ -218,7 +211,10 @@ wine_end_processes() {
     fi
     for _ in 1 2 3 4 5; do
         left=$(step_processes "$prefix" "$session" "$pipe" "$spared")
-        [ -z "$left" ] && return 0
+        if [ -z "$left" ]; then
+            wine_remove_server_dir "$prefix"
+            return 0
+        fi
         # shellcheck disable=SC2086
         kill -KILL $left 2>/dev/null || true
         sleep 0.2
@@ -226,9 +222,30 @@ wine_end_processes() {
     echo "wine: processes of $prefix are still running: $(echo $left)" >&2
 }
 
+# The wineserver keeps its socket in a folder under TMPDIR, named in the prefix's file "wineserver", and
+# leaves it there when it ends. This prefix's part of it (server-DEVICE-INODE of the prefix folder) is
+# removed, and the folder itself when that leaves it empty.
+wine_remove_server_dir() {
+    local prefix=$1 name dir
+    name=$(cat "$prefix/wineserver" 2>/dev/null) || return 0
+    [[ $name =~ ^wine-[A-Za-z0-9]{6}$ ]] || return 0
+    dir=${TMPDIR:-/tmp}/$name
+    rm -rf "$dir/server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")"
+    rmdir "$dir" 2>/dev/null || true
+}
+
+# What Wine prints on a green run that says nothing about the test: a new prefix set up (on a 64-bit
+# only install without the 32-bit rundll32.exe), and Xlib's farewell when a program's display goes away.
+# Whole lines, with or without the carriage return of a Windows program's output.
+wine_noise='^(wine: configuration in L?"[^"]*" has been updated\.'
+wine_noise+='|wine: failed to open L?"C:\\\\windows\\\\syswow64\\\\rundll32\.exe": c0000135'
+wine_noise+='|X connection to :[0-9]+ broken \(explicit kill or server shutdown\)\.'
+wine_noise+='|XIO: +fatal IO error [0-9]+ \([^)]*\) on X server ":[0-9]+"'
+wine_noise+='| +after [0-9]+ requests \([0-9]+ known processed\) with [0-9]+ events remaining\.)'$'\r''?$'
+
 # Runs one Windows test step: COMMAND in a session of its own with a work folder of its own
 # ($TAVELIN_WINE_WORK, whose prefix/ is the step's Wine prefix), ended at the time-out, its output
-# through a filter that drops the lines Wine's programs print when their display goes away.
+# through a filter that drops Wine's known harmless lines ($wine_noise).
 # Whatever the outcome, every process of the step is ended before this returns, so nothing keeps the
 # caller's output open. After a failure the work folder is kept and named, with the step's whole
 # output in it.
@@ -239,8 +256,7 @@ wine_step() {
     step_work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$name-XXXXXX")
     local pipe=$step_work/output log=$step_work/output.log status=0
     mkfifo "$pipe"
-    setsid bash -c 'tee "$1" <"$2" | grep -vE --line-buffered "$3"' filter "$log" "$pipe" \
-        '^X connection to .* broken|^XIO: +fatal IO error|^ +after [0-9]+ requests .* remaining\.$' &
+    setsid bash -c 'tee "$1" <"$2" | grep -vE --line-buffered "$3"' filter "$log" "$pipe" "$wine_noise" &
     step_filter=$!
     TAVELIN_WINE_WORK=$step_work setsid timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
     step_session=$!
@@ -262,10 +278,7 @@ wine_step() {
 wine_end_step() {
     [ -n "${step_work:-}" ] || return 0
     wine_end_processes "$step_work/prefix" "$step_session" "$step_work/output" "$step_filter"
-    for _ in $(seq 50); do
-        kill -0 "$step_filter" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for 5 "" process_ended "$step_filter" || true
     kill -KILL -- "-$step_filter" 2>/dev/null || true
     wait "$step_filter" 2>/dev/null || true
 }
