@@ -2,7 +2,8 @@
 //   tavelin-bench-fleet [--printers 20] [--items 5] [--jobs 1,4,8] [--plain-console]
 // prints, for each --jobs value, the wall time, its ratio to the first, the peak memory (Pss) of
 // the whole process tree (tavelin-cli and its browsers) and CPU seconds per item, after checking
-// that every printer holds every item.
+// that every printer holds every item; beside them what the simulators and this program used, which
+// share the processors with the runs when the whole is pinned to a few cores.
 //   tavelin-bench-fleet --startup N
 // compares what N printers cost at start: N browsers with a page each, or one browser with N
 // contexts of a page each (start-up time per printer, memory of the browsers).
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +101,36 @@ struct Round
     double cpu = 0;
     int printers_right = 0;
     int exit_code = -1;
+    double sim_cpu = 0;
+    double bench_cpu = 0;
 };
+
+// The sampling shares the cores it measures, so it is kept light: reading a browser process's
+// memory walks the page tables of its vast reserved address space, and memory and CPU every 100 ms
+// cost a fifth of a core. A process's CPU in its last 200 ms goes uncounted.
+constexpr int sample_ms = 200;
+constexpr int memory_every = 10; // every 2 s
+
+double own_cpu_seconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The simulators stand in for printers, which have processors of their own: their share is shown
+// apart from the tool's.
+double cpu_seconds_of(const std::vector<std::unique_ptr<Simulator>> &sims)
+{
+    double seconds = 0;
+    for (const auto &sim : sims) {
+        tavelin::bench::ProcessTree one(sim->pid());
+        one.sample(false);
+        seconds += one.cpu_seconds();
+    }
+    return seconds;
+}
 
 Round run_round(int printers, int items, int jobs, const QStringList &console, const QString &items_path)
 {
@@ -119,13 +151,17 @@ Round run_round(int printers, int items, int jobs, const QStringList &console, c
     const auto start = Clock::now();
     cli.start(QStringLiteral(TAVELIN_CLI_PATH), arguments);
     cli.waitForStarted(10000);
+    const double bench_before = own_cpu_seconds();
+    const double sims_before = cpu_seconds_of(sims);
     tavelin::bench::ProcessTree tree(static_cast<pid_t>(cli.processId()));
-    while (!cli.waitForFinished(100))
-        tree.sample();
+    for (int n = 0; !cli.waitForFinished(sample_ms); ++n)
+        tree.sample(n % memory_every == 0);
     round.wall = seconds_since(start);
     round.exit_code = cli.exitCode();
     round.peak_pss = tree.peak_pss();
     round.cpu = tree.cpu_seconds();
+    round.sim_cpu = cpu_seconds_of(sims) - sims_before;
+    round.bench_cpu = own_cpu_seconds() - bench_before;
     for (const auto &sim : sims)
         round.printers_right += sim->entries() == items ? 1 : 0;
     return round;
@@ -138,18 +174,19 @@ int fleet(int printers, int items, const QList<int> &jobs_list, const QStringLis
     std::printf("%d printers x %d items, one simulator each (%s)\n\n", printers, items,
         console.isEmpty() ? "plain console" : qPrintable(console.join(QLatin1Char(' '))));
     std::printf(
-        "| --jobs | wall time | vs --jobs %d | peak memory (Pss, whole tree) | CPU s per item | printers right |\n",
+        "| --jobs | wall time | vs --jobs %d | peak memory (Pss, whole tree) | CPU s per item | printers right | "
+        "simulators' CPU s per item | this program's CPU s |\n",
         jobs_list.first());
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     double first_wall = 0;
     int status = 0;
     for (const int jobs : jobs_list) {
         const Round round = run_round(printers, items, jobs, console, items_path);
         if (first_wall == 0)
             first_wall = round.wall;
-        std::printf("| %d | %.1f s | %.2f | %.0f MB | %.2f | %d of %d (exit %d) |\n", jobs, round.wall,
+        std::printf("| %d | %.1f s | %.2f | %.0f MB | %.2f | %d of %d (exit %d) | %.2f | %.1f |\n", jobs, round.wall,
             round.wall / first_wall, megabytes(round.peak_pss), round.cpu / (printers * items), round.printers_right,
-            printers, round.exit_code);
+            printers, round.exit_code, round.sim_cpu / (printers * items), round.bench_cpu);
         std::fflush(stdout);
         if (round.printers_right != printers || round.exit_code != 0)
             status = 1;

@@ -1,12 +1,14 @@
 #include "process_tree.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace tavelin::bench {
 
@@ -19,26 +21,37 @@ struct Stat
     unsigned long long start = 0;
 };
 
-bool read_stat(pid_t pid, Stat &stat)
+// One read, no streams: this runs for every process of the machine at every sample, on the cores
+// being measured.
+bool read_stat(const char *pid, Stat &stat)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(file, line))
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
+    char line[1024];
+    const ssize_t got = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (got <= 0)
         return false;
-    std::istringstream fields(line.substr(close + 2));
-    std::vector<std::string> f;
-    std::string field;
-    while (fields >> field)
-        f.push_back(field);
-    // Fields from 3 on: state(3) ppid(4) ... utime(14) stime(15) ... starttime(22).
-    if (f.size() < 20)
+    line[got] = '\0';
+    const char *name_end = std::strrchr(line, ')');
+    if (!name_end)
         return false;
-    stat.parent = static_cast<pid_t>(std::stoll(f[1]));
-    stat.ticks = std::stoull(f[11]) + std::stoull(f[12]);
-    stat.start = std::stoull(f[19]);
+    // After the name: state(3), then numbers ppid(4) ... utime(14) stime(15) ... starttime(22).
+    const char *at = name_end + 3;
+    unsigned long long field[20] = {};
+    for (int n = 1; n < 20; ++n) {
+        char *end = nullptr;
+        field[n] = std::strtoull(at, &end, 10);
+        if (end == at)
+            return false;
+        at = end;
+    }
+    stat.parent = static_cast<pid_t>(field[1]);
+    stat.ticks = field[11] + field[12];
+    stat.start = field[19];
     return true;
 }
 
@@ -64,17 +77,20 @@ ProcessTree::ProcessTree(pid_t root, std::set<pid_t> left_out)
     , m_left_out(std::move(left_out))
 { }
 
-long long ProcessTree::sample()
+long long ProcessTree::sample(bool with_memory)
 {
     std::map<pid_t, Stat> all;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return 0;
+    while (const dirent *entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
         Stat stat;
-        if (read_stat(static_cast<pid_t>(std::stoll(name)), stat))
-            all[static_cast<pid_t>(std::stoll(name))] = stat;
+        if (read_stat(entry->d_name, stat))
+            all[static_cast<pid_t>(std::atoll(entry->d_name))] = stat;
     }
+    ::closedir(proc);
     std::set<pid_t> tree = { m_root };
     for (bool grew = true; grew;) {
         grew = false;
@@ -90,7 +106,8 @@ long long ProcessTree::sample()
         const auto found = all.find(pid);
         if (found == all.end())
             continue;
-        pss += pss_of(pid);
+        if (with_memory)
+            pss += pss_of(pid);
         m_ticks[{ pid, found->second.start }] = found->second.ticks;
     }
     m_peak_pss = std::max(m_peak_pss, pss);

@@ -15,8 +15,10 @@ class ProcessTree final
 public:
     explicit ProcessTree(pid_t root, std::set<pid_t> left_out = {});
 
-    // Takes one sample; returns the summed proportional set size (Pss) in bytes.
-    long long sample();
+    // Takes one sample of the processes' CPU time and, if asked, of their memory; returns the summed
+    // proportional set size (Pss) in bytes, 0 without memory. Reading the memory walks every mapping
+    // of every process, so it is worth taking less often.
+    long long sample(bool with_memory = true);
     long long peak_pss() const { return m_peak_pss; }
     // User and system CPU seconds of every process seen, as last seen.
     double cpu_seconds() const;

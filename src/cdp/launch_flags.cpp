@@ -22,7 +22,10 @@ std::vector<std::string> launch_arguments(const std::string &profile_dir, bool h
         "--metrics-recording-only",
         "--no-service-autorun",
         "--disable-field-trial-config",
-        "--disable-features=HttpsUpgrades,Translate,MediaRouter,OptimizationHints,LensOverlay,msForceBrowserSignIn",
+        // The omnibox pop-up's page and the spare renderer are a process each that no driven page
+        // uses; the pop-up's page alone costs about a tenth of a run's processor time.
+        "--disable-features=HttpsUpgrades,Translate,MediaRouter,OptimizationHints,LensOverlay,msForceBrowserSignIn,"
+        "WebUIOmniboxPopup,WebUIOmniboxAimPopup,SpareRendererForSitePerProcess",
         "--disable-background-timer-throttling",
         "--disable-backgrounding-occluded-windows",
         "--disable-renderer-backgrounding",

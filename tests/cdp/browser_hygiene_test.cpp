@@ -135,6 +135,35 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
     EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the browser's temporary folder stays";
 }
 
+// Every further process takes a share of the processor at every navigation; with many printers at
+// once that share is what the runs wait for. A browser left to itself also runs its omnibox pop-up
+// as a page and keeps a spare renderer ready.
+TEST(BrowserHygiene, APageRunsInTheOnlyRenderer)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    test::LocalHttpServer server;
+    server.add_page("/p.html", "<html><body>x</body></html>");
+    cdp::CdpAutomation automation(test::test_launch_options());
+    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
+    browser.new_context().new_page().navigate(server.qurl("/p.html"));
+    std::vector<std::string> renderers;
+    const auto read_renderers = [&] {
+        renderers.clear();
+        for (long pid : browser_processes(browser)) {
+            std::string command = test::read_text("/proc/" + std::to_string(pid) + "/cmdline");
+            std::replace(command.begin(), command.end(), '\0', ' ');
+            if (command.find("--type=renderer") != std::string::npos)
+                renderers.push_back(command);
+        }
+        return renderers.size() > 1;
+    };
+    // The others start beside the page, not before it: given time, they would be there.
+    test::eventually(read_renderers, 2s);
+    ASSERT_EQ(renderers.size(), 1u) << testing::PrintToString(renderers);
+    EXPECT_EQ(renderers.front().find("--top-chrome-webui"), std::string::npos) << renderers.front();
+}
+
 // Crash handlers re-parent themselves to init, outside the group that the engine kills. They
 // leave by themselves once the browser is gone, but only when they next get to run: here they are
 // held stopped, like handlers that a loaded machine has not scheduled yet.
