@@ -105,13 +105,15 @@ automation::ClickOutcome InputActions::click_unless(
     return automation::ClickOutcome::Clicked;
 }
 
-// Polls until the element resolves, its checked state read with it.
-Target InputActions::poll_checkable(Operation &op, const FramePath &path, const ElementQuery &query, bool want_handle)
+// Polls until the element resolves, its checked state read with it; with `for_click`, also what the
+// click's first attempt checks.
+Target InputActions::poll_checkable(Operation &op, const FramePath &path, const ElementQuery &query, bool for_click)
 {
-    const QJsonObject read_checked { { QStringLiteral("readChecked"), true } };
+    QJsonObject options = for_click ? click_resolve_options() : QJsonObject {};
+    options.insert(QStringLiteral("readChecked"), true);
     std::optional<Target> target;
     op.poll([&] {
-        target = m_resolver.resolve(op, path, query, read_checked, want_handle);
+        target = m_resolver.resolve(op, path, query, options, for_click);
         return target.has_value();
     });
     return *target;

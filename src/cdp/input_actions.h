@@ -39,7 +39,7 @@ private:
     void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
         Target target, bool wait_navigations);
     Target poll_checkable(
-        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, bool want_handle);
+        Operation &op, const automation::FramePath &path, const automation::ElementQuery &query, bool for_click);
     AttemptOutcome fill_attempt(Operation &op, const Target &target, const QString &value,
         const std::vector<QJsonObject> &leave, bool &input_sent);
     void insert_value(Operation &op, const QString &value, const std::vector<QJsonObject> &keys_after);
