@@ -58,6 +58,8 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
     if (count == 0) {
+        if (summary.value(QStringLiteral("waitedOut")).toBool())
+            op.waited_in_page();
         if (unless_holds)
             *unless_holds = summary.value(QStringLiteral("unlessHolds")).toBool();
         return std::nullopt;

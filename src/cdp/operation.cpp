@@ -40,12 +40,15 @@ void Operation::poll(const std::function<bool()> &attempt)
 {
     for (;;) {
         const quint64 seen = tracker.revision();
+        m_waited_in_page = false;
         try {
             if (attempt())
                 return;
         } catch (const ContextLost &) { }
         if (deadline.passed())
             throw DeadlineExceeded();
+        if (m_waited_in_page)
+            continue;
         try {
             connection.wait_until([&] { return tracker.revision() != seen; }, deadline.capped_ms(safety_poll_ms));
         } catch (const DeadlineExceeded &) {

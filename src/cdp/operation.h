@@ -31,6 +31,9 @@ struct Operation
     void poll(const std::function<bool()> &attempt);
     // How long one call may wait in the page for a change before it reports back.
     int page_wait_ms() const;
+    // Said by an attempt whose call waited out page_wait_ms() in the page: the next attempt then follows
+    // at once, since the page was watched all along and a pause would leave it unwatched.
+    void waited_in_page() { m_waited_in_page = true; }
 
     Connection &connection;
     const FrameTracker &tracker;
@@ -41,6 +44,9 @@ struct Operation
     QString group;
     // Contexts where the operation's group holds remote objects, released when it ends.
     std::set<QString> object_contexts;
+
+private:
+    bool m_waited_in_page = false;
 };
 
 } // namespace tavelin::cdp

@@ -1255,8 +1255,9 @@
         // promise). With no match, `unless` (a condition) is read too, as `unlessHolds`. Errors the
         // caller reports after logging the resolution come back as data.
         // With `waitMs`, the call settles only once the query's wait is over (resolutionSettled) or
-        // after that many milliseconds, and then reports as without it. With `previous` (an element),
-        // a single match reports `samePrevious`: whether it is that element.
+        // after that many milliseconds, and then reports as without it, plus `waitedOut` when the time
+        // ran out. With `previous` (an element), a single match reports `samePrevious`: whether it is
+        // that element.
         resolve: (chain, options, previous) => {
             const record = {element: null, previous: previous || null, settled: null};
             latestRecord = record;
@@ -1268,8 +1269,13 @@
             const settled = withCache(() => resolutionSettled((found = runQuery(chain, null)), options));
             if (settled())
                 return (record.settled = engine.resolveNow(chain, options, record, found));
-            record.settled =
-                whenSettled(settled, options.waitMs).then(() => engine.resolveNow(chain, options, record));
+            record.settled = whenSettled(settled, options.waitMs)
+                .then((inTime) => Promise.all([inTime, engine.resolveNow(chain, options, record)]))
+                .then(([inTime, result]) => {
+                    if (!inTime)
+                        result.waitedOut = true;
+                    return result;
+                });
             return record.settled;
         },
 
