@@ -16,21 +16,26 @@ all | --quick | --native | --windows) ;;
 esac
 
 # Measured on 2 cores; cold is a first run (empty build folders, no Qt for Windows in the cache).
+# Cold: a whole run pinned to 2 of the 15 cores while the other 13 ran at load average 30-75 (so a
+# quiet machine is faster) took 68.8 min: build 15, ctest 8.3, the 60-char TMPDIR rerun 1,
+# ThreadSanitizer 8, Windows 36 (Qt for Windows ~24, the tests under Wine ~4.5). The test programs'
+# cheaper build since then cuts the build's CPU time by 28 % and the ThreadSanitizer build's by 14 %
+# (clean folders, the same 2 cores), which gives the build and ThreadSanitizer figures below.
 echo "test.sh: the phases that follow, with their time on 2 cores (cold / warm):"
 if [ "$tier" != --windows ]; then
     echo "  build (scripts/build.sh)          ~11 min / seconds"
-    echo "  ctest                             ~5 min / ~5 min"
-    echo "  whole-run faults, 60-char TMPDIR  ~1.5 min / ~1.5 min"
+    echo "  ctest                             ~8.5 min / ~8.5 min"
+    echo "  whole-run faults, 60-char TMPDIR  ~1 min / ~1 min"
 fi
 if [ "$tier" = all ] || [ "$tier" = --native ]; then
-    echo "  ThreadSanitizer (test-tsan.sh)    ~4.5 min / ~1 min; cold is mostly its own build"
+    echo "  ThreadSanitizer (test-tsan.sh)    ~7 min / ~1 min; cold is mostly its own build"
 fi
 if [ "$tier" = all ] || [ "$tier" = --windows ]; then
-    echo "  Windows steps (test-windows.sh)   ~31 min / ~7 min; cold, its Windows product step"
+    echo "  Windows steps (test-windows.sh)   ~36 min / ~7 min; cold, its Windows product step"
     echo "                                    (the zip of build-windows.sh) first builds Qt for"
-    echo "                                    Windows: ~22 min, once, into ~/.cache/tavelin"
+    echo "                                    Windows: ~24 min, once, into ~/.cache/tavelin"
 fi
-[ "$tier" != all ] || echo "  in all                            ~54 min / ~14.5 min"
+[ "$tier" != all ] || echo "  in all                            ~64 min / ~17.5 min"
 
 "$root/scripts/install-deps.sh"
 if [ "$tier" = --windows ]; then
