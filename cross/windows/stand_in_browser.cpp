@@ -17,16 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "wide_text.h"
 
-std::string utf8(const wchar_t *text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
+namespace {
 
 void write_argv_file(int argc, wchar_t **argv)
 {

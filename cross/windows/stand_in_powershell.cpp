@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "wide_text.h"
+
 namespace {
 
 const wchar_t *const expected_arguments[] = {
@@ -49,15 +51,6 @@ std::wstring environment(const wchar_t *name)
     const DWORD size = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
     value.resize(size < value.size() ? size : 0);
     return value;
-}
-
-std::string utf8(const std::wstring &text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-    return out;
 }
 
 bool called_exactly(int argc, wchar_t **argv)
