@@ -385,6 +385,21 @@ TEST(ConsoleSimPages, EachNameTheClientLooksForIsThereExactlyOnce)
     }
 }
 
+// Compressing every page cost the browser's steps more than the console's own pace at no delay.
+TEST(ConsoleSimPages, PagesGoOutUncompressedToABrowserThatOffersCompression)
+{
+    SimHarness sim(default_options());
+    httplib::Client browser("127.0.0.1", sim.port());
+    browser.set_decompress(false);
+    for (int request = 0; request < 2; ++request) {
+        const auto result = browser.Get(paths::main_frame, { { "Accept-Encoding", "gzip, deflate, br, zstd" } });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_FALSE(result->has_header("Content-Encoding"));
+        EXPECT_NE(result->body.find("<frameset"), std::string::npos);
+    }
+}
+
 TEST(ConsoleSimPages, LoadDialogsAppearOnlyInTheDocumentsAskedFor)
 {
     SimOptions options = default_options();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <memory>
 
 #include <QString>
 
@@ -21,10 +22,20 @@ using httplib::Response;
 constexpr const char *loopback = "127.0.0.1";
 constexpr const char *html_type = "text/html; charset=utf-8";
 
+// A page goes out as it is: given as a body, the library compresses it for a browser at its slowest
+// setting, about 12 ms a page that no console spends.
 void send_html(Response &response, std::string body, int status = 200)
 {
     response.status = status;
-    response.set_content(std::move(body), html_type);
+    if (body.empty()) {
+        response.set_content(body, html_type);
+        return;
+    }
+    const auto page = std::make_shared<const std::string>(std::move(body));
+    response.set_content_provider(
+        page->size(), html_type, [page](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            return sink.write(page->data() + offset, length);
+        });
 }
 
 void see_other(Response &response, const std::string &location)
@@ -141,6 +152,9 @@ void ConsoleSimServer::install_routes()
     http_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     http_->set_socket_options(
         [](socket_t socket) { set_exclusive_listen_options(static_cast<std::uintptr_t>(socket)); });
+    // A reply goes out in more than one write; without this, each request after the first on a keep-alive
+    // connection waits for the browser's delayed acknowledgement (about 40 ms), a stall no console shows.
+    http_->set_tcp_nodelay(true);
     http_->set_default_headers({ { "Cache-Control", "no-store" } });
 
     http_->set_pre_routing_handler([this](const Request &request, Response &) {
