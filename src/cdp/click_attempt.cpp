@@ -70,7 +70,7 @@ QJsonArray ClickAttempt::required_states()
 }
 
 ClickAttempt::ClickAttempt(
-    Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, const Target &target, int index)
+    Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, Target &target, int index)
     : m_op(op)
     , m_engine(engine)
     , m_tracker(tracker)
@@ -84,6 +84,11 @@ AttemptOutcome ClickAttempt::run()
 {
     if (const AttemptOutcome ready = check_states(); ready != AttemptOutcome::Done)
         return ready;
+    m_op.log.add(QStringLiteral("scrolling into view if needed"), 1);
+    if (const std::optional<AttemptOutcome> done_in_page = use_page_pointer())
+        return *done_in_page;
+    if (!take_handle())
+        return AttemptOutcome::Detached;
     if (const AttemptOutcome measured = scroll_and_measure(); measured != AttemptOutcome::Done)
         return measured;
     const std::optional<QPointF> point = click_point();
@@ -98,7 +103,9 @@ AttemptOutcome ClickAttempt::run()
 AttemptOutcome ClickAttempt::check_states()
 {
     m_op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
-    const auto [stable, checked] = read_states();
+    const QJsonObject states = read_states();
+    const QString stable = states.value(QStringLiteral("stable")).toString();
+    const QJsonValue checked = states.value(QStringLiteral("states"));
     if (stable == QLatin1String("notconnected") || checked.toString() == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
     if (stable != QLatin1String("done")) {
@@ -111,26 +118,63 @@ AttemptOutcome ClickAttempt::check_states()
         return AttemptOutcome::Retry;
     }
     m_op.log.add(QStringLiteral("element is visible, enabled and stable"), 1);
+    m_pointer = states.value(QStringLiteral("pointer"));
     return AttemptOutcome::Done;
 }
 
-// Stability first, then the other states; right after a resolution they came with it.
-std::pair<QString, QJsonValue> ClickAttempt::read_states()
+// Stability first, then the other states, then the page's pointer work; right after a resolution they
+// came with it.
+QJsonObject ClickAttempt::read_states()
 {
     if (m_target.fresh_states)
-        return { m_element.details.value(QStringLiteral("stable")).toString(),
-            m_element.details.value(QStringLiteral("states")) };
-    const std::vector<QJsonObject> states = m_engine.batch(m_op,
-        { { &m_element.frame, QStringLiteral("waitForStable"), { object_arg(m_element.object_id) }, true, true },
-            { &m_element.frame, QStringLiteral("checkStates"),
-                { object_arg(m_element.object_id), value_arg(required_states()) }, true } });
-    return { states[0].value(QStringLiteral("value")).toString(), states[1].value(QStringLiteral("value")) };
+        return m_element.details;
+    if (!take_handle())
+        return { { QStringLiteral("stable"), QStringLiteral("notconnected") } };
+    return m_engine
+        .call(m_op, m_element.frame, QStringLiteral("pointerAttempt"),
+            { object_arg(m_element.object_id), value_arg(required_states()), value_arg(m_index) }, true, true)
+        .value(QStringLiteral("value"))
+        .toObject();
+}
+
+// A resolution that did all a click needs in the page left the element there; a later step that
+// needs the element itself takes it once.
+bool ClickAttempt::take_handle()
+{
+    if (!m_element.object_id.isEmpty())
+        return true;
+    m_element.object_id = m_engine.call(m_op, m_element.frame, QStringLiteral("takeResolved"), {}, false, true)
+                              .value(QStringLiteral("objectId"))
+                              .toString();
+    return !m_element.object_id.isEmpty();
+}
+
+// The page's verdict on the scroll, the point and the hit targets, unless it left them to the browser.
+std::optional<AttemptOutcome> ClickAttempt::use_page_pointer()
+{
+    if (m_pointer.toString() == QLatin1String("notconnected"))
+        return AttemptOutcome::Detached;
+    const QJsonObject pointer = m_pointer.toObject();
+    if (pointer.isEmpty() || pointer.contains(QStringLiteral("measureInBrowser")))
+        return std::nullopt;
+    m_op.log.add(QStringLiteral("done scrolling"), 1);
+    const QString failure = pointer.value(QStringLiteral("failure")).toString();
+    if (failure == QLatin1String("notvisible"))
+        m_op.log.add(QStringLiteral("element is not visible"), 1);
+    else if (failure == QLatin1String("outside"))
+        m_op.log.add(QStringLiteral("element is outside of the viewport"), 1);
+    else if (!failure.isEmpty())
+        m_op.log.add(failure, 1);
+    if (!failure.isEmpty())
+        return AttemptOutcome::Retry;
+    const QJsonObject point = pointer.value(QStringLiteral("point")).toObject();
+    dispatch_click(QPointF(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble()));
+    return AttemptOutcome::Done;
 }
 
 // Scroll, then measure: the quads, the top viewport and each frame owner's content offset, in one round trip.
 AttemptOutcome ClickAttempt::scroll_and_measure()
 {
-    m_op.log.add(QStringLiteral("scrolling into view if needed"), 1);
     const std::vector<ProtocolCommand> commands = measure_commands();
     try {
         m_measured = send_measurements(commands);

@@ -19,15 +19,17 @@
 namespace tavelin::cdp {
 
 // One try of a pointer click on a resolved element: its states, scrolling it into view, the point to
-// click, the hit target at every frame level, and the mouse input.
+// click, the hit target at every frame level, and the mouse input. The page does all but the input in
+// the call that reads the states, unless the browser itself must scroll or measure.
 class ClickAttempt final
 {
 public:
     // The states a click needs, read with the element on its first resolution.
     static QJsonArray required_states();
 
-    ClickAttempt(Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, const Target &target,
-        int index);
+    // Takes the element's handle into `target` when the resolution left it in the page.
+    ClickAttempt(
+        Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, Target &target, int index);
 
     AttemptOutcome run();
     // Whether the mouse input went out; a document lost after that is the click's own doing.
@@ -37,7 +39,9 @@ public:
 
 private:
     AttemptOutcome check_states();
-    std::pair<QString, QJsonValue> read_states();
+    QJsonObject read_states();
+    bool take_handle();
+    std::optional<AttemptOutcome> use_page_pointer();
     AttemptOutcome scroll_and_measure();
     std::vector<ProtocolCommand> measure_commands();
     bool crosses_processes() const;
@@ -52,9 +56,11 @@ private:
     EngineClient &m_engine;
     FrameTracker &m_tracker;
     QString m_page_session;
-    const Target &m_target;
-    const ElementHandle &m_element;
+    Target &m_target;
+    ElementHandle &m_element;
     int m_index;
+    // What the page made of the scroll, point and hit targets, read with the states.
+    QJsonValue m_pointer;
     // The scroll reply, the quads, the top viewport with the first frame owner's content offset, then
     // each deeper owner's.
     std::vector<QJsonObject> m_measured;

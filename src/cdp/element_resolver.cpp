@@ -240,7 +240,7 @@ Target ElementResolver::poll_resolve(Operation &op, const FramePath &path, const
 }
 
 std::optional<Target> ElementResolver::poll_resolve_unless(Operation &op, const FramePath &path,
-    const ElementQuery &query, QJsonObject options, const automation::ElementCondition &unless)
+    const ElementQuery &query, QJsonObject options, bool want_handle, const automation::ElementCondition &unless)
 {
     op.log.add(QStringLiteral("unless ") + unless.description(), 1);
     // The condition is read in the same call as the query, whenever the query finds nothing.
@@ -248,7 +248,7 @@ std::optional<Target> ElementResolver::poll_resolve_unless(Operation &op, const 
     std::optional<Target> target;
     bool unless_holds = false;
     op.poll([&] {
-        target = resolve(op, path, query, options, true, &unless_holds);
+        target = resolve(op, path, query, options, want_handle, &unless_holds);
         return target.has_value() || unless_holds;
     });
     if (target)

@@ -36,7 +36,8 @@ public:
         const QJsonObject &options = {}, bool want_handle = true, bool log = true);
     // Polls until the query resolves, or nothing matches while `unless` holds in the same frame (no value).
     std::optional<Target> poll_resolve_unless(Operation &op, const automation::FramePath &path,
-        const automation::ElementQuery &query, QJsonObject options, const automation::ElementCondition &unless);
+        const automation::ElementQuery &query, QJsonObject options, bool want_handle,
+        const automation::ElementCondition &unless);
 
 private:
     // A frame owner as resolved for the documents it joins; its object outlives the operation.

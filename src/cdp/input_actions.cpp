@@ -18,11 +18,12 @@ namespace {
 
 constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
 
-// Resolve options of a pointer action: its first attempt's stability and states, read with the element.
+// Resolve options of a pointer action: its first attempt's stability, states and pointer work, done
+// with the resolution; the element stays in the page until an attempt needs it.
 QJsonObject click_resolve_options()
 {
     return QJsonObject { { QStringLiteral("stable"), true },
-        { QStringLiteral("states"), ClickAttempt::required_states() } };
+        { QStringLiteral("states"), ClickAttempt::required_states() }, { QStringLiteral("pointer"), 0 } };
 }
 
 bool is_checked(const Target &target)
@@ -65,7 +66,7 @@ void InputActions::pointer_action(
         if (m_navigation.wait_for_pending_main_navigation(op) && current)
             current->fresh_states = false;
         if (!current)
-            current = m_resolver.poll_resolve(op, path, query, click_resolve_options());
+            current = m_resolver.poll_resolve(op, path, query, click_resolve_options(), false);
         ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, attempt);
         AttemptOutcome result;
         try {
@@ -91,14 +92,15 @@ void InputActions::pointer_action(
 void InputActions::click(Operation &op, const FramePath &path, const ElementQuery &query)
 {
     op.log.add(QStringLiteral("waiting for ") + describe(path, query));
-    pointer_action(op, path, query, m_resolver.poll_resolve(op, path, query, click_resolve_options()), true);
+    pointer_action(op, path, query, m_resolver.poll_resolve(op, path, query, click_resolve_options(), false), true);
 }
 
 automation::ClickOutcome InputActions::click_unless(
     Operation &op, const FramePath &path, const ElementQuery &query, const automation::ElementCondition &unless)
 {
     op.log.add(QStringLiteral("waiting for ") + describe(path, query));
-    std::optional<Target> target = m_resolver.poll_resolve_unless(op, path, query, click_resolve_options(), unless);
+    std::optional<Target> target
+        = m_resolver.poll_resolve_unless(op, path, query, click_resolve_options(), false, unless);
     if (!target)
         return automation::ClickOutcome::NotNeeded;
     pointer_action(op, path, query, std::move(*target), true);
@@ -113,7 +115,7 @@ Target InputActions::poll_checkable(Operation &op, const FramePath &path, const 
     options.insert(QStringLiteral("readChecked"), true);
     std::optional<Target> target;
     op.poll([&] {
-        target = m_resolver.resolve(op, path, query, options, for_click);
+        target = m_resolver.resolve(op, path, query, options, false);
         return target.has_value();
     });
     return *target;

@@ -28,7 +28,7 @@ protected:
     {
         if (chromium_executable().empty())
             GTEST_SKIP() << "chromium is not installed";
-        automation = std::make_unique<cdp::CdpAutomation>(test_launch_options());
+        automation = std::make_unique<cdp::CdpAutomation>(launch_options);
         browser = &automation->launch(chromium_qpath(), true);
         context = &browser->new_context();
         page = dynamic_cast<cdp::CdpPage *>(&context->new_page());
@@ -71,6 +71,7 @@ public:
     }
 
 protected:
+    cdp::LaunchOptions launch_options = test_launch_options(); // a fixture may add to them before SetUp
     LocalHttpServer server;
     std::unique_ptr<cdp::CdpAutomation> automation;
     automation::Browser *browser = nullptr;

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "browser_fixture.h"
 
 using namespace tavelin;
@@ -100,6 +102,96 @@ TEST_F(FramesTest, ClicksLandInAnOutOfProcessIframe)
     eval(QStringLiteral("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))"));
     frame.get_by_role(QStringLiteral("button"), QStringLiteral("원격")).click(5000);
     EXPECT_EQ(frame.locator(QStringLiteral("#out")).input_value(5000), QStringLiteral("clicked"));
+}
+
+} // namespace
+
+namespace {
+
+// Counts the protocol commands the browser gets, to tell a click the page measured itself from one the
+// browser had to scroll and measure.
+class PointerTest : public test::BrowserTest
+{
+protected:
+    PointerTest()
+    {
+        launch_options.command_observer = [this](const QString &method) { ++sent[method]; };
+    }
+    int clicks() { return eval(QStringLiteral("window.clicks || 0")).toInt(); }
+    // Clicks `locator` and says whether the browser measured the element.
+    bool browser_measured(const automation::Locator &locator)
+    {
+        sent.clear();
+        locator.click(5000);
+        return sent[QStringLiteral("DOM.getContentQuads")] > 0;
+    }
+
+    std::map<QString, int> sent;
+};
+
+const char *counting_button(const char *style = "")
+{
+    static std::string html;
+    html = std::string("<button id=b style='") + style + "' onclick='top.clicks=(top.clicks||0)+1'>누르기</button>";
+    return html.c_str();
+}
+
+TEST_F(PointerTest, AButtonInViewIsMeasuredInThePageThroughBorderedPaddedFrames)
+{
+    server.add_page(
+        "/inner.html", std::string("<html><body style='margin:13px'>") + counting_button() + "</body></html>");
+    server.add_page("/middle.html",
+        "<html><body style='margin:21px'><iframe id=g src='/inner.html' style='border:4px solid;padding:7px'"
+        " width=300 height=120></iframe></body></html>");
+    open("/outer.html",
+        "<html><body style='margin:30px 55px'><p>위</p><iframe id=f src='/middle.html'"
+        " style='border:9px solid;padding:5px' width=420 height=220></iframe></body></html>");
+    const automation::Locator button
+        = page->frame_locator(QStringLiteral("#f")).frame_locator(QStringLiteral("#g")).locator(QStringLiteral("#b"));
+    EXPECT_FALSE(browser_measured(button));
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(sent[QStringLiteral("DOM.scrollIntoViewIfNeeded")], 0);
+    EXPECT_EQ(sent[QStringLiteral("Input.dispatchMouseEvent")], 3);
+}
+
+// The page's client rects are the browser's quads only for upright boxes, and "if needed" is the
+// browser's to judge once any part of the box is out of view.
+TEST_F(PointerTest, TheBrowserMeasuresTurnedBoxesAndScrollsBoxesPartlyOutOfView)
+{
+    open("/turned.html",
+        std::string("<html><body style='margin:80px'>") + counting_button("transform:rotate(30deg)")
+            + "</body></html>");
+    EXPECT_TRUE(browser_measured(page->locator(QStringLiteral("#b"))));
+    EXPECT_EQ(clicks(), 1);
+
+    open("/scaled.html",
+        std::string("<html><body style='margin:80px'>") + counting_button("transform:scale(1.5) translate(10px,4px)")
+            + "</body></html>");
+    EXPECT_FALSE(browser_measured(page->locator(QStringLiteral("#b"))));
+    EXPECT_EQ(clicks(), 1);
+
+    open("/box.html",
+        std::string("<html><body><div style='height:80px;overflow:auto;border:3px solid'>"
+                    "<div style='height:70px'></div>")
+            + counting_button() + "<div style='height:300px'></div></div></body></html>");
+    EXPECT_TRUE(browser_measured(page->locator(QStringLiteral("#b"))));
+    EXPECT_EQ(sent[QStringLiteral("DOM.scrollIntoViewIfNeeded")], 1);
+    EXPECT_EQ(clicks(), 1);
+}
+
+// The frame owner is covered in the top document: the page's own check at the top level finds the cover.
+TEST_F(PointerTest, ACoverOverTheFrameOwnerInterceptsTheClick)
+{
+    server.add_page("/inner.html", std::string("<html><body>") + counting_button() + "</body></html>");
+    open("/covered.html",
+        "<html><body><iframe id=f src='/inner.html' width=300 height=150></iframe>"
+        "<div id=cover style='position:fixed;left:0;top:0;width:400px;height:200px'></div></body></html>");
+    const Failure failure
+        = failure_of([&] { page->frame_locator(QStringLiteral("#f")).locator(QStringLiteral("#b")).click(1200); });
+    EXPECT_TRUE(failure.timeout);
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("  - <div id=\"cover\"></div> intercepts pointer events")))
+        << failure.message.toStdString();
+    EXPECT_EQ(clicks(), 0);
 }
 
 } // namespace
