@@ -1,6 +1,10 @@
 #include <map>
 
+#include <QJsonArray>
+#include <QPointF>
+
 #include "browser_fixture.h"
+#include "cdp/cdp_browser.h"
 
 using namespace tavelin;
 using automation::ElementQuery;
@@ -126,13 +130,53 @@ protected:
         return sent[QStringLiteral("DOM.getContentQuads")] > 0;
     }
 
+    // The first content quad the browser itself gives the element `expression` names, in the top viewport.
+    QJsonArray browser_quad(const QString &expression)
+    {
+        cdp::Connection &connection = dynamic_cast<cdp::CdpBrowser &>(*browser).connection();
+        const cdp::Deadline deadline = cdp::Deadline::after_ms(5000);
+        const QString object = connection
+                                   .call(page->session_id(), QStringLiteral("Runtime.evaluate"),
+                                       { { QStringLiteral("expression"), expression } }, deadline)
+                                   .value(QStringLiteral("result"))
+                                   .toObject()
+                                   .value(QStringLiteral("objectId"))
+                                   .toString();
+        return connection
+            .call(page->session_id(), QStringLiteral("DOM.getContentQuads"), { { QStringLiteral("objectId"), object } },
+                deadline)
+            .value(QStringLiteral("quads"))
+            .toArray()
+            .at(0)
+            .toArray();
+    }
+    // Where the browser puts the centre of the button in `document`, in that document's viewport: the
+    // button's quad against the quad of the document's unscrolled root, both as the browser gives them.
+    QPointF browser_centre_in(const QString &document)
+    {
+        const QJsonArray button = browser_quad(document + QStringLiteral(".querySelector('#b')"));
+        const QJsonArray root = browser_quad(document + QStringLiteral(".documentElement"));
+        QPointF centre;
+        for (int i = 0; i < 4; ++i)
+            centre += QPointF(button.at(2 * i).toDouble(), button.at(2 * i + 1).toDouble()) / 4;
+        return centre - QPointF(root.at(0).toDouble(), root.at(1).toDouble());
+    }
+    // Where the press landed in the button's own viewport, as the button saw it.
+    QPointF pressed_at()
+    {
+        return QPointF(
+            eval(QStringLiteral("top.pressedAt[0]")).toDouble(), eval(QStringLiteral("top.pressedAt[1]")).toDouble());
+    }
+
     std::map<QString, int> sent;
 };
 
 const char *counting_button(const char *style = "")
 {
     static std::string html;
-    html = std::string("<button id=b style='") + style + "' onclick='top.clicks=(top.clicks||0)+1'>누르기</button>";
+    html = std::string("<button id=b style='") + style
+        + "' onclick='top.clicks=(top.clicks||0)+1' onpointerdown='top.pressedAt=[event.clientX, event.clientY]'>"
+          "누르기</button>";
     return html.c_str();
 }
 
@@ -152,6 +196,29 @@ TEST_F(PointerTest, AButtonInViewIsMeasuredInThePageThroughBorderedPaddedFrames)
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(sent[QStringLiteral("DOM.scrollIntoViewIfNeeded")], 0);
     EXPECT_EQ(sent[QStringLiteral("Input.dispatchMouseEvent")], 3);
+    const QPointF expected = browser_centre_in(
+        QStringLiteral("document.querySelector('#f').contentDocument.querySelector('#g').contentDocument"));
+    EXPECT_NEAR(pressed_at().x(), expected.x(), 0.01);
+    EXPECT_NEAR(pressed_at().y(), expected.y(), 0.01);
+}
+
+// A frameset's frames take their borders from the frameset, not from their own style: the page's
+// numbers must still be the browser's.
+TEST_F(PointerTest, AButtonInViewInABorderedFramesetFrameIsPressedWhereTheBrowserPutsIt)
+{
+    server.add_page(
+        "/work.html", std::string("<html><body style='margin:17px'>") + counting_button() + "</body></html>");
+    server.add_page("/head.html", "<html><body>머리글</body></html>");
+    open("/frames.html",
+        "<html><frameset rows='70,*' border='12' frameborder='1'><frame name='header' src='/head.html'>"
+        "<frame name='work' src='/work.html' style='border:7px solid red;padding:3px'></frameset></html>");
+    EXPECT_FALSE(
+        browser_measured(page->frame_locator(QStringLiteral("frame[name=\"work\"]")).locator(QStringLiteral("#b"))));
+    EXPECT_EQ(clicks(), 1);
+    const QPointF expected
+        = browser_centre_in(QStringLiteral("document.querySelector('frame[name=work]').contentDocument"));
+    EXPECT_NEAR(pressed_at().x(), expected.x(), 0.01);
+    EXPECT_NEAR(pressed_at().y(), expected.y(), 0.01);
 }
 
 // The page's client rects are the browser's quads only for upright boxes, and "if needed" is the
