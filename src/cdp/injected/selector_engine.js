@@ -1143,9 +1143,12 @@
         return rect.left >= box.left && rect.top >= box.top && rect.right <= box.right && rect.bottom <= box.bottom;
     }
 
+    const UNSCROLLED_OVERFLOWS = ['visible', 'clip'];
+
     function scrollsItsContent(el) {
         const style = styleOf(el);
-        return !!style && (!['visible', 'clip'].includes(style.overflowX) || !['visible', 'clip'].includes(style.overflowY));
+        return !!style
+            && (!UNSCROLLED_OVERFLOWS.includes(style.overflowX) || !UNSCROLLED_OVERFLOWS.includes(style.overflowY));
     }
 
     // Whether "scroll into view if needed" would leave every scroller as it is: the box lies wholly
@@ -1381,8 +1384,9 @@
         // One round trip for a query step: count and previews, and for a single match what `options`
         // asks: frameOwner, visible, readChecked, inputValue, fillValue (prepareFill's first attempt),
         // states (with stable: stability first, the states only once it is "done"; the result is then a
-        // promise), pointer (an attempt number: once stable and in those states, pointerTarget's answer). With no match, `unless` (a condition) is read too, as `unlessHolds`. Errors the
-        // caller reports after logging the resolution come back as data.
+        // promise), pointer (an attempt number: once stable and in those states, pointerTarget's answer).
+        // With no match, `unless` (a condition) is read too, as `unlessHolds`. Errors the caller reports
+        // after logging the resolution come back as data.
         // With `waitMs`, the call settles only once the query's wait is over (resolutionSettled) or
         // after that many milliseconds, and then reports as without it, plus `waitedOut` when the time
         // ran out. With `previous` (an element), a single match reports `samePrevious`: whether it is
