@@ -17,15 +17,21 @@ protected:
     int clicks() { return eval(QStringLiteral("window.clicks || 0")).toInt(); }
 };
 
-const char *counter_button = "<button id=b onclick='top.clicks=(top.clicks||0)+1'>누르기</button>";
+// A button that counts its clicks on the top window and notes there where a press landed in its viewport.
+std::string counter_button(const char *style = "")
+{
+    return std::string("<button id=b style='") + style
+        + "' onclick='top.clicks=(top.clicks||0)+1' onpointerdown='top.pressedAt=[event.clientX, event.clientY]'>"
+          "누르기</button>";
+}
 
 TEST_F(FramesTest, ClicksLandInsideFramesetFramesAndScrolledIframes)
 {
     // A bordered frameset frame whose own document must scroll to reach the button.
     server.add_page("/tall.html",
-        std::string("<html><body style='margin:0'><div style='height:2000px'></div>") + counter_button
+        std::string("<html><body style='margin:0'><div style='height:2000px'></div>") + counter_button()
             + "</body></html>");
-    server.add_page("/head.html", std::string("<html><body>") + counter_button + "</body></html>");
+    server.add_page("/head.html", std::string("<html><body>") + counter_button() + "</body></html>");
     open("/frames.html",
         "<html><frameset rows='80,*' border='12' frameborder='1'>"
         "<frame name='header' title='머리글 영역' src='/head.html'>"
@@ -35,8 +41,8 @@ TEST_F(FramesTest, ClicksLandInsideFramesetFramesAndScrolledIframes)
     EXPECT_EQ(clicks(), 2);
 
     // An iframe further down a tall top document, nested one level deeper.
-    server.add_page(
-        "/inner.html", std::string("<html><body><div style='height:900px'></div>") + counter_button + "</body></html>");
+    server.add_page("/inner.html",
+        std::string("<html><body><div style='height:900px'></div>") + counter_button() + "</body></html>");
     open("/outer.html",
         "<html><body><div style='height:1500px'></div>"
         "<iframe id=f src='/inner.html' style='border:9px solid;padding:5px' height=300></iframe>"
@@ -48,7 +54,7 @@ TEST_F(FramesTest, ClicksLandInsideFramesetFramesAndScrolledIframes)
 
 TEST_F(FramesTest, FrameReferenceSurvivesReloadsOfTheFrameAndOfTheTopDocument)
 {
-    server.add_page("/work.html", std::string("<html><body>") + counter_button + "</body></html>");
+    server.add_page("/work.html", std::string("<html><body>") + counter_button() + "</body></html>");
     open("/index.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
         "<frame name='work' src='/work.html'></frameset></html>");
@@ -114,14 +120,13 @@ namespace {
 
 // Counts the protocol commands the browser gets, to tell a click the page measured itself from one the
 // browser had to scroll and measure.
-class PointerTest : public test::BrowserTest
+class PointerTest : public FramesTest
 {
 protected:
     PointerTest()
     {
         launch_options.command_observer = [this](const QString &method) { ++sent[method]; };
     }
-    int clicks() { return eval(QStringLiteral("window.clicks || 0")).toInt(); }
     // Clicks `locator` and says whether the browser measured the element.
     bool browser_measured(const automation::Locator &locator)
     {
@@ -171,19 +176,10 @@ protected:
     std::map<QString, int> sent;
 };
 
-const char *counting_button(const char *style = "")
-{
-    static std::string html;
-    html = std::string("<button id=b style='") + style
-        + "' onclick='top.clicks=(top.clicks||0)+1' onpointerdown='top.pressedAt=[event.clientX, event.clientY]'>"
-          "누르기</button>";
-    return html.c_str();
-}
-
 TEST_F(PointerTest, AButtonInViewIsMeasuredInThePageThroughBorderedPaddedFrames)
 {
     server.add_page(
-        "/inner.html", std::string("<html><body style='margin:13px'>") + counting_button() + "</body></html>");
+        "/inner.html", std::string("<html><body style='margin:13px'>") + counter_button() + "</body></html>");
     server.add_page("/middle.html",
         "<html><body style='margin:21px'><iframe id=g src='/inner.html' style='border:4px solid;padding:7px'"
         " width=300 height=120></iframe></body></html>");
@@ -207,7 +203,7 @@ TEST_F(PointerTest, AButtonInViewIsMeasuredInThePageThroughBorderedPaddedFrames)
 TEST_F(PointerTest, AButtonInViewInABorderedFramesetFrameIsPressedWhereTheBrowserPutsIt)
 {
     server.add_page(
-        "/work.html", std::string("<html><body style='margin:17px'>") + counting_button() + "</body></html>");
+        "/work.html", std::string("<html><body style='margin:17px'>") + counter_button() + "</body></html>");
     server.add_page("/head.html", "<html><body>머리글</body></html>");
     open("/frames.html",
         "<html><frameset rows='70,*' border='12' frameborder='1'><frame name='header' src='/head.html'>"
@@ -226,13 +222,12 @@ TEST_F(PointerTest, AButtonInViewInABorderedFramesetFrameIsPressedWhereTheBrowse
 TEST_F(PointerTest, TheBrowserMeasuresTurnedBoxesAndScrollsBoxesPartlyOutOfView)
 {
     open("/turned.html",
-        std::string("<html><body style='margin:80px'>") + counting_button("transform:rotate(30deg)")
-            + "</body></html>");
+        std::string("<html><body style='margin:80px'>") + counter_button("transform:rotate(30deg)") + "</body></html>");
     EXPECT_TRUE(browser_measured(page->locator(QStringLiteral("#b"))));
     EXPECT_EQ(clicks(), 1);
 
     open("/scaled.html",
-        std::string("<html><body style='margin:80px'>") + counting_button("transform:scale(1.5) translate(10px,4px)")
+        std::string("<html><body style='margin:80px'>") + counter_button("transform:scale(1.5) translate(10px,4px)")
             + "</body></html>");
     EXPECT_FALSE(browser_measured(page->locator(QStringLiteral("#b"))));
     EXPECT_EQ(clicks(), 1);
@@ -240,7 +235,7 @@ TEST_F(PointerTest, TheBrowserMeasuresTurnedBoxesAndScrollsBoxesPartlyOutOfView)
     open("/box.html",
         std::string("<html><body><div style='height:80px;overflow:auto;border:3px solid'>"
                     "<div style='height:70px'></div>")
-            + counting_button() + "<div style='height:300px'></div></div></body></html>");
+            + counter_button() + "<div style='height:300px'></div></div></body></html>");
     EXPECT_TRUE(browser_measured(page->locator(QStringLiteral("#b"))));
     EXPECT_EQ(sent[QStringLiteral("DOM.scrollIntoViewIfNeeded")], 1);
     EXPECT_EQ(clicks(), 1);
@@ -249,7 +244,7 @@ TEST_F(PointerTest, TheBrowserMeasuresTurnedBoxesAndScrollsBoxesPartlyOutOfView)
 // The frame owner is covered in the top document: the page's own check at the top level finds the cover.
 TEST_F(PointerTest, ACoverOverTheFrameOwnerInterceptsTheClick)
 {
-    server.add_page("/inner.html", std::string("<html><body>") + counting_button() + "</body></html>");
+    server.add_page("/inner.html", std::string("<html><body>") + counter_button() + "</body></html>");
     open("/covered.html",
         "<html><body><iframe id=f src='/inner.html' width=300 height=150></iframe>"
         "<div id=cover style='position:fixed;left:0;top:0;width:400px;height:200px'></div></body></html>");

@@ -1121,9 +1121,11 @@
             return false;
         if (style.rotate !== 'none')
             return true;
+        if (style.transform === 'none')
+            return false;
         const matrix = /^matrix\(([^)]*)\)$/.exec(style.transform);
-        if (style.transform === 'none' || !matrix)
-            return style.transform !== 'none';
+        if (!matrix)
+            return true; // a 3D transform
         const [, b, c] = matrix[1].split(',').map(Number);
         return b !== 0 || c !== 0;
     }
@@ -1201,14 +1203,11 @@
         const owners = ownersUpToTop(element);
         if (!owners || !boxesAreUpright(element, owners))
             return {measureInBrowser: true};
-        const offsets = () => owners.map((owner) => engine.frameOwnerContentOffset(owner));
-        if (attempt % 4 === 0) {
-            if (!wholeInView(element, owners, offsets()))
-                return {measureInBrowser: true};
-        } else {
+        if (attempt % 4 !== 0)
             engine.scrollIntoViewVariant(element, attempt);
-        }
-        const levels = offsets();
+        const levels = owners.map((owner) => engine.frameOwnerContentOffset(owner));
+        if (attempt % 4 === 0 && !wholeInView(element, owners, levels))
+            return {measureInBrowser: true};
         const shift = levels.reduce((sum, o) => ({x: sum.x + o.x, y: sum.y + o.y}), {x: 0, y: 0});
         const rects = Array.from(element.getClientRects());
         if (rects.length === 0)
