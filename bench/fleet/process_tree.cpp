@@ -25,7 +25,7 @@ struct Stat
 // being measured.
 bool read_stat(const char *pid, Stat &stat)
 {
-    char path[64];
+    char path[300]; // a directory name of /proc is at most 255 bytes
     std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
