@@ -12,10 +12,11 @@ using namespace tavelin;
 
 namespace {
 
-// Each listed event is recorded on the element as "type:target" in window.events.
+// Each listed event is recorded on the element as "type:target" in window.events. Not `select`:
+// select() queues its event as a task, so where it lands among the others depends on timing.
 const char *event_recorder = R"(<script>
 window.events = [];
-for (const type of ['focus', 'blur', 'select', 'beforeinput', 'input', 'change', 'keydown', 'keyup', 'keypress'])
+for (const type of ['focus', 'blur', 'beforeinput', 'input', 'change', 'keydown', 'keyup', 'keypress'])
   document.addEventListener(type, e => events.push(type + ':' + (e.target.id || e.target.nodeName) +
       (e.inputType ? ':' + e.inputType : '')), true);
 </script>)";
@@ -41,8 +42,7 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
     eval(QStringLiteral("events.length = 0"));
     name.fill(QStringLiteral("새 이름"), 5000);
     EXPECT_EQ(name.input_value(), QStringLiteral("새 이름"));
-    QStringList filled = events();
-    filled.removeAll(QStringLiteral("select:name")); // select() queues its event, so it may come late
+    const QStringList filled = events();
     EXPECT_EQ(filled,
         (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText") }));
 
@@ -56,8 +56,7 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
     page->locator(QStringLiteral("#next")).fill(QString(), 5000);
     name.fill(QString(), 5000);
     EXPECT_EQ(name.input_value(), QString());
-    QStringList emptied = events();
-    emptied.removeAll(QStringLiteral("select:name"));
+    const QStringList emptied = events();
     EXPECT_EQ(emptied.mid(emptied.indexOf(QStringLiteral("focus:name")) + 1),
         (QStringList { QStringLiteral("keydown:name"), QStringLiteral("beforeinput:name:deleteContentForward"),
             QStringLiteral("input:name:deleteContentForward"), QStringLiteral("keyup:name") }));
@@ -76,7 +75,6 @@ TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
     EXPECT_EQ(
         name.fill_and_leave(QStringLiteral("  새 이름 "), QStringLiteral("Tab"), 5000), QStringLiteral("새 이름!"));
     QStringList seen = events();
-    seen.removeAll(QStringLiteral("select:name"));
     EXPECT_EQ(seen,
         (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText"),
             QStringLiteral("keydown:name"), QStringLiteral("change:name"), QStringLiteral("blur:name"),
@@ -85,7 +83,6 @@ TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
     eval(QStringLiteral("events.length = 0"));
     EXPECT_EQ(name.fill_and_leave(QString(), QStringLiteral("Tab"), 5000), QStringLiteral("!"));
     seen = events();
-    seen.removeAll(QStringLiteral("select:name"));
     EXPECT_EQ(seen.mid(seen.indexOf(QStringLiteral("keyup:name"))),
         (QStringList { QStringLiteral("keyup:name"), QStringLiteral("keydown:name"), QStringLiteral("change:name"),
             QStringLiteral("blur:name"), QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
