@@ -62,8 +62,8 @@ void end_children()
 
 [[noreturn]] void clean_up_and_end(int number)
 {
-    std::fprintf(stderr, "\ninterrupted by signal %d: ending the test program's processes and removing its folders\n",
-        number);
+    std::fprintf(
+        stderr, "\ninterrupted by signal %d: ending the test program's processes and removing its folders\n", number);
     end_children();
     std::set<QString> folders;
     {
