@@ -6,6 +6,18 @@
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 
+# An interruption says so and ends what the tests started (a test program hit by the same Ctrl+C
+# ends its own processes and removes its folders), rather than leaving it to run on or fail.
+interrupted() {
+    trap - INT TERM
+    echo "test.sh: interrupted; ending the tests' processes" >&2
+    end_descendants
+    [ -z "${long_tmp_base:-}" ] || rm -rf "$long_tmp_base"
+    exit $((128 + $1))
+}
+trap 'interrupted 2' INT
+trap 'interrupted 15' TERM
+
 tier=${1:-all}
 case "$tier" in
 all | --quick | --native | --windows) ;;

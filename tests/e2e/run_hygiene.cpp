@@ -16,8 +16,7 @@ RunHygiene::RunHygiene()
     m_had_saved = qEnvironmentVariableIsSet("TMPDIR");
     m_saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_dir.path().toUtf8());
-    remove_on_interrupt(m_dir.path());
-    remove_on_interrupt(m_scratch.path());
+    remove_on_interrupt({ m_dir.path(), m_scratch.path() });
 }
 
 RunHygiene::~RunHygiene()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QProcess;
 
@@ -12,8 +13,8 @@ namespace tavelin::test {
 // a Ctrl+C in the middle of a whole run leaves the run's programs and folders behind.
 void install_interrupt_guard();
 
-// The folder `path` is removed if the program is interrupted while it is kept.
-void remove_on_interrupt(const QString &path);
+// The folders are removed if the program is interrupted while they are kept.
+void remove_on_interrupt(const QStringList &paths);
 void keep_on_interrupt(const QString &path);
 
 // `process` gets SIGTERM when this program ends in any way, a crash included.

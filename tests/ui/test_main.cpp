@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         runtime_dir.emplace(QDir::tempPath() + QStringLiteral("/tavelin-test-runtime-XXXXXX"));
         if (runtime_dir->isValid()) {
-            tavelin::test::remove_on_interrupt(runtime_dir->path());
+            tavelin::test::remove_on_interrupt({ runtime_dir->path() });
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_dir->path()));
         }
     }
