@@ -217,13 +217,15 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 }
 
 // The wait hears of the change from the page itself: an element shown in a frame for a moment only
-// is seen, where any poll of the page could fall between its coming and going. It comes late enough
-// for the wait to be under way on a slow machine.
+// is seen. It is deep in the document and goes again within the task that showed it, after the
+// microtasks that tell the page's observers of it, so that no timed look of the page can see it at
+// all. It comes late enough for the wait to be under way on a slow machine.
 TEST_F(ActionsTest, WaitInAFrameSeesAnElementThatIsThereOnlyForAMoment)
 {
     server.add_page("/blink.html",
-        "<html><body><script>setTimeout(() => { const p = document.createElement('p'); p.id = 'blink';"
-        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 2000)"
+        "<html><body><div><section id=deep></section></div><script>setTimeout(async () => {"
+        "const p = document.createElement('p'); p.id = 'blink'; p.textContent = '잠깐';"
+        "document.getElementById('deep').append(p); for (let i = 0; i < 1000; ++i) await null; p.remove(); }, 2000)"
         "</script></body></html>");
     open("/blink-frames.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
