@@ -69,6 +69,7 @@ if [ "$tier" = --windows ]; then
     phase "Windows steps (test-windows.sh)" "$root/scripts/test-windows.sh"
     exit 0
 fi
+phase "style (check-style.sh)" "$root/scripts/check-style.sh"
 phase "build (scripts/build.sh)" "$root/scripts/build.sh"
 if [ "$tier" = --unit ]; then
     phase "ctest -L unit" run_ctest -L unit
