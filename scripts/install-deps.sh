@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config clang-format shellcheck git
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libcpp-httplib-dev
     chromium fonts-noto-cjk fonts-noto-color-emoji

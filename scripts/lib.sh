@@ -8,6 +8,7 @@
 #   program_output=(FILES)   the output that fail shows
 #   fail MESSAGE             prints the last 40 lines of each of $program_output, "NAME: MESSAGE", exits 1
 #   run_logged LOG WHAT COMMAND...  runs COMMAND with its output in LOG; fails with its tail
+#   end_descendants          sends SIGTERM to every process this script started, theirs included
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck disable=SC2034 # for the scripts that source this
@@ -68,4 +69,23 @@ run_logged() {
     shift 2
     local program_output=("$log")
     "$@" >"$log" 2>&1 </dev/null || fail "$what failed"
+}
+
+# SIGTERM to every descendant of this shell, the deepest first, so that a test program hears of the
+# interruption itself and ends what it started (a Ctrl+C reaches only the terminal's process group).
+descendants_of() {
+    local child
+    for child in $(pgrep -P "$1" 2>/dev/null); do
+        descendants_of "$child"
+        echo "$child"
+    done
+}
+end_descendants() {
+    local pids
+    pids=$(descendants_of $$)
+    [ -z "$pids" ] || kill -TERM $pids 2>/dev/null || true
+    for _ in $(seq 100); do
+        [ -n "$(pgrep -P $$ 2>/dev/null)" ] || return 0
+        sleep 0.1
+    done
 }

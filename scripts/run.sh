@@ -30,7 +30,7 @@ name,host,port,user,pw,pw_confirm
 CSV
 
 status=0
-TAVELIN_ADMIN_PASSWORD= "$build/src/cli/tavelin-cli" --printer "127.0.0.1:$port" --admin-id admin \
+TAVELIN_ADMIN_PASSWORD='' "$build/src/cli/tavelin-cli" --printer "127.0.0.1:$port" --admin-id admin \
     --items "$work/items.csv" "$@" || status=$?
 
 echo

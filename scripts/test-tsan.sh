@@ -19,5 +19,5 @@ if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/nu
     run=(setarch "$(uname -m)" -R)
 fi
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "${run[@]}" ctest --test-dir "$tsan_build" -L 'engine|threads' --output-on-failure \
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "${run[@]}" ctest --test-dir "$tsan_build" -E '_NOT_BUILT$' --output-on-failure \
     --parallel "$(nproc)" --timeout 600

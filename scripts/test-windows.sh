@@ -15,7 +15,8 @@ cross_build=${TAVELIN_WIN_BUILD_DIR:-$root/build-win}
 windows=$root/scripts/windows
 wine_require
 trap wine_end_step EXIT
-trap 'exit 130' INT TERM
+trap 'wine_interrupt 2' INT
+trap 'wine_interrupt 15' TERM
 
 "$windows/test-steps.sh"
 

@@ -22,7 +22,8 @@ cp "$windows_build/cross/windows/window/tavelin-window-without-idle-hook.exe" "$
 mkdir "$work/stand-ins"
 cp "$cross/stand_in_powershell.exe" "$work/stand-ins/powershell.exe"
 cp "$cross/window_driver.exe" "$work/stand-ins/"
-export WINEPATH=$(windows_path "$work/stand-ins")
+WINEPATH=$(windows_path "$work/stand-ins")
+export WINEPATH
 cd "$work"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 title='Tavelin (다중)'

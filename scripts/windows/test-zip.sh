@@ -63,7 +63,7 @@ echo "windows-zip: tavelin-console-sim.exe serves its entry page on 127.0.0.1:$p
 program_output=(run.out run.err)
 printf 'name,host,port,user,pw,pw_confirm\r\n스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret\r\n' >items.csv
 status=0
-TAVELIN_ADMIN_PASSWORD= wine_run 60 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" --admin-id admin \
+TAVELIN_ADMIN_PASSWORD='' wine_run 60 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" --admin-id admin \
     --items "$(windows_path items.csv)" >run.out 2>run.err </dev/null || status=$?
 cat run.out run.err >run.all
 utf8 run.all "tavelin-cli.exe's output"

@@ -32,13 +32,25 @@ wine_session_end() {
     [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
     [ -z "${prefix:-}" ] || wine_end_processes "$prefix"
     if [ -n "${work:-}" ]; then
-        if [ "$status" -ne 0 ]; then
+        if [ -n "${wine_interrupted:-}" ]; then
+            [ -n "${TAVELIN_WINE_WORK:-}" ] || rm -rf "$work"
+        elif [ "$status" -ne 0 ]; then
             echo "$script_name: the work folder is kept: $work" >&2
         elif [ -z "${TAVELIN_WINE_WORK:-}" ]; then
             rm -rf "$work"
         fi
     fi
     exit "$status"
+}
+
+# An interruption (Ctrl+C, SIGTERM) is no failure: the EXIT trap ends what runs and removes the work
+# folders, which a failure keeps.
+#   wine_interrupt SIGNAL_NUMBER
+wine_interrupt() {
+    trap - INT TERM
+    wine_interrupted=1
+    echo "$script_name: interrupted; ending the Wine processes and removing the work folders" >&2
+    exit $((128 + $1))
 }
 
 # Sets $wine and $WINESERVER (empty when not found). Without Debian's "wine" package there is no
@@ -70,7 +82,8 @@ wine_session_start() {
         work=$(mktemp -d "${TMPDIR:-/tmp}/tavelin-$script_name-XXXXXX")
     fi
     trap wine_session_end EXIT
-    trap 'exit 130' INT TERM
+    trap 'wine_interrupt 2' INT
+    trap 'wine_interrupt 15' TERM
     prefix=$work/prefix
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 WINESERVER
 
@@ -281,4 +294,5 @@ wine_end_step() {
     wait_for 5 "" process_ended "$step_filter" || true
     kill -KILL -- "-$step_filter" 2>/dev/null || true
     wait "$step_filter" 2>/dev/null || true
+    [ -z "${wine_interrupted:-}" ] || rm -rf "$step_work"
 }

@@ -12,10 +12,11 @@ using namespace tavelin;
 
 namespace {
 
-// Each listed event is recorded on the element as "type:target" in window.events.
+// Each listed event is recorded on the element as "type:target" in window.events. Not `select`:
+// select() queues its event as a task, so where it lands among the others depends on timing.
 const char *event_recorder = R"(<script>
 window.events = [];
-for (const type of ['focus', 'blur', 'select', 'beforeinput', 'input', 'change', 'keydown', 'keyup', 'keypress'])
+for (const type of ['focus', 'blur', 'beforeinput', 'input', 'change', 'keydown', 'keyup', 'keypress'])
   document.addEventListener(type, e => events.push(type + ':' + (e.target.id || e.target.nodeName) +
       (e.inputType ? ':' + e.inputType : '')), true);
 </script>)";
@@ -41,8 +42,7 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
     eval(QStringLiteral("events.length = 0"));
     name.fill(QStringLiteral("새 이름"), 5000);
     EXPECT_EQ(name.input_value(), QStringLiteral("새 이름"));
-    QStringList filled = events();
-    filled.removeAll(QStringLiteral("select:name")); // select() queues its event, so it may come late
+    const QStringList filled = events();
     EXPECT_EQ(filled,
         (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText") }));
 
@@ -56,8 +56,7 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
     page->locator(QStringLiteral("#next")).fill(QString(), 5000);
     name.fill(QString(), 5000);
     EXPECT_EQ(name.input_value(), QString());
-    QStringList emptied = events();
-    emptied.removeAll(QStringLiteral("select:name"));
+    const QStringList emptied = events();
     EXPECT_EQ(emptied.mid(emptied.indexOf(QStringLiteral("focus:name")) + 1),
         (QStringList { QStringLiteral("keydown:name"), QStringLiteral("beforeinput:name:deleteContentForward"),
             QStringLiteral("input:name:deleteContentForward"), QStringLiteral("keyup:name") }));
@@ -76,7 +75,6 @@ TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
     EXPECT_EQ(
         name.fill_and_leave(QStringLiteral("  새 이름 "), QStringLiteral("Tab"), 5000), QStringLiteral("새 이름!"));
     QStringList seen = events();
-    seen.removeAll(QStringLiteral("select:name"));
     EXPECT_EQ(seen,
         (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText"),
             QStringLiteral("keydown:name"), QStringLiteral("change:name"), QStringLiteral("blur:name"),
@@ -85,7 +83,6 @@ TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
     eval(QStringLiteral("events.length = 0"));
     EXPECT_EQ(name.fill_and_leave(QString(), QStringLiteral("Tab"), 5000), QStringLiteral("!"));
     seen = events();
-    seen.removeAll(QStringLiteral("select:name"));
     EXPECT_EQ(seen.mid(seen.indexOf(QStringLiteral("keyup:name"))),
         (QStringList { QStringLiteral("keyup:name"), QStringLiteral("keydown:name"), QStringLiteral("change:name"),
             QStringLiteral("blur:name"), QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
@@ -220,13 +217,15 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
 }
 
 // The wait hears of the change from the page itself: an element shown in a frame for a moment only
-// is seen, where any poll of the page could fall between its coming and going. It comes late enough
-// for the wait to be under way on a slow machine.
+// is seen. It is deep in the document and goes again within the task that showed it, after the
+// microtasks that tell the page's observers of it, so that no timed look of the page can see it at
+// all. It comes late enough for the wait to be under way on a slow machine.
 TEST_F(ActionsTest, WaitInAFrameSeesAnElementThatIsThereOnlyForAMoment)
 {
     server.add_page("/blink.html",
-        "<html><body><script>setTimeout(() => { const p = document.createElement('p'); p.id = 'blink';"
-        "p.textContent = '잠깐'; document.body.append(p); setTimeout(() => p.remove(), 30); }, 2000)"
+        "<html><body><div><section id=deep></section></div><script>setTimeout(async () => {"
+        "const p = document.createElement('p'); p.id = 'blink'; p.textContent = '잠깐';"
+        "document.getElementById('deep').append(p); for (let i = 0; i < 1000; ++i) await null; p.remove(); }, 2000)"
         "</script></body></html>");
     open("/blink-frames.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"

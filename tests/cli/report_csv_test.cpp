@@ -82,6 +82,24 @@ TEST(ReportCsv, FeedsBackAsItemsOnceItsExtraColumnsAreDropped)
     }
 }
 
+// A field is quoted for any one of the characters that would break its line, each on its own.
+TEST(ReportCsv, QuotesAFieldForAnyCharacterThatWouldBreakItsLine)
+{
+    for (const QString &name :
+        { QStringLiteral("3\"층"), QStringLiteral("\"앞"), QStringLiteral("뒤\""), QStringLiteral("쉼표,만") }) {
+        SCOPED_TRACE(name.toStdString());
+        QString escaped = name;
+        escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        const QByteArray items
+            = "name,host,port,user,pw,pw_confirm\n\"" + escaped.toUtf8() + "\",192.0.2.10,21,u,p,p\n";
+        const ItemsCsv items_csv = read_items_csv(items);
+        ASSERT_EQ(items_csv.problem, QString());
+        const std::vector<PrinterRun> runs = { { QStringLiteral("p"), std::nullopt } };
+        EXPECT_EQ(lines_of(report_csv(runs, PrinterTask::Register, items_csv)),
+            QStringList { QStringLiteral("p,2,\"%1\",192.0.2.10,21,u,미시도,시작하지 않음").arg(escaped) });
+    }
+}
+
 TEST(ReportCsv, ACheckHasOneLinePerPrinter)
 {
     const ItemsCsv none;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "interrupt_guard.h"
+
 namespace tavelin::test {
 
 namespace {
@@ -18,6 +20,7 @@ CliResult run_cli_process(const QStringList &arguments, const QByteArray &input,
     if (admin_pw)
         environment.insert(QStringLiteral("TAVELIN_ADMIN_PASSWORD"), *admin_pw);
     process.setProcessEnvironment(environment);
+    end_with_this_program(process);
     process.start(QStringLiteral(TAVELIN_CLI_PATH), arguments);
     CliResult result;
     if (!process.waitForStarted(10000))

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "interrupt_guard.h"
+
 namespace tavelin::test {
 
 LiveCli::LiveCli(const QStringList &arguments, const QString &admin_pw)
@@ -13,6 +15,7 @@ LiveCli::LiveCli(const QStringList &arguments, const QString &admin_pw)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TAVELIN_ADMIN_PASSWORD"), admin_pw);
     m_process->setProcessEnvironment(environment);
+    end_with_this_program(*m_process);
     m_process->start(QStringLiteral(TAVELIN_CLI_PATH), arguments);
     if (m_process->waitForStarted(10000))
         m_process->closeWriteChannel();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "interrupt_guard.h"
 #include "process_probe.h"
 
 namespace tavelin::test {
@@ -15,10 +16,13 @@ RunHygiene::RunHygiene()
     m_had_saved = qEnvironmentVariableIsSet("TMPDIR");
     m_saved = qgetenv("TMPDIR");
     qputenv("TMPDIR", m_dir.path().toUtf8());
+    remove_on_interrupt({ m_dir.path(), m_scratch.path() });
 }
 
 RunHygiene::~RunHygiene()
 {
+    keep_on_interrupt(m_dir.path());
+    keep_on_interrupt(m_scratch.path());
     if (m_had_saved)
         qputenv("TMPDIR", m_saved);
     else

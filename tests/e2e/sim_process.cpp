@@ -1,6 +1,7 @@
 #include "sim_process.h"
 
 #include "console-sim/sim_state_client.h"
+#include "interrupt_guard.h"
 
 namespace tavelin::test {
 
@@ -10,6 +11,7 @@ SimProcess::SimProcess(const QStringList &variations)
     m_process->setProgram(QStringLiteral(TAVELIN_SIM_PATH));
     m_process->setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0") } + variations);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    end_with_this_program(*m_process);
     m_process->start();
     if (!m_process->waitForStarted(10000)) {
         m_error = m_process->errorString();
