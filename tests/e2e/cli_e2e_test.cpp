@@ -72,6 +72,32 @@ TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
     expect_clean();
 }
 
+// Korean Excel's plain CSV: code page 949 and the table's own header. The names reach the console as
+// the operator typed them, "똠" (only in the code page's extension) included.
+TEST_F(CliE2e, RegistersAFileKoreanExcelSavedInCodePage949)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QByteArray cp949 = "\xC0\xCC\xB8\xA7,FTP \xBC\xAD\xB9\xF6 IP,\xC6\xF7\xC6\xAE,\xB0\xE8\xC1\xA4,"
+                             "\xBE\xCF\xC8\xA3,\xBE\xCF\xC8\xA3\xC8\xAE\xC0\xCE\r\n"
+                             "\xC3\xD1\xB9\xAB\xC6\xC0,192.0.2.10,21,scanner,,\r\n"
+                             "\x8C"
+                             "c\xBE\xE4,192.0.2.11,21,scanner,,\r\n";
+    const QString empty;
+
+    const CliResult result = run_cli(options(sim.address(), csv_file(cp949)), &empty);
+
+    EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+    EXPECT_EQ(messages(result).mid(0, 2),
+        (QStringList { QStringLiteral("CSV 인코딩: CP949(EUC-KR)로 읽음"),
+            QStringLiteral("========== 실행 시작(FTP) ==========") }));
+    QStringList names;
+    for (const QJsonValue &entry : sim.state().value(QStringLiteral("entries")).toArray())
+        names.append(entry.toObject().value(QStringLiteral("name")).toString());
+    EXPECT_EQ(names, (QStringList { QStringLiteral("총무팀"), QStringLiteral("똠얌") }));
+    expect_clean();
+}
+
 // Unsetting leaves the value in the block the process started with, readable in /proc for its life.
 TEST_F(CliE2e, ThePasswordVariableIsGoneFromTheProcesssEnvironmentDuringTheRun)
 {
