@@ -64,6 +64,8 @@ App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *
     sections->addWidget(build_bottom_bar());
     m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button);
     connect(m_table->remove_registered_button(), &QPushButton::clicked, this, &App::remove_registered_rows);
+    connect(
+        m_table, &DestinationTable::noted, this, [this](const QString &line) { m_logger->log_despite_stdout(line); });
     m_input_blocker.set_run_exceptions(
         [this](QObject *receiver, QEvent *event) { return takes_input_during_run(receiver, *event); });
 

@@ -59,10 +59,10 @@ QString read_items(const std::optional<QString> &path, ItemsCsv &items_csv)
         return cli_text::no_items_file;
     const ItemsFile file = read_items_file(*path);
     if (!file.problem.isEmpty())
-        return file.problem;
+        return file.problem.text(*path);
     items_csv = read_items_csv(file.bytes);
     if (!items_csv.problem.isEmpty())
-        return cli_text::items_problem.arg(*path, items_csv.problem);
+        return items_csv.problem.text(*path);
     return {};
 }
 
@@ -125,6 +125,8 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     const InterruptStop interrupts(stop);
     const TerminationStop terminations(stop);
     const PrinterTask task = options.check ? PrinterTask::Check : PrinterTask::Register;
+    if (task == PrinterTask::Register && items_csv.encoding == ItemsEncoding::Cp949)
+        cli_log.log(items_cp949_notice);
     const auto run_one = [&](const QString &address, ProgressLog &log) {
         RunRequest one = request;
         one.ip = address;
@@ -160,7 +162,7 @@ QString first_problem(
         problem = read_items(options.items_path, items_csv);
     request = { printers.value(0), options.admin_id.value_or(QString()), {}, items_csv.rows.values(), options.headful };
     if (problem.isEmpty() && !options.check)
-        problem = csv_input_problem(request, items_csv);
+        problem = csv_input_problem(*options.items_path, request, items_csv);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
         problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.report_path)

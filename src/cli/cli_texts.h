@@ -21,8 +21,6 @@ inline const QString printer_repeated = QStringLiteral("같은 프린터 주소�
 inline const QString no_admin_id = QStringLiteral("관리자 ID를 지정하세요: --admin-id");
 
 inline const QString no_items_file = QStringLiteral("등록할 수신처의 CSV 파일을 지정하세요: --items");
-inline const QString items_problem = QStringLiteral("%1: %2"); // path, the reader's problem
-inline const QString item_line = QStringLiteral(" (CSV %1행)");
 inline const QString port_out_of_range = QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: %1");
 
 inline const QString bad_jobs = QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: %1");

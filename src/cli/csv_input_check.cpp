@@ -21,29 +21,29 @@ bool is_port_in_range(const PortValue &port)
 
 // The console answers a port outside 1-65535 with an alert that the wizard cannot tell from an extra
 // step, and the row would end unconfirmed with nothing stored: refused before anything starts.
-QString port_range_problem(const RunRequest &request, const ItemsCsv &items_csv)
+QString port_range_problem(const QString &file, const RunRequest &request, const ItemsCsv &items_csv)
 {
     const std::vector<RegistrationItem> collected = collect_items(request.rows);
     const std::vector<std::size_t> rows = collected_rows(request.rows);
     for (std::size_t i = 0; i < collected.size(); ++i) {
         if (!is_port_in_range(collected[i].port))
-            return cli_text::port_out_of_range.arg(port_display_text(collected[i].port))
-                + cli_text::item_line.arg(QString::number(items_csv.rows.line(rows[i])));
+            return ItemsProblem { items_csv.rows.line(rows[i]),
+                cli_text::port_out_of_range.arg(port_display_text(collected[i].port)) }
+                .text(file);
     }
     return {};
 }
 
 } // namespace
 
-QString csv_input_problem(const RunRequest &request, const ItemsCsv &items_csv)
+QString csv_input_problem(const QString &file, const RunRequest &request, const ItemsCsv &items_csv)
 {
     const std::optional<RunOutcome> problem = input_problem(request);
     if (!problem)
-        return port_range_problem(request, items_csv);
+        return port_range_problem(file, request, items_csv);
     if (!problem->problem_field)
         return problem->text;
-    const qsizetype line = items_csv.rows.line(problem->problem_field->row);
-    return problem->text + cli_text::item_line.arg(QString::number(line));
+    return ItemsProblem { items_csv.rows.line(problem->problem_field->row), problem->text }.text(file);
 }
 
 } // namespace tavelin

@@ -7,8 +7,9 @@
 
 namespace tavelin {
 
-// The run command's input checks for a request whose rows came from `items`: the first problem, a
-// row's followed by " (CSV {line}행)" with the line the row starts on; empty when there is none.
-QString csv_input_problem(const RunRequest &request, const ItemsCsv &items_csv);
+// The run command's input checks for a request whose rows came from `items_csv`, read from `file`:
+// the first problem, a row's told as the file's other problems are, "{file} {line}행: …" with the
+// line the row starts on; empty when there is none.
+QString csv_input_problem(const QString &file, const RunRequest &request, const ItemsCsv &items_csv);
 
 } // namespace tavelin

@@ -9,11 +9,6 @@ bool CsvRecord::is_empty() const
     return std::all_of(fields.begin(), fields.end(), [](const QByteArray &field) { return field.isEmpty(); });
 }
 
-QString csv_line_problem(qsizetype line, const QString &what)
-{
-    return QStringLiteral("CSV %1행: %2").arg(QString::number(line), what);
-}
-
 CsvRecordReader::CsvRecordReader(QByteArrayView bytes)
     : m_bytes(bytes)
 { }
@@ -100,7 +95,7 @@ void CsvRecordReader::skip_line_break()
 
 bool CsvRecordReader::fail(qsizetype line, const QString &what)
 {
-    m_problem = csv_line_problem(line, what);
+    m_problem = { line, what };
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "items/items_problem.h"
+
 namespace tavelin {
 
 struct CsvRecord
@@ -27,7 +29,7 @@ public:
 
     // The next record; false at the end, or at a malformed record, and then problem() names its line.
     bool next(CsvRecord &record);
-    const QString &problem() const { return m_problem; }
+    const ItemsProblem &problem() const { return m_problem; }
 
 private:
     bool quoted_field(QByteArray &field);
@@ -39,10 +41,7 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
     qsizetype m_line = 1;
-    QString m_problem;
+    ItemsProblem m_problem;
 };
-
-// "CSV {line}행: {what}", as every problem of an items file is told.
-QString csv_line_problem(qsizetype line, const QString &what);
 
 } // namespace tavelin

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "items/items_problem.h"
+
 namespace tavelin {
 
 inline constexpr qint64 items_file_limit = 10 * 1024 * 1024;
@@ -10,7 +12,7 @@ inline constexpr qint64 items_file_limit = 10 * 1024 * 1024;
 struct ItemsFile
 {
     QByteArray bytes;
-    QString problem; // when the file cannot be read; names the path and why
+    ItemsProblem problem; // when the file cannot be read: why, in the operator's language
 };
 
 // The content of the items file: a regular file of at most items_file_limit bytes. Devices, pipes

@@ -1,7 +1,6 @@
 #include "items/pasted_rows.h"
 
 #include <algorithm>
-#include <array>
 
 #include "items/field_text.h"
 #include "items/items_csv.h"
@@ -9,9 +8,6 @@
 namespace tavelin {
 
 namespace {
-
-const std::array<QString, value_column_count> table_headers = { QStringLiteral("이름"), QStringLiteral("FTP 서버 IP"),
-    QStringLiteral("포트"), QStringLiteral("계정"), QStringLiteral("암호"), QStringLiteral("암호확인") };
 
 // Lines end at LF, CRLF or a lone CR, as spreadsheets write them.
 bool is_line_break(QChar c)
@@ -118,8 +114,8 @@ bool is_header(const QStringList &cells, int first_column)
 {
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString name = cells[i].trimmed();
-        const std::size_t column = std::size_t(first_column + i);
-        if (name != table_headers[column] && name.compare(items_csv_columns[column], Qt::CaseInsensitive) != 0)
+        const qsizetype column = first_column + i;
+        if (name != items_table_columns[column] && name.compare(items_csv_columns[column], Qt::CaseInsensitive) != 0)
             return false;
     }
     return true;
@@ -130,7 +126,7 @@ QString control_problem(const Line &line, int first_column)
     for (qsizetype i = 0; i < line.cells.size(); ++i) {
         if (has_control_character(line.cells[i]))
             return QStringLiteral("붙여넣기 %1행: %2에 줄바꿈이나 제어 문자가 있습니다.")
-                .arg(QString::number(line.number), table_headers[std::size_t(first_column + i)]);
+                .arg(QString::number(line.number), items_table_columns[first_column + i]);
     }
     return {};
 }

@@ -60,14 +60,16 @@ void CsvImport::load(const QString &path)
     // The command line's rules: a FIFO or a device would block the window or fill its memory.
     const ItemsFile file = read_items_file(shown_path);
     if (!file.problem.isEmpty()) {
-        show_error_box(window, file.problem);
+        show_error_box(window, file.problem.text(shown_path));
         return;
     }
     const ItemsCsv items_csv = read_items_csv(file.bytes);
     if (!items_csv.problem.isEmpty()) {
-        show_error_box(window, QStringLiteral("%1: %2").arg(shown_path, items_csv.problem));
+        show_error_box(window, items_csv.problem.text(shown_path));
         return;
     }
+    if (items_csv.encoding == ItemsEncoding::Cp949)
+        Q_EMIT noted(items_cp949_notice);
     if (items_csv.rows.empty())
         return;
     const std::size_t first_row = holds_only_a_fresh_row(m_table) ? 0 : m_table.rows().size();

@@ -9,7 +9,8 @@ class DestinationTable;
 
 // The "CSV 불러오기…" button's work: the operator picks an items file (the format tavelin-cli reads)
 // and its rows are appended to the table, the untouched start-up row replaced. A file that cannot be
-// read changes nothing and is reported in an error box naming the file and the line.
+// read changes nothing and is reported in an error box naming the file and the line; a file read as
+// code page 949 says so in the log.
 class CsvImport final : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,10 @@ public:
 
     void choose_and_load();
     void load(const QString &path);
+
+Q_SIGNALS:
+    // A line for the window's log.
+    void noted(const QString &line);
 
 private:
     DestinationTable &m_table;

@@ -131,6 +131,7 @@ void DestinationTable::build_bar(QWidget *window)
     add_padded(layout, m_remove_button, 4, 4);
     add_padded(layout, m_remove_registered_button, 4, 4);
     connect(m_csv_button, &QPushButton::clicked, m_csv_import, &CsvImport::choose_and_load);
+    connect(m_csv_import, &CsvImport::noted, this, &DestinationTable::noted);
     connect(m_add_button, &QPushButton::clicked, this, &DestinationTable::add_row);
     connect(m_remove_button, &QPushButton::clicked, this, &DestinationTable::remove_selected_rows);
 }

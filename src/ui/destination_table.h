@@ -66,6 +66,10 @@ public:
     // What a new row holds.
     static RowValues initial_row_values();
 
+Q_SIGNALS:
+    // A line for the window's log, such as how a loaded file was read.
+    void noted(const QString &line);
+
 private:
     void build_bar(QWidget *window);
     void build_area(QWidget *window);

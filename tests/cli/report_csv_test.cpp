@@ -32,7 +32,7 @@ QStringList lines_of(const QByteArray &csv)
 TEST(ReportCsv, OneLinePerPrinterAndRowWithTheFailureWhereTheRunEnded)
 {
     const ItemsCsv items_csv = read_items_csv(items_file);
-    ASSERT_EQ(items_csv.problem, QString());
+    ASSERT_TRUE(items_csv.problem.isEmpty());
     const RunOutcome failed = ended(RunOutcome::Kind::Failure,
         QStringLiteral("이름 입력 실패\n두 번째 줄\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"),
         { ItemStatus::Registered, ItemStatus::Failed, ItemStatus::NotTried });
@@ -72,7 +72,7 @@ TEST(ReportCsv, FeedsBackAsItemsOnceItsExtraColumnsAreDropped)
         fed_back += line.mid(second + 1, status - second - 1).toUtf8() + ",pw,pw\n";
     }
     const ItemsCsv read = read_items_csv(fed_back);
-    ASSERT_EQ(read.problem, QString());
+    ASSERT_TRUE(read.problem.isEmpty());
     ASSERT_EQ(read.rows.size(), items_csv.rows.size());
     for (std::size_t i = 0; i < read.rows.size(); ++i) {
         EXPECT_EQ(read.rows[i].name, items_csv.rows[i].name);

@@ -72,6 +72,32 @@ TEST_F(CliE2e, RegistersACsvOfThreeItemsAndExitsZero)
     expect_clean();
 }
 
+// Korean Excel's plain CSV: code page 949 and the table's own header. The names reach the console as
+// the operator typed them, "똠" (only in the code page's extension) included.
+TEST_F(CliE2e, RegistersAFileKoreanExcelSavedInCodePage949)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QByteArray cp949 = "\xC0\xCC\xB8\xA7,FTP \xBC\xAD\xB9\xF6 IP,\xC6\xF7\xC6\xAE,\xB0\xE8\xC1\xA4,"
+                             "\xBE\xCF\xC8\xA3,\xBE\xCF\xC8\xA3\xC8\xAE\xC0\xCE\r\n"
+                             "\xC3\xD1\xB9\xAB\xC6\xC0,192.0.2.10,21,scanner,,\r\n"
+                             "\x8C"
+                             "c\xBE\xE4,192.0.2.11,21,scanner,,\r\n";
+    const QString empty;
+
+    const CliResult result = run_cli(options(sim.address(), csv_file(cp949)), &empty);
+
+    EXPECT_EQ(result.exit_code, 0) << result.err.toStdString();
+    EXPECT_EQ(messages(result).mid(0, 2),
+        (QStringList { QStringLiteral("CSV 인코딩: CP949(EUC-KR)로 읽음"),
+            QStringLiteral("========== 실행 시작(FTP) ==========") }));
+    QStringList names;
+    for (const QJsonValue &entry : sim.state().value(QStringLiteral("entries")).toArray())
+        names.append(entry.toObject().value(QStringLiteral("name")).toString());
+    EXPECT_EQ(names, (QStringList { QStringLiteral("총무팀"), QStringLiteral("똠얌") }));
+    expect_clean();
+}
+
 // Unsetting leaves the value in the block the process started with, readable in /proc for its life.
 TEST_F(CliE2e, ThePasswordVariableIsGoneFromTheProcesssEnvironmentDuringTheRun)
 {
@@ -133,7 +159,7 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
     const QByteArray good = header + "a,h,21,u,,\n";
     const std::vector<ExitCase> cases = {
         { "malformed csv", header + "a,b\n", { printer, admin }, true, 2,
-            QStringLiteral("CSV 2행: 값이 6개여야 하는데 2개입니다.") },
+            QStringLiteral(".csv 2행: 값이 6개여야 하는데 2개입니다.") },
         { "no printer", good, { admin }, true, 2, QStringLiteral("프린터 주소를 지정하세요: --printer") },
         { "a scheme in the address", good, { QStringLiteral("--printer=http://PRINTER"), admin }, true, 2,
             QStringLiteral(
@@ -150,19 +176,19 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         { "a dotted quad inside IPv6", good, { QStringLiteral("--printer=[f:12.0.0.1::]"), admin }, true, 2,
             QStringLiteral("프린터 주소 형식이 올바르지 않습니다: [f:12.0.0.1::]") },
         { "bad port names its line", header + "a,h,21,u,,\n\nb,h,2l,u,,\n", { printer, admin }, true, 2,
-            QStringLiteral("포트 번호가 숫자가 아닙니다: 2l (CSV 4행)") },
+            QStringLiteral(".csv 4행: 포트 번호가 숫자가 아닙니다: 2l") },
         { "a port out of range", header + "a,h,21,u,,\nb,h,0,u,,\n", { printer, admin }, true, 2,
-            QStringLiteral("포트 번호가 범위(1-65535)를 벗어났습니다: 0 (CSV 3행)") },
+            QStringLiteral(".csv 3행: 포트 번호가 범위(1-65535)를 벗어났습니다: 0") },
         { "a stray argument named by its position", good, { printer, admin, QStringLiteral("MyS3cret!") }, true, 2,
             QStringLiteral("알 수 없는 인수입니다: 3번째 인수 (사용법: tavelin-cli --help)") },
         { "password mismatch names its line", header + "a,h,21,u,x,y\n", { printer, admin }, true, 2,
-            QStringLiteral("암호/암호확인이 다릅니다: a (CSV 2행)") },
+            QStringLiteral(".csv 2행: 암호/암호확인이 다릅니다: a") },
         { "a line break in a quoted name", header + "a,h,21,u,,\n\"b\nc\",h,21,u,,\n", { printer, admin }, true, 2,
-            QStringLiteral("CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다.") },
+            QStringLiteral(".csv 3행: name에 줄바꿈이나 제어 문자가 있습니다.") },
         { "items from a device", {}, { printer, admin, QStringLiteral("--items=/dev/zero") }, true, 2,
-            QStringLiteral("CSV 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다)") },
+            QStringLiteral("/dev/zero: CSV 파일을 열 수 없습니다 (일반 파일이 아닙니다)") },
         { "items missing", {}, { printer, admin, QStringLiteral("--items=/nonexistent/items.csv") }, true, 2,
-            QStringLiteral("CSV 파일을 열 수 없습니다: /nonexistent/items.csv (파일이 없습니다)") },
+            QStringLiteral("/nonexistent/items.csv: CSV 파일을 열 수 없습니다 (파일이 없습니다)") },
         { "no admin id", good, { printer }, true, 2, QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "a blank admin id", good, { printer, QStringLiteral("--admin-id= ") }, true, 2,
             QStringLiteral("관리자 ID를 지정하세요: --admin-id") },

@@ -122,6 +122,23 @@ TEST_F(CsvImportTest, AppendsAfterRowsTheOperatorHasTouched)
         (QStringList { u"1:기존@192.168.0.10"_s, u"2:스캔-총무팀@192.0.2.10"_s, u"3:스캔, 영업팀@192.0.2.11"_s }));
 }
 
+// Korean Excel's plain CSV: code page 949 with the table's own header; the log says how it was read.
+TEST_F(CsvImportTest, ReadsAKoreanExcelFileAndSaysSoInTheLog)
+{
+    const QByteArray cp949 = "\xC0\xCC\xB8\xA7,FTP \xBC\xAD\xB9\xF6 IP,\xC6\xF7\xC6\xAE,\xB0\xE8\xC1\xA4,"
+                             "\xBE\xCF\xC8\xA3,\xBE\xCF\xC8\xA3\xC8\xAE\xC0\xCE\r\n"
+                             "\xC3\xD1\xB9\xAB\xC6\xC0,192.0.2.10,21,scan1,,\r\n";
+    const QStringList before = window.pane_messages();
+    load_through_dialog(write_file(cp949));
+    EXPECT_EQ(names_and_hosts(table()), (QStringList { u"1:총무팀@192.0.2.10"_s }));
+    const QStringList logged = window.pane_messages().mid(before.size());
+    EXPECT_TRUE(logged.contains(u"CSV 인코딩: CP949(EUC-KR)로 읽음"_s)) << logged.join(u'\n').toStdString();
+
+    const QStringList after_cp949 = window.pane_messages();
+    load_through_dialog(write_file(good_file));
+    EXPECT_FALSE(window.pane_messages().mid(after_cp949.size()).contains(u"CSV 인코딩: CP949(EUC-KR)로 읽음"_s));
+}
+
 struct BrokenFile
 {
     QByteArray content;
@@ -132,9 +149,9 @@ TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
 {
     const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
     const BrokenFile files[] = {
-        { header + "a,192.0.2.1,21,u,p,p\nb,192.0.2.2,21,u\n", u"CSV 3행: 값이 6개여야 하는데 4개입니다."_s },
+        { header + "a,192.0.2.1,21,u,p,p\nb,192.0.2.2,21,u\n", u" 3행: 값이 6개여야 하는데 4개입니다."_s },
         { header + "a,192.0.2.1,21,u,p,p\n\"b\nc\",192.0.2.2,21,u,p,p\n",
-            u"CSV 3행: name에 줄바꿈이나 제어 문자가 있습니다."_s },
+            u" 3행: name에 줄바꿈이나 제어 문자가 있습니다."_s },
     };
     table().add_row();
     const QStringList before = names_and_hosts(table());
@@ -145,7 +162,7 @@ TEST_F(CsvImportTest, BrokenFileIsReportedWithItsNameAndLineAndChangesNothing)
         ASSERT_EQ(watcher.boxes.size(), 1u);
         EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
         EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(watcher.boxes[0].text, QDir::toNativeSeparators(path) + u": "_s + file.problem);
+        EXPECT_EQ(watcher.boxes[0].text, QDir::toNativeSeparators(path) + file.problem);
         EXPECT_EQ(names_and_hosts(table()), before);
     }
 }
@@ -160,9 +177,9 @@ TEST_F(CsvImportTest, PipesDevicesAndOversizedFilesAreRefusedUnread)
     ASSERT_TRUE(big_file.resize(items_file_limit + 1));
     big_file.close();
     const std::pair<QString, QString> files[] = {
-        { fifo, u"CSV 파일을 열 수 없습니다: %1 (일반 파일이 아닙니다)"_s.arg(fifo) },
-        { u"/dev/zero"_s, u"CSV 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다)"_s },
-        { big, u"CSV 파일이 너무 큽니다: %1 (10 MB까지 읽습니다)"_s.arg(big) },
+        { fifo, u"%1: CSV 파일을 열 수 없습니다 (일반 파일이 아닙니다)"_s.arg(fifo) },
+        { u"/dev/zero"_s, u"/dev/zero: CSV 파일을 열 수 없습니다 (일반 파일이 아닙니다)"_s },
+        { big, u"%1: CSV 파일이 너무 큽니다 (10 MB까지 읽습니다)"_s.arg(big) },
     };
     const QStringList before = names_and_hosts(table());
     for (const auto &[path, problem] : files) {
