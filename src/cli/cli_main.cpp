@@ -104,7 +104,8 @@ int with_report(int status, const CliOptions &options, const std::vector<Printer
 {
     if (!options.report_path)
         return status;
-    const QString problem = write_report_file(*options.report_path, report_csv(runs, task, items_csv));
+    const QString problem
+        = write_report_file(*options.report_path, report_csv(runs, task, items_csv), options.items_path);
     if (problem.isEmpty())
         return status;
     print_error(problem);
@@ -164,7 +165,7 @@ QString first_problem(
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
         problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.report_path)
-        problem = report_file_problem(*options.report_path);
+        problem = report_file_problem(*options.report_path, options.items_path);
     return problem;
 }
 

@@ -27,6 +27,11 @@ inline const QString port_out_of_range = QStringLiteral("포트 번호가 범위
 
 inline const QString bad_jobs = QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: %1");
 inline const QString report_unwritable = QStringLiteral("보고서 파일을 쓸 수 없습니다: %1 (%2)"); // path, reason
+inline const QString report_no_path = QStringLiteral("이름이 비어 있습니다");
+inline const QString report_is_link = QStringLiteral("링크입니다. 링크가 아닌 파일 경로를 주세요");
+inline const QString report_not_regular = QStringLiteral("일반 파일이 아닙니다");
+inline const QString report_not_own = QStringLiteral("다른 사용자의 파일입니다");
+inline const QString report_is_items = QStringLiteral("--items 파일과 같은 파일입니다");
 
 inline const QString no_password
     = QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력");

@@ -174,6 +174,8 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: 0") },
         { "a report in no folder", good, { printer, admin, QStringLiteral("--report=/nonexistent/report.csv") }, true,
             2, QStringLiteral("보고서 파일을 쓸 수 없습니다: /nonexistent/report.csv") },
+        { "the report over the items file", good, { printer, admin, QStringLiteral("--report=ITEMS") }, true, 2,
+            QStringLiteral("보고서 파일을 쓸 수 없습니다: ITEMS (--items 파일과 같은 파일입니다)") },
         { "a check without an admin id", {}, { QStringLiteral("--check"), printer }, true, 2,
             QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
@@ -181,12 +183,14 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         { "console unreachable", good, { QStringLiteral("--printer=CLOSED"), admin }, true, 1, QString() },
     };
     const QString empty;
+    const QString items_path = hygiene.scratch_path() + QStringLiteral("/items.csv");
     for (const ExitCase &c : cases) {
         QStringList arguments;
         for (const QString &option : c.options)
             arguments.append(QString(option)
                                  .replace(QStringLiteral("PRINTER"), sim.address())
                                  .replace(QStringLiteral("CLOSED"), closed)
+                                 .replace(QStringLiteral("ITEMS"), items_path)
                                  .replace(QStringLiteral("PORT"), QString::number(sim.port())));
         if (!c.csv.isNull())
             arguments += { QStringLiteral("--items"), csv_file(c.csv) };
@@ -195,6 +199,7 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         EXPECT_FALSE(result.err.isEmpty()) << c.what;
         const QString err = QString(c.err)
                                 .replace(QStringLiteral("PRINTER"), sim.address())
+                                .replace(QStringLiteral("ITEMS"), items_path)
                                 .replace(QStringLiteral("PORT"), QString::number(sim.port()));
         EXPECT_TRUE(result.err.contains(err)) << c.what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.err.contains(QStringLiteral("MyS3cret!"))) << c.what;
