@@ -141,6 +141,9 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     const int status = with_report(printer_runs_exit_status(done), options, done, task, items_csv);
     log_printer_summary(done, task, cli_log);
     if (const int ended_by = TerminationStop::received()) {
+        // Between printers no run was there to say what the signal does.
+        if (const QString *announcement = stop.take_abandon_announcement())
+            cli_log.log(*announcement);
         cli_log.log(cli_text::terminated);
         return exit_signal_base + ended_by;
     }

@@ -48,6 +48,7 @@ inline const QString screenshot_dir_unusable = QStringLiteral("--failure-screens
 inline const QString log_screenshot_saved = QStringLiteral("실패 당시 화면 저장: %1"); // path
 inline const QString log_screenshot_not_saved = QStringLiteral("주의: 실패 당시 화면을 저장하지 못했습니다: %1"); // dir
 
+inline const QString log_terminate_requested = QStringLiteral("중단 요청(%1): 즉시 끝냅니다"); // signal's name
 inline const QString terminated = QStringLiteral("중단됨");
 inline const QString printer_banner = QStringLiteral("===== 프린터 %1/%2: %3 ====="); // k, n, address
 inline const QString summary_header = QStringLiteral("===== 프린터별 결과 =====");

@@ -84,8 +84,9 @@ RunOutcome failure(ProgressLog &log, const QString &message)
     return outcome_of(RunOutcome::Kind::Failure, run_text::title_error, message);
 }
 
-RunOutcome abandoned(ProgressLog &log)
+RunOutcome abandoned(ProgressLog &log, RunProgress &progress)
 {
+    progress.announce_stop(log);
     log.log(run_text::log_abandoned);
     return outcome_of(RunOutcome::Kind::Stopped, run_text::title_stopped, run_text::log_abandoned);
 }
@@ -123,7 +124,7 @@ RunOutcome run_and_report(
     try {
         register_items(request, log, progress);
         if (progress.abandon_requested())
-            return abandoned(log);
+            return abandoned(log, progress);
         if (progress.stopped()) {
             log.log(run_text::log_stopped);
             return outcome_of(RunOutcome::Kind::Stopped, run_text::title_stopped, run_text::log_stopped);
@@ -136,7 +137,7 @@ RunOutcome run_and_report(
     } catch (...) {
         // Ending the browser at once fails whatever the run was doing; that is no failure of the run's.
         if (progress.abandon_requested())
-            return abandoned(log);
+            return abandoned(log, progress);
         return failure_outcome(log);
     }
 }
@@ -236,7 +237,7 @@ RunOutcome check_command(const RunRequest &request, const CheckFunction &check, 
         log.log(run_text::log_check_success);
         outcome = outcome_of(RunOutcome::Kind::Success, run_text::title_done, run_text::check_success);
     } catch (...) {
-        outcome = progress.abandon_requested() ? abandoned(log) : failure_outcome(log);
+        outcome = progress.abandon_requested() ? abandoned(log, progress) : failure_outcome(log);
     }
     keep_failure_screenshot(outcome, progress);
     complete_failure_text(outcome, progress, {});

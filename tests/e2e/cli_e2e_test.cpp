@@ -339,20 +339,35 @@ TEST_F(CliE2e, AClosedOutputStopsAfterTheItemSignsOutAndExits141)
     }
 }
 
-TEST_F(CliE2e, TermAndHangUpEndAtOnceLeaveNothingAndExitWithTheSignal)
+// SIGQUIT as SIGTERM: its default action would leave the browser and the profile. The report is
+// written all the same, the rows after the one under way "미시도".
+TEST_F(CliE2e, TermHangUpAndQuitEndAtOnceWriteTheReportLeaveNothingAndExitWithTheSignal)
 {
-    for (const int signal : { SIGTERM, SIGHUP }) {
+    const std::pair<int, QString> signals[] = { { SIGTERM, QStringLiteral("SIGTERM") },
+        { SIGHUP, QStringLiteral("SIGHUP") }, { SIGQUIT, QStringLiteral("SIGQUIT") } };
+    for (const auto &[signal, name] : signals) {
         SimProcess sim(quick);
         ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
-        LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+        const QString report = hygiene.scratch_path() + QStringLiteral("/report-%1.csv").arg(name);
+        LiveCli cli(
+            options(sim.address(), csv_file(four_items_csv)) + QStringList { QStringLiteral("--report"), report },
+            QString());
         ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
         cli.send(signal);
         const CliResult result = cli.finish(10000);
 
         EXPECT_EQ(result.exit_code, 128 + signal) << result.out.toStdString() << result.err.toStdString();
         EXPECT_EQ(sim.state().value(QStringLiteral("sign_outs")).toInt(), 0);
-        EXPECT_EQ(messages(result).value(messages(result).size() - 1), QStringLiteral("중단됨"))
-            << result.out.toStdString();
+        const QStringList said = messages(result);
+        EXPECT_EQ(said.value(said.size() - 1), QStringLiteral("중단됨")) << result.out.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("중단 요청(%1): 즉시 끝냅니다").arg(name)), 1) << result.out.toStdString();
+        EXPECT_FALSE(result.out.contains(QStringLiteral("중지 요청:"))) << result.out.toStdString();
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5) << name.toStdString();
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",등록됨,"))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[4].contains(QStringLiteral(",넷,192.0.2.13,21,scanner,미시도,"))) << lines[4].toStdString();
         expect_clean();
     }
 }
