@@ -21,7 +21,11 @@
 #include "cli/progress_lines.h"
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
+#include "cli/temp_folder_check.h"
 #include "cli/termination_stop.h"
+#include "console/browser_ports.h"
+#include "console/run_command_texts.h"
+#include "items/field_text.h"
 #include "items/items_csv.h"
 #include "items/items_file.h"
 #include "platform/standard_streams.h"
@@ -46,6 +50,8 @@ QString read_printers(const QStringList &given, QStringList &printers)
             return cli_text::bad_printer.arg(address);
         if (keys.contains(*key))
             return cli_text::printer_repeated.arg(trimmed);
+        if (const QString refused = refused_port_problem(trimmed); !refused.isEmpty())
+            return refused;
         keys.append(*key);
         printers.append(trimmed);
     }
@@ -169,6 +175,8 @@ QString first_problem(
         problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.report_path)
         problem = report_file_problem(*options.report_path, options.items_path);
+    if (problem.isEmpty())
+        problem = temp_folder_problem();
     return problem;
 }
 
@@ -186,6 +194,10 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
     const AdminPassword password = admin_password(options.password_stdin, password_variable);
     if (!password.password) {
         print_error(password.problem);
+        return exit_input_problem;
+    }
+    if (has_control_character(*password.password)) {
+        print_error(run_text::admin_pw_control);
         return exit_input_problem;
     }
     request.admin_pw = *password.password;

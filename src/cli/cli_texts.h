@@ -33,6 +33,11 @@ inline const QString report_not_regular = QStringLiteral("일반 파일이 아�
 inline const QString report_not_own = QStringLiteral("다른 사용자의 파일입니다");
 inline const QString report_is_items = QStringLiteral("--items 파일과 같은 파일입니다");
 
+inline const QString temp_folder_problem = QStringLiteral("임시 폴더(TMPDIR)를 쓸 수 없습니다: %1 (%2)"); // path, why
+inline const QString temp_folder_missing = QStringLiteral("없는 경로입니다");
+inline const QString temp_folder_not_folder = QStringLiteral("폴더가 아닙니다");
+inline const QString temp_folder_not_writable = QStringLiteral("쓰기 권한이 없습니다");
+
 inline const QString no_password
     = QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력");
 inline const QString stdin_no_line = QStringLiteral("--password-stdin: 표준 입력에 관리자 암호가 없습니다.");

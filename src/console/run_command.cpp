@@ -3,9 +3,11 @@
 #include <exception>
 
 #include "console/automation.h"
+#include "console/browser_ports.h"
 #include "console/console_failure.h"
 #include "console/page_text.h"
 #include "console/run_command_texts.h"
+#include "items/field_text.h"
 #include "items/port_text.h"
 
 namespace tavelin {
@@ -37,6 +39,8 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
         return problem(run_text::item_bad_port.arg(port_display_text(item.port)), RowField::Port);
     if (item.user.isEmpty())
         return problem(run_text::item_no_user, RowField::User);
+    if (has_control_character(item.pw))
+        return problem(run_text::item_pw_control.arg(item.name), RowField::Password);
     if (item.pw != item.pw_confirm)
         return problem(run_text::item_pw_mismatch.arg(item.name), RowField::PasswordConfirm);
     return std::nullopt;
@@ -53,8 +57,12 @@ std::optional<InputProblem> first_input_problem(const RegistrationRequest &reque
 {
     if (request.ip.isEmpty())
         return whole_input_problem(run_text::no_printer);
+    if (const QString refused = refused_port_problem(request.ip); !refused.isEmpty())
+        return whole_input_problem(refused);
     if (request.admin_id.isEmpty())
         return whole_input_problem(run_text::no_admin_id);
+    if (has_control_character(request.admin_pw))
+        return whole_input_problem(run_text::admin_pw_control);
     if (!items_needed)
         return std::nullopt;
     const std::vector<RegistrationItem> &items = request.items;

@@ -17,6 +17,7 @@
 #include "closed_port.h"
 #include "e2e_fixture.h"
 #include "live_cli.h"
+#include "scoped_tmpdir.h"
 
 namespace tavelin::test {
 namespace {
@@ -176,6 +177,8 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             2, QStringLiteral("보고서 파일을 쓸 수 없습니다: /nonexistent/report.csv") },
         { "the report over the items file", good, { printer, admin, QStringLiteral("--report=ITEMS") }, true, 2,
             QStringLiteral("보고서 파일을 쓸 수 없습니다: ITEMS (--items 파일과 같은 파일입니다)") },
+        { "a port the browser refuses", good, { QStringLiteral("--printer=127.0.0.1:6667"), admin }, true, 2,
+            QStringLiteral("포트 6667번은 브라우저가 접속을 막는 포트입니다") },
         { "a check without an admin id", {}, { QStringLiteral("--check"), printer }, true, 2,
             QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
@@ -370,6 +373,35 @@ TEST_F(CliE2e, TermHangUpAndQuitEndAtOnceWriteTheReportLeaveNothingAndExitWithTh
         EXPECT_TRUE(lines[4].contains(QStringLiteral(",넷,192.0.2.13,21,scanner,미시도,"))) << lines[4].toStdString();
         expect_clean();
     }
+}
+
+// Found with the other inputs, before anything starts: not as an English failure of the engine.
+TEST_F(CliE2e, AnUnusableTmpdirOrAControlCharacterInThePasswordIsAnInputProblem)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QStringList arguments = options(sim.address(), csv_file(two_items_csv));
+    const QString file = write_file(hygiene.scratch_path(), QStringLiteral("not-a-folder"), "x");
+    const std::pair<QString, QString> folders[] = {
+        { hygiene.scratch_path() + QStringLiteral("/missing"), QStringLiteral("없는 경로입니다") },
+        { file, QStringLiteral("폴더가 아닙니다") },
+    };
+    const QString empty;
+    for (const auto &[tmpdir, why] : folders) {
+        const ScopedTmpdir scoped(tmpdir.toStdString());
+        const CliResult result = run_cli(arguments, &empty);
+        EXPECT_EQ(result.exit_code, 2) << result.err.toStdString();
+        EXPECT_EQ(result.err, QStringLiteral("임시 폴더(TMPDIR)를 쓸 수 없습니다: %1 (%2)\n").arg(tmpdir, why));
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+    const CliResult control = run_cli_with_input(
+        arguments + QStringList { QStringLiteral("--password-stdin") }, QByteArray("pass\0word\n", 10));
+    EXPECT_EQ(control.exit_code, 2) << control.err.toStdString();
+    EXPECT_TRUE(control.err.startsWith(QStringLiteral("관리자 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다.")))
+        << control.err.toStdString();
+    EXPECT_FALSE(control.err.contains(QStringLiteral("pass"))) << control.err.toStdString();
+    EXPECT_EQ(sim.state().value(QStringLiteral("requests")).toArray(), QJsonArray {});
+    expect_clean();
 }
 
 TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)
