@@ -38,6 +38,16 @@ inline const QString temp_folder_missing = QStringLiteral("없는 경로입니�
 inline const QString temp_folder_not_folder = QStringLiteral("폴더가 아닙니다");
 inline const QString temp_folder_not_writable = QStringLiteral("쓰기 권한이 없습니다");
 
+inline const QString skip_with_check = QStringLiteral("--skip-registered는 --check와 함께 쓸 수 없습니다.");
+inline const QString earlier_report_problem = QStringLiteral("--skip-registered: %1: %2"); // path, what
+inline const QString earlier_report_not_utf8 = QStringLiteral("UTF-8 텍스트가 아닙니다.");
+inline const QString earlier_report_columns = QStringLiteral("보고서의 줄이라면 값이 8개여야 합니다.");
+inline const QString earlier_report_header
+    = QStringLiteral("tavelin-cli --report로 쓴 보고서가 아닙니다. 첫 줄은 머리글 %1 이어야 합니다."); // header
+inline const QString status_skipped = QStringLiteral("건너뜀(이미 등록됨)");
+inline const QString log_skipped = QStringLiteral("건너뜀(이미 등록됨): 이름='%1' (CSV %2행)"); // name, line
+inline const QString skipped_counts = QStringLiteral(", 건너뜀(이미 등록됨) %1"); // after a run's counts
+
 inline const QString no_password
     = QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력");
 inline const QString stdin_no_line = QStringLiteral("--password-stdin: 표준 입력에 관리자 암호가 없습니다.");

@@ -404,6 +404,57 @@ TEST_F(CliE2e, AnUnusableTmpdirOrAControlCharacterInThePasswordIsAnInputProblem)
     expect_clean();
 }
 
+// A run again with the same rows registers them again; with the earlier report, only what it did not
+// register. The report it writes keeps the skipped rows as registered for the run after.
+TEST_F(CliE2e, SkipRegisteredRunsOnlyTheRowsAnEarlierReportDidNotRegister)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QString report = hygiene.scratch_path() + QStringLiteral("/report.csv");
+    const QByteArray one = header + "하나,192.0.2.10,21,scanner,a,a\n";
+    const QStringList first
+        = options(sim.address(), csv_file(one)) + QStringList { QStringLiteral("--report"), report };
+    // The earlier report names the items file's lines; the rows are found by their values.
+    const QStringList again = options(sim.address(),
+                                  write_file(hygiene.scratch_path(), QStringLiteral("three.csv"),
+                                      one + "둘,192.0.2.11,21,scanner,b,b\n셋,192.0.2.12,21,scanner,c,c\n"))
+        + QStringList { QStringLiteral("--report"), report, QStringLiteral("--skip-registered"), report };
+    const QString empty;
+    const auto names = [&] {
+        QStringList found;
+        for (const QJsonValue entry : sim.state().value(QStringLiteral("entries")).toArray())
+            found << entry.toObject().value(QStringLiteral("name")).toString();
+        return found;
+    };
+
+    ASSERT_EQ(run_cli(first, &empty).exit_code, 0);
+    ASSERT_EQ(names(), QStringList { QStringLiteral("하나") });
+
+    const CliResult second = run_cli(again, &empty);
+    EXPECT_EQ(second.exit_code, 0) << second.err.toStdString();
+    EXPECT_EQ(names(), (QStringList { QStringLiteral("하나"), QStringLiteral("둘"), QStringLiteral("셋") }));
+    EXPECT_EQ(messages(second).count(QStringLiteral("건너뜀(이미 등록됨): 이름='하나' (CSV 2행)")), 1)
+        << second.out.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",하나,192.0.2.10,21,scanner,건너뜀(이미 등록됨),")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",둘,192.0.2.11,21,scanner,등록됨,"))) << lines[2].toStdString();
+
+    // Nothing left to run: the printer is not even signed in to.
+    const int sign_ins = sim.state().value(QStringLiteral("sign_ins")).toInt();
+    const CliResult third = run_cli(again, &empty);
+    EXPECT_EQ(third.exit_code, 0) << third.err.toStdString();
+    EXPECT_EQ(sim.state().value(QStringLiteral("sign_ins")).toInt(), sign_ins);
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_EQ(messages(third).value(messages(third).size() - 1),
+        QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 0, 건너뜀(이미 등록됨) 3"))
+        << third.out.toStdString();
+    expect_clean();
+}
+
 TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)
 {
     const CliResult result = run_cli({ QStringLiteral("--help") });
