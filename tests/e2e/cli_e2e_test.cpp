@@ -91,10 +91,11 @@ TEST_F(CliE2e, ThePasswordVariableIsGoneFromTheProcesssEnvironmentDuringTheRun)
     expect_clean();
 }
 
-// The line, its CR and nothing else are taken off; the variable, set to something else, is not used.
+// The line, its CR and nothing else are taken off (the blanks at both ends stay); the variable, set
+// to something else, is not used.
 TEST_F(CliE2e, PasswordFromStandardInputComesBeforeTheVariable)
 {
-    const QString password = QStringLiteral(" 관리자 암호\t");
+    const QString password = QStringLiteral(" 관리자 암호 ");
     SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), password });
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
     const QString wrong = QStringLiteral("variable");
