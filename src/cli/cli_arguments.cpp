@@ -12,6 +12,7 @@ enum class Option {
     Items,
     Jobs,
     Report,
+    SkipRegistered,
     Check,
     Headful,
     PasswordStdin,
@@ -33,6 +34,7 @@ constexpr OptionName option_names[] = {
     { u"--items", Option::Items, true },
     { u"--jobs", Option::Jobs, true },
     { u"--report", Option::Report, true },
+    { u"--skip-registered", Option::SkipRegistered, true },
     { u"--check", Option::Check, false },
     { u"--headful", Option::Headful, false },
     { u"--password-stdin", Option::PasswordStdin, false },
@@ -74,6 +76,8 @@ bool store(CliOptions &options, const OptionName &entry, const QString &value, Q
         return set_once(options.jobs);
     case Option::Report:
         return set_once(options.report_path);
+    case Option::SkipRegistered:
+        return set_once(options.skip_registered_path);
     case Option::Check:
         options.check = true;
         return true;

@@ -15,6 +15,7 @@ struct CliOptions
     std::optional<QString> items_path;
     std::optional<QString> jobs; // as given; read by read_jobs
     std::optional<QString> report_path;
+    std::optional<QString> skip_registered_path; // an earlier report whose registered rows are not run again
     bool check = false;
     std::optional<QString> failure_screenshot_dir; // where a failed run's screenshot is written
     bool headful = false;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <optional>
 
+#include <QHash>
+
 #include "cli/cli_arguments.h"
 #include "cli/cli_exit_status.h"
 #include "cli/cli_log.h"
@@ -19,9 +21,16 @@
 #include "cli/printer_address.h"
 #include "cli/printer_runs.h"
 #include "cli/progress_lines.h"
+#include "cli/registered_rows.h"
 #include "cli/report_csv.h"
 #include "cli/report_file.h"
+#include "cli/temp_folder_check.h"
 #include "cli/termination_stop.h"
+#include "console/browser_ports.h"
+#include "console/item_status.h"
+#include "console/run_command_texts.h"
+#include "items/field_text.h"
+#include "items/item_collection.h"
 #include "items/items_csv.h"
 #include "items/items_file.h"
 #include "platform/standard_streams.h"
@@ -46,6 +55,8 @@ QString read_printers(const QStringList &given, QStringList &printers)
             return cli_text::bad_printer.arg(address);
         if (keys.contains(*key))
             return cli_text::printer_repeated.arg(trimmed);
+        if (const QString refused = refused_port_problem(trimmed); !refused.isEmpty())
+            return refused;
         keys.append(*key);
         printers.append(trimmed);
     }
@@ -98,13 +109,35 @@ QString read_jobs(const std::optional<QString> &given, int &jobs)
     return {};
 }
 
+// The rows an earlier report has registered on the printer are logged and left out of its run; with
+// nothing left the printer is not started at all.
+RunOutcome run_without(const RunRequest &request, const std::vector<std::size_t> &skipped, const ItemsCsv &items_csv,
+    ProgressLog &log, const std::function<RunOutcome(const RunRequest &)> &run)
+{
+    if (skipped.empty())
+        return run(request);
+    RunRequest rest = request;
+    for (const std::size_t row : skipped) {
+        log.log(cli_text::log_skipped.arg(rest.rows[row].name.trimmed(), QString::number(items_csv.rows.line(row))));
+        rest.rows[row] = {};
+    }
+    if (!collected_rows(rest.rows).empty())
+        return run(rest);
+    log.log(run_text::result_line.arg(result_counts({}) + cli_text::skipped_counts.arg(skipped.size())));
+    RunOutcome outcome;
+    outcome.kind = RunOutcome::Kind::Success;
+    outcome.title = run_text::title_done;
+    return outcome;
+}
+
 // Whatever the runs ended with, a report that could not be written is a failure of its own.
 int with_report(int status, const CliOptions &options, const std::vector<PrinterRun> &runs, PrinterTask task,
     const ItemsCsv &items_csv)
 {
     if (!options.report_path)
         return status;
-    const QString problem = write_report_file(*options.report_path, report_csv(runs, task, items_csv));
+    const QString problem
+        = write_report_file(*options.report_path, report_csv(runs, task, items_csv), options.items_path);
     if (problem.isEmpty())
         return status;
     print_error(problem);
@@ -112,8 +145,11 @@ int with_report(int status, const CliOptions &options, const std::vector<Printer
 }
 
 int run_all(const QStringList &printers, int jobs, const RunRequest &request, const CliOptions &options,
-    const ItemsCsv &items_csv, const CliRuns &runs)
+    const ItemsCsv &items_csv, const RegisteredRows &registered, const CliRuns &runs)
 {
+    QHash<QString, std::vector<std::size_t>> skipped;
+    for (const QString &printer : printers)
+        skipped.insert(printer, registered.rows_on(printer, items_csv));
     StopRequest stop;
     CliLog cli_log(stop);
     // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
@@ -132,16 +168,23 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
         one.ip = address;
         ProgressLines progress_lines(log);
         const RunControl control { &stop, &progress_lines };
-        RunOutcome outcome = options.check ? check_command(one, runs.check, log, control)
-                                           : run_command(one, runs.register_items, log, control);
+        RunOutcome outcome = options.check
+            ? check_command(one, runs.check, log, control)
+            : run_without(one, skipped.value(address), items_csv, log,
+                [&](const RunRequest &rest) { return run_command(rest, runs.register_items, log, control); });
         keep_failure_screenshot(options.failure_screenshot_dir, address, outcome, log);
         return outcome;
     };
-    const std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
+    std::vector<PrinterRun> done = run_printers(printers, jobs, run_one, output, &stop);
+    for (PrinterRun &run : done)
+        run.skipped = skipped.value(run.address);
     // The report first: whatever becomes of the summary's lines, the file is there.
     const int status = with_report(printer_runs_exit_status(done), options, done, task, items_csv);
     log_printer_summary(done, task, cli_log);
     if (const int ended_by = TerminationStop::received()) {
+        // Between printers no run was there to say what the signal does.
+        if (const QString *announcement = stop.take_abandon_announcement())
+            cli_log.log(*announcement);
         cli_log.log(cli_text::terminated);
         return exit_signal_base + ended_by;
     }
@@ -150,8 +193,8 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
 
 // Everything that can be checked before a printer is touched; the first problem, or nothing.
 // `request` gets the administrator ID and the rows, without the password.
-QString first_problem(
-    const CliOptions &options, QStringList &printers, int &jobs, ItemsCsv &items_csv, RunRequest &request)
+QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, ItemsCsv &items_csv,
+    RegisteredRows &registered, RunRequest &request)
 {
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
@@ -165,8 +208,19 @@ QString first_problem(
         problem = csv_input_problem(*options.items_path, request, items_csv);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
         problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
+    if (problem.isEmpty() && options.skip_registered_path) {
+        EarlierReport earlier;
+        if (options.check)
+            earlier.problem = cli_text::skip_with_check;
+        else
+            earlier = read_earlier_report(*options.skip_registered_path);
+        problem = earlier.problem;
+        registered = earlier.registered;
+    }
     if (problem.isEmpty() && options.report_path)
-        problem = report_file_problem(*options.report_path);
+        problem = report_file_problem(*options.report_path, options.items_path);
+    if (problem.isEmpty())
+        problem = temp_folder_problem();
     return problem;
 }
 
@@ -175,8 +229,10 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
     QStringList printers;
     int jobs = 1;
     ItemsCsv items_csv;
+    RegisteredRows registered;
     RunRequest request;
-    if (const QString problem = first_problem(options, printers, jobs, items_csv, request); !problem.isEmpty()) {
+    if (const QString problem = first_problem(options, printers, jobs, items_csv, registered, request);
+        !problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
     }
@@ -186,8 +242,12 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
         print_error(password.problem);
         return exit_input_problem;
     }
+    if (has_control_character(*password.password)) {
+        print_error(run_text::admin_pw_control);
+        return exit_input_problem;
+    }
     request.admin_pw = *password.password;
-    return run_all(printers, jobs, request, options, items_csv, runs);
+    return run_all(printers, jobs, request, options, items_csv, registered, runs);
 }
 
 } // namespace

@@ -25,6 +25,26 @@ inline const QString port_out_of_range = QStringLiteral("포트 번호가 범위
 
 inline const QString bad_jobs = QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: %1");
 inline const QString report_unwritable = QStringLiteral("보고서 파일을 쓸 수 없습니다: %1 (%2)"); // path, reason
+inline const QString report_no_path = QStringLiteral("이름이 비어 있습니다");
+inline const QString report_is_link = QStringLiteral("링크입니다. 링크가 아닌 파일 경로를 주세요");
+inline const QString report_not_regular = QStringLiteral("일반 파일이 아닙니다");
+inline const QString report_not_own = QStringLiteral("다른 사용자의 파일입니다");
+inline const QString report_is_items = QStringLiteral("--items 파일과 같은 파일입니다");
+
+inline const QString temp_folder_problem = QStringLiteral("임시 폴더(TMPDIR)를 쓸 수 없습니다: %1 (%2)"); // path, why
+inline const QString temp_folder_missing = QStringLiteral("없는 경로입니다");
+inline const QString temp_folder_not_folder = QStringLiteral("폴더가 아닙니다");
+inline const QString temp_folder_not_writable = QStringLiteral("쓰기 권한이 없습니다");
+
+inline const QString skip_with_check = QStringLiteral("--skip-registered는 --check와 함께 쓸 수 없습니다.");
+inline const QString earlier_report_problem = QStringLiteral("--skip-registered: %1: %2"); // path, what
+inline const QString earlier_report_not_utf8 = QStringLiteral("UTF-8 텍스트가 아닙니다.");
+inline const QString earlier_report_columns = QStringLiteral("보고서의 줄이라면 값이 8개여야 합니다.");
+inline const QString earlier_report_header
+    = QStringLiteral("tavelin-cli --report로 쓴 보고서가 아닙니다. 첫 줄은 머리글 %1 이어야 합니다."); // header
+inline const QString status_skipped = QStringLiteral("건너뜀(이미 등록됨)");
+inline const QString log_skipped = QStringLiteral("건너뜀(이미 등록됨): 이름='%1' (CSV %2행)"); // name, line
+inline const QString skipped_counts = QStringLiteral(", 건너뜀(이미 등록됨) %1"); // after a run's counts
 
 inline const QString no_password
     = QStringLiteral("관리자 암호를 지정하세요: TAVELIN_ADMIN_PASSWORD, --password-stdin 또는 터미널 입력");
@@ -41,6 +61,7 @@ inline const QString screenshot_dir_unusable = QStringLiteral("--failure-screens
 inline const QString log_screenshot_saved = QStringLiteral("실패 당시 화면 저장: %1"); // path
 inline const QString log_screenshot_not_saved = QStringLiteral("주의: 실패 당시 화면을 저장하지 못했습니다: %1"); // dir
 
+inline const QString log_terminate_requested = QStringLiteral("중단 요청(%1): 즉시 끝냅니다"); // signal's name
 inline const QString terminated = QStringLiteral("중단됨");
 inline const QString printer_banner = QStringLiteral("===== 프린터 %1/%2: %3 ====="); // k, n, address
 inline const QString summary_header = QStringLiteral("===== 프린터별 결과 =====");

@@ -7,6 +7,7 @@ QString cli_help_text()
 {
     return QStringLiteral("사용법: tavelin-cli --printer 주소 [--printer 주소 ...] --admin-id ID\n"
                           "                   --items 파일.csv [--jobs N] [--report 보고서.csv]\n"
+                          "                   [--skip-registered 이전보고서.csv]\n"
                           "                   [--password-stdin] [--headful] [--failure-screenshot 폴더]\n"
                           "       tavelin-cli --check --printer 주소 [...] --admin-id ID [--jobs N]\n"
                           "                   [--report 보고서.csv] [--password-stdin]\n"
@@ -27,7 +28,13 @@ QString cli_help_text()
                           "  --jobs N           프린터 N대를 동시에 처리합니다 (1-16, 기본 1). 2 이상이면\n"
                           "                     로그의 각 줄 시각 뒤에 \"프린터 주소: \"가 붙습니다.\n"
                           "  --report 파일.csv  실행이 끝나면 (중단되거나 실패해도) 프린터와 수신처마다\n"
-                          "                     한 줄씩 결과를 CSV로 씁니다 (아래 \"보고서\").\n"
+                          "                     한 줄씩 결과를 CSV로 씁니다 (아래 \"보고서\"). 이미 있는\n"
+                          "                     파일은 이 사용자의 일반 파일일 때만 바꿉니다 (링크,\n"
+                          "                     장치, 폴더, --items 파일은 거부합니다).\n"
+                          "  --skip-registered 이전보고서.csv\n"
+                          "                     이전 --report에서 이 프린터에 \"등록됨\"인 수신처(이름,\n"
+                          "                     서버, 포트, 계정이 같은 줄)는 다시 등록하지 않고\n"
+                          "                     \"건너뜀(이미 등록됨)\"으로 남깁니다 (아래 \"다시 실행\").\n"
                           "  --check            등록하지 않고 로그인, 주소록 확인, 로그아웃만 합니다.\n"
                           "                     --items는 필요 없습니다.\n"
                           "  --password-stdin   관리자 암호를 표준 입력의 첫 줄에서 읽습니다\n"
@@ -73,6 +80,13 @@ QString cli_help_text()
                           "  csv_line, status, message 열을 지운 뒤 pw,pw_confirm 열을 끝에 다시 붙여\n"
                           "  (암호가 없는 계정은 빈 값) --items로 주면 됩니다.\n"
                           "\n"
+                          "다시 실행:\n"
+                          "  같은 줄을 다시 실행하면 같은 수신처가 프린터에 한 번 더 등록됩니다.\n"
+                          "  실패했거나 시도하지 않은 줄만 다시 하려면 같은 --items와 함께\n"
+                          "  --skip-registered 보고서.csv를 주세요 (--report에 같은 파일을 주어도\n"
+                          "  됩니다). \"확인 필요\"인 줄은 다시 등록되므로 먼저 프린터 주소록을\n"
+                          "  확인하세요.\n"
+                          "\n"
                           "종료 코드 (프린터가 여럿이면 위에 있는 것이 먼저입니다):\n"
                           "  2  입력 문제: 아무것도 시작하지 않았습니다\n"
                           "  130  Ctrl+C로 중지했습니다: 실행 중인 프린터는 지금 항목을 마치고\n"
@@ -84,7 +98,9 @@ QString cli_help_text()
                           "\n"
                           "중지:\n"
                           "  Ctrl+C를 한 번 누르면 진행 중인 항목을 마치고 로그아웃한 뒤 멈추며, 다음\n"
-                          "  프린터는 시작하지 않습니다. 한 번 더 누르면 로그아웃 없이 바로 끝냅니다.\n");
+                          "  프린터는 시작하지 않습니다. 한 번 더 누르면 로그아웃 없이 바로 끝냅니다.\n"
+                          "  SIGTERM, SIGHUP, SIGQUIT을 받으면 로그아웃 없이 바로 끝내고 (종료 코드\n"
+                          "  128 + 신호 번호), 보고서는 그래도 씁니다.\n");
 }
 
 QString cli_usage_text()

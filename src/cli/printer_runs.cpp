@@ -36,8 +36,12 @@ QString summary_line(const PrinterRun &run, PrinterTask task)
     if (!run.outcome)
         return cli_text::summary_not_started.arg(run.address);
     const RunOutcome &outcome = *run.outcome;
-    if (task == PrinterTask::Register)
-        return cli_text::summary_line.arg(run.address, outcome_word(outcome.kind), outcome.result_counts());
+    if (task == PrinterTask::Register) {
+        QString counts = outcome.result_counts();
+        if (!run.skipped.empty())
+            counts += cli_text::skipped_counts.arg(run.skipped.size());
+        return cli_text::summary_line.arg(run.address, outcome_word(outcome.kind), counts);
+    }
     if (outcome.kind == RunOutcome::Kind::Success)
         return cli_text::summary_check_success.arg(run.address, run_text::check_success);
     return cli_text::summary_line.arg(run.address, outcome_word(outcome.kind), one_line_message(outcome));

@@ -18,6 +18,8 @@ struct PrinterRun
 {
     QString address;
     std::optional<RunOutcome> outcome; // none: a stop came before the printer's run started
+    // Rows of the items file not run on this printer: an earlier report has them registered there.
+    std::vector<std::size_t> skipped = {};
 };
 
 // One whole run on one printer, its lines written to `log`: its own browser, sign-in and sign-out.
@@ -36,7 +38,7 @@ std::vector<PrinterRun> run_printers(const QStringList &addresses, int jobs, con
     FleetOutput &output, const StopRequest *stop = nullptr);
 
 // With more than one printer, the summary: a header, then one line per printer in the given order
-// (those a stop kept from starting as not started).
+// (those a stop kept from starting as not started), with the rows skipped as registered before.
 void log_printer_summary(const std::vector<PrinterRun> &runs, PrinterTask task, ProgressLog &log);
 
 // 130 when the operator stopped (a run stopped or a printer not started); else 1 when a run failed

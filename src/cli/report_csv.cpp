@@ -48,17 +48,25 @@ std::size_t ended_at(const std::vector<ItemOutcome> &items)
 void append_registration(
     QByteArray &csv, const PrinterRun &run, const ItemsCsv &items_csv, const std::vector<std::size_t> &collected)
 {
-    if (!run.outcome) {
-        for (const std::size_t row : collected)
-            append_row(csv, run.address, items_csv, row, run_text::status_not_tried, cli_text::not_started);
-        return;
-    }
-    const std::vector<ItemOutcome> &outcomes = run.outcome->items;
-    const QString message = one_line_message(*run.outcome);
+    const std::vector<ItemOutcome> none;
+    const std::vector<ItemOutcome> &outcomes = run.outcome ? run.outcome->items : none;
+    const QString message = run.outcome ? one_line_message(*run.outcome) : cli_text::not_started;
     const std::size_t failed = outcomes.empty() ? 0 : ended_at(outcomes);
-    for (std::size_t i = 0; i < outcomes.size(); ++i)
-        append_row(csv, run.address, items_csv, outcomes[i].row, item_status_text(outcomes[i].status),
-            i == failed ? message : QString());
+    // The run's items are the collected rows less the skipped ones, in the same order.
+    std::size_t next = 0;
+    std::size_t next_skipped = 0;
+    for (const std::size_t row : collected) {
+        if (next_skipped < run.skipped.size() && run.skipped[next_skipped] == row) {
+            ++next_skipped;
+            append_row(csv, run.address, items_csv, row, cli_text::status_skipped, {});
+        } else if (next < outcomes.size() && outcomes[next].row == row) {
+            append_row(csv, run.address, items_csv, row, item_status_text(outcomes[next].status),
+                next == failed ? message : QString());
+            ++next;
+        } else {
+            append_row(csv, run.address, items_csv, row, run_text::status_not_tried, run.outcome ? QString() : message);
+        }
+    }
 }
 
 void append_check(QByteArray &csv, const PrinterRun &run)

@@ -159,7 +159,7 @@ void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &
     if (current.trimmed() != value.trimmed()) {
         if (label == wizard_text::label_password || label == wizard_text::label_password_confirm)
             throw ConsoleFailure(wizard_text::secret_field_mismatch.arg(label));
-        throw ConsoleFailure(wizard_text::field_mismatch.arg(label, shown_page_text(current), value));
+        throw ConsoleFailure(wizard_text::field_mismatch.arg(label, shown_page_text(current), cut_page_text(value)));
     }
     log.log(wizard_text::log_field_ok.arg(label));
 }

@@ -1,5 +1,7 @@
 #include "console/page_text.h"
 
+#include <QStringList>
+
 namespace tavelin {
 
 namespace {
@@ -34,14 +36,35 @@ QString escaped(const QString &text, bool keep_line_feeds)
 
 } // namespace
 
+QString cut_page_text(const QString &text, qsizetype limit)
+{
+    qsizetype kept = 0; // UTF-16 units of the first `limit` code points
+    qsizetype characters = 0;
+    while (kept < text.size() && characters < limit) {
+        kept += QChar::isHighSurrogate(text[kept].unicode()) && kept + 1 < text.size()
+                && QChar::isLowSurrogate(text[kept + 1].unicode())
+            ? 2
+            : 1;
+        ++characters;
+    }
+    if (kept == text.size())
+        return text;
+    const QStringView rest = QStringView(text).sliced(kept);
+    const qsizetype left_out = rest.toUcs4().size();
+    return text.first(kept) + QStringLiteral("…(%1자 생략)").arg(left_out);
+}
+
 QString shown_page_text(const QString &text)
 {
-    return escaped(text, false);
+    return escaped(cut_page_text(text), false);
 }
 
 QString shown_failure_text(const QString &text)
 {
-    return escaped(text, true);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = cut_page_text(line);
+    return escaped(lines.join(QLatin1Char('\n')), true);
 }
 
 } // namespace tavelin

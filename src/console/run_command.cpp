@@ -3,9 +3,11 @@
 #include <exception>
 
 #include "console/automation.h"
+#include "console/browser_ports.h"
 #include "console/console_failure.h"
 #include "console/page_text.h"
 #include "console/run_command_texts.h"
+#include "items/field_text.h"
 #include "items/port_text.h"
 
 namespace tavelin {
@@ -37,6 +39,8 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
         return problem(run_text::item_bad_port.arg(port_display_text(item.port)), RowField::Port);
     if (item.user.isEmpty())
         return problem(run_text::item_no_user, RowField::User);
+    if (has_control_character(item.pw))
+        return problem(run_text::item_pw_control.arg(item.name), RowField::Password);
     if (item.pw != item.pw_confirm)
         return problem(run_text::item_pw_mismatch.arg(item.name), RowField::PasswordConfirm);
     return std::nullopt;
@@ -53,8 +57,12 @@ std::optional<InputProblem> first_input_problem(const RegistrationRequest &reque
 {
     if (request.ip.isEmpty())
         return whole_input_problem(run_text::no_printer);
+    if (const QString refused = refused_port_problem(request.ip); !refused.isEmpty())
+        return whole_input_problem(refused);
     if (request.admin_id.isEmpty())
         return whole_input_problem(run_text::no_admin_id);
+    if (has_control_character(request.admin_pw))
+        return whole_input_problem(run_text::admin_pw_control);
     if (!items_needed)
         return std::nullopt;
     const std::vector<RegistrationItem> &items = request.items;
@@ -84,8 +92,9 @@ RunOutcome failure(ProgressLog &log, const QString &message)
     return outcome_of(RunOutcome::Kind::Failure, run_text::title_error, message);
 }
 
-RunOutcome abandoned(ProgressLog &log)
+RunOutcome abandoned(ProgressLog &log, RunProgress &progress)
 {
+    progress.announce_stop(log);
     log.log(run_text::log_abandoned);
     return outcome_of(RunOutcome::Kind::Stopped, run_text::title_stopped, run_text::log_abandoned);
 }
@@ -123,7 +132,7 @@ RunOutcome run_and_report(
     try {
         register_items(request, log, progress);
         if (progress.abandon_requested())
-            return abandoned(log);
+            return abandoned(log, progress);
         if (progress.stopped()) {
             log.log(run_text::log_stopped);
             return outcome_of(RunOutcome::Kind::Stopped, run_text::title_stopped, run_text::log_stopped);
@@ -136,7 +145,7 @@ RunOutcome run_and_report(
     } catch (...) {
         // Ending the browser at once fails whatever the run was doing; that is no failure of the run's.
         if (progress.abandon_requested())
-            return abandoned(log);
+            return abandoned(log, progress);
         return failure_outcome(log);
     }
 }
@@ -236,7 +245,7 @@ RunOutcome check_command(const RunRequest &request, const CheckFunction &check, 
         log.log(run_text::log_check_success);
         outcome = outcome_of(RunOutcome::Kind::Success, run_text::title_done, run_text::check_success);
     } catch (...) {
-        outcome = progress.abandon_requested() ? abandoned(log) : failure_outcome(log);
+        outcome = progress.abandon_requested() ? abandoned(log, progress) : failure_outcome(log);
     }
     keep_failure_screenshot(outcome, progress);
     complete_failure_text(outcome, progress, {});

@@ -18,6 +18,13 @@ inline const QString item_no_host = QStringLiteral("FTP 서버(필수)가 비어
 inline const QString item_bad_port = QStringLiteral("포트 번호가 숫자가 아닙니다: %1"); // port text
 inline const QString item_no_user = QStringLiteral("계정(로그인 사용자 이름)이 비어있는 항목이 있습니다.");
 inline const QString item_pw_mismatch = QStringLiteral("암호/암호확인이 다릅니다: %1"); // name
+inline const QString item_pw_control = QStringLiteral(
+    "FTP 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다: %1. 콘솔의 입력란에 넣을 수 없습니다."); // name
+inline const QString admin_pw_control
+    = QStringLiteral("관리자 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다. 콘솔의 입력란에 넣을 수 없습니다.");
+// port, address
+inline const QString printer_port_refused = QStringLiteral(
+    "포트 %1번은 브라우저가 접속을 막는 포트입니다(net::ERR_UNSAFE_PORT): %2. 프린터 콘솔의 다른 포트를 쓰세요.");
 
 inline const QString log_header = QStringLiteral("========== 실행 시작(FTP) ==========");
 inline const QString log_printer = QStringLiteral("대상 프린터: %1");

@@ -95,8 +95,13 @@ void RunProgress::begin_sign_out(ProgressLog &log)
 
 void RunProgress::announce_stop(ProgressLog &log)
 {
-    if (!m_signing_out && m_control.stop && m_control.stop->take_announcement())
+    if (!m_control.stop)
+        return;
+    if (!m_signing_out && m_control.stop->take_announcement())
         log.log(run_text::log_stop_requested);
+    // Ending at once reaches the sign-out too.
+    if (const QString *line = m_control.stop->take_abandon_announcement())
+        log.log(*line);
 }
 
 bool RunProgress::abandon_requested() const

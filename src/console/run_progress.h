@@ -36,8 +36,9 @@ public:
     // The sign-out begins: from here on a stop request is not looked at. A request heard during the
     // last item still makes the run a stopped one.
     void begin_sign_out(ProgressLog &log);
-    // Logs a stop request that nobody has logged yet, while the run still honours it: the run's waits
-    // call it, so that the operator hears at once that the request was taken.
+    // Logs a stop request that nobody has logged yet, while the run still honours it, and the line of a
+    // request to end at once: the run's waits call it, so that the operator hears at once that the
+    // request was taken.
     void announce_stop(ProgressLog &log);
     bool stopped() const { return m_stopped; }
     // The operator asked to end at once: the browser is to be ended whatever it is doing.

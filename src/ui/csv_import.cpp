@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLocale>
 
 #include "items/items_csv.h"
 #include "items/items_file.h"
@@ -72,6 +73,14 @@ void CsvImport::load(const QString &path)
         Q_EMIT noted(items_cp949_notice);
     if (items_csv.rows.empty())
         return;
+    if (items_csv.rows.size() > csv_import_row_limit) {
+        show_error_box(window,
+            QStringLiteral("%1: 행이 너무 많습니다 (%2행). CSV 불러오기는 한 번에 %3행까지 읽습니다. 더 많은 행은 "
+                           "tavelin-cli --items로 등록하세요.")
+                .arg(shown_path, QString::number(items_csv.rows.size()),
+                    QLocale(QLocale::English).toString(qulonglong(csv_import_row_limit))));
+        return;
+    }
     const std::size_t first_row = holds_only_a_fresh_row(m_table) ? 0 : m_table.rows().size();
     fill_rows(m_table, first_row, 0, as_cells(items_csv.rows));
 }

@@ -66,6 +66,19 @@ TEST(PrinterRuns, EveryPrinterInTurnWithBannersAndASummary)
     EXPECT_EQ(printer_runs_exit_status(runs), 1);
 }
 
+TEST(PrinterRuns, TheSummaryCountsTheRowsSkippedAsRegisteredBefore)
+{
+    PrinterRun some { QStringLiteral("a:1"), outcome(Kind::Success, {}, { ItemStatus::Registered }) };
+    some.skipped = { 0, 2 };
+    const PrinterRun none { QStringLiteral("b:2"), outcome(Kind::Success, {}, { ItemStatus::Registered }) };
+    test::RecordingLog log;
+    log_printer_summary({ some, none }, PrinterTask::Register, log);
+    EXPECT_EQ(log.lines,
+        (QStringList { QStringLiteral("===== 프린터별 결과 ====="),
+            QStringLiteral("a:1: 완료 — 등록됨 1, 확인 필요 0, 실패 0, 미시도 0, 건너뜀(이미 등록됨) 2"),
+            QStringLiteral("b:2: 완료 — 등록됨 1, 확인 필요 0, 실패 0, 미시도 0") }));
+}
+
 TEST(PrinterRuns, OnePrinterHasNeitherBannerNorSummary)
 {
     RecordedOutput recorded;

@@ -93,11 +93,31 @@ TEST(ReportCsv, QuotesAFieldForAnyCharacterThatWouldBreakItsLine)
         const QByteArray items
             = "name,host,port,user,pw,pw_confirm\n\"" + escaped.toUtf8() + "\",192.0.2.10,21,u,p,p\n";
         const ItemsCsv items_csv = read_items_csv(items);
-        ASSERT_EQ(items_csv.problem, QString());
+        ASSERT_TRUE(items_csv.problem.isEmpty());
         const std::vector<PrinterRun> runs = { { QStringLiteral("p"), std::nullopt } };
         EXPECT_EQ(lines_of(report_csv(runs, PrinterTask::Register, items_csv)),
             QStringList { QStringLiteral("p,2,\"%1\",192.0.2.10,21,u,미시도,시작하지 않음").arg(escaped) });
     }
+}
+
+// The rows an earlier report had registered are not run: the run's items are the others, in order.
+TEST(ReportCsv, SkippedRowsKeepTheirPlaceBetweenTheRunsRows)
+{
+    const ItemsCsv items_csv = read_items_csv(items_file);
+    PrinterRun run { QStringLiteral("p"), ended(RunOutcome::Kind::Failure, QStringLiteral("셋째에서 실패"), {}) };
+    run.outcome->items = { { 0, ItemStatus::Registered }, { 2, ItemStatus::Failed } };
+    run.skipped = { 1 };
+    PrinterRun never { QStringLiteral("q"), std::nullopt };
+    never.skipped = { 0, 2 };
+    EXPECT_EQ(lines_of(report_csv({ run, never }, PrinterTask::Register, items_csv)),
+        (QStringList {
+            QStringLiteral("p,2,\"스캔, \"\"총무\"\"\", 192.0.2.10 ,+2121,scanner,등록됨,"),
+            QStringLiteral("p,4,접수,192.0.2.11,２１,anonymous,건너뜀(이미 등록됨),"),
+            QStringLiteral("p,5,셋째,192.0.2.12,21,u,실패,셋째에서 실패"),
+            QStringLiteral("q,2,\"스캔, \"\"총무\"\"\", 192.0.2.10 ,+2121,scanner,건너뜀(이미 등록됨),"),
+            QStringLiteral("q,4,접수,192.0.2.11,２１,anonymous,미시도,시작하지 않음"),
+            QStringLiteral("q,5,셋째,192.0.2.12,21,u,건너뜀(이미 등록됨),"),
+        }));
 }
 
 TEST(ReportCsv, ACheckHasOneLinePerPrinter)

@@ -225,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(Wizard, FillAndVerify,
             },
             QStringLiteral("이름(필수) 입력 실패. 현재값='X\\x1b[2J\\x1b]0;t\\x07\\u2028[10:00:00] ✅ 전체 완료"
                            "\\u202e\\x7f\\x9b\\x09' 기대='X'") },
+        // A page can hand back a value of any length; the message keeps 300 characters of it.
+        MismatchCase { "AHundredKilobyteValueIsCut", QStringLiteral("이름(필수)"), QStringLiteral("entryNameIn"),
+            QStringLiteral("X"), [](const QString &) { return QString(100000, u'가'); },
+            QStringLiteral("이름(필수) 입력 실패. 현재값='%1…(99700자 생략)' 기대='X'").arg(QString(300, u'가')) },
         MismatchCase { "PasswordEmptied", QStringLiteral("로그인 암호"), QStringLiteral("wk_folderPasswordIn"),
             QStringLiteral("s3cret"), emptied, QStringLiteral("로그인 암호 입력 실패.") },
         MismatchCase { "PasswordConfirmationDiffers", QStringLiteral("로그인 암호 확인"),

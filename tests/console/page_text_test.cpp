@@ -29,5 +29,26 @@ TEST(PageText, ControlsSeparatorsAndBidiControlsAreShownAsEscapes)
     EXPECT_EQ(shown_failure_text(u"a\nb\r\n"_s), u"a\nb\\x0d\n"_s);
 }
 
+TEST(PageText, LongTextIsCutAfterItsFirst300CharactersWithTheRestCounted)
+{
+    const QString emoji = QStringLiteral("😀"); // two UTF-16 units, one character
+    const std::pair<QString, QString> cases[] = {
+        { QString(300, u'a'), QString(300, u'a') },
+        { QString(301, u'a'), QString(300, u'a') + u"…(1자 생략)"_s },
+        { QString(299, u'a') + emoji + emoji, QString(299, u'a') + emoji + u"…(1자 생략)"_s },
+        { emoji.repeated(400), emoji.repeated(300) + u"…(100자 생략)"_s },
+        { QString(100000, u'가'), QString(300, u'가') + u"…(99700자 생략)"_s },
+    };
+    for (const auto &[text, cut] : cases) {
+        EXPECT_EQ(cut_page_text(text), cut) << text.size();
+        EXPECT_EQ(shown_page_text(text), cut) << text.size();
+    }
+    // Cut before it is escaped: the controls of what is kept are shown, none of the rest.
+    EXPECT_EQ(shown_page_text(QString(300, u'\x1b') + u"tail"_s), u"\\x1b"_s.repeated(300) + u"…(4자 생략)"_s);
+    // A failure text keeps its lines; each is cut on its own.
+    EXPECT_EQ(shown_failure_text(u"call log:\n"_s + QString(301, u'b') + u"\nend"_s),
+        u"call log:\n"_s + QString(300, u'b') + u"…(1자 생략)\nend"_s);
+}
+
 } // namespace
 } // namespace tavelin

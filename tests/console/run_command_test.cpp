@@ -91,6 +91,15 @@ TEST(RunCommand, ReportsTheFirstInputProblemAndRunsNothing)
             QStringLiteral("계정(로그인 사용자 이름)이 비어있는 항목이 있습니다.") },
         { "trailing blank in confirmation", row([](RowValues &v) { v.pw_confirm += QLatin1Char(' '); }),
             QStringLiteral("암호/암호확인이 다릅니다: 둘째") },
+        { "a NUL in an FTP password", row([](RowValues &v) { v.pw = v.pw_confirm = QStringLiteral("a") + QChar(0); }),
+            QStringLiteral(
+                "FTP 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다: 둘째. 콘솔의 입력란에 넣을 수 없습니다.") },
+        { "an escape in the admin password", [](RunRequest &r) { r.admin_pw = QStringLiteral("pw\x1b"); },
+            QStringLiteral(
+                "관리자 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다. 콘솔의 입력란에 넣을 수 없습니다.") },
+        { "a port the browser refuses", [](RunRequest &r) { r.ip = QStringLiteral(" 127.0.0.1:6000 "); },
+            QStringLiteral("포트 6000번은 브라우저가 접속을 막는 포트입니다(net::ERR_UNSAFE_PORT): 127.0.0.1:6000. "
+                           "프린터 콘솔의 다른 포트를 쓰세요.") },
     };
     for (const CheckCase &c : cases) {
         RunRequest request = good_request();

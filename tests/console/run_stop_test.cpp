@@ -190,6 +190,31 @@ TEST(RunStop, AbandonedRunEndsAtTheNextItemWithoutSigningOut)
     EXPECT_FALSE(run.log.lines.join(QLatin1Char('\n')).contains(QStringLiteral("❌")));
 }
 
+// A signal ends the run at once: its own line says so, once, and the stop-after-the-item line that
+// would promise a sign-out is never logged.
+TEST(RunStop, AnAbandonWithItsOwnLineLogsThatLineInsteadOfTheStopLine)
+{
+    const QString ended = QStringLiteral("중단 요청(SIGTERM): 즉시 끝냅니다");
+    for (const bool asked_first : { false, true }) {
+        StoppableRun run;
+        run.observer.on_status = [&](std::size_t row, ItemStatus status) {
+            if (row != 1 || status != ItemStatus::InProgress)
+                return;
+            if (asked_first)
+                run.stop.request();
+            run.stop.abandon(&ended);
+        };
+        const RunOutcome outcome = run(four_rows);
+
+        EXPECT_EQ(outcome.kind, Kind::Stopped) << asked_first;
+        EXPECT_EQ(run.log.lines.count(ended), 1) << asked_first;
+        EXPECT_EQ(run.log.lines.count(stop_line), asked_first ? 1 : 0) << asked_first;
+        EXPECT_LT(run.log.lines.indexOf(ended),
+            run.log.lines.indexOf(QStringLiteral("⏹ 즉시 중지됨 (로그아웃하지 않음)")));
+        EXPECT_FALSE(run.console.calls().contains(logout_click)) << asked_first;
+    }
+}
+
 struct LiveCase
 {
     const char *what;

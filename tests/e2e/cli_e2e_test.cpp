@@ -17,6 +17,7 @@
 #include "closed_port.h"
 #include "e2e_fixture.h"
 #include "live_cli.h"
+#include "scoped_tmpdir.h"
 
 namespace tavelin::test {
 namespace {
@@ -116,10 +117,11 @@ TEST_F(CliE2e, ThePasswordVariableIsGoneFromTheProcesssEnvironmentDuringTheRun)
     expect_clean();
 }
 
-// The line, its CR and nothing else are taken off; the variable, set to something else, is not used.
+// The line, its CR and nothing else are taken off (the blanks at both ends stay); the variable, set
+// to something else, is not used.
 TEST_F(CliE2e, PasswordFromStandardInputComesBeforeTheVariable)
 {
-    const QString password = QStringLiteral(" 관리자 암호\t");
+    const QString password = QStringLiteral(" 관리자 암호 ");
     SimProcess sim(quick + QStringList { QStringLiteral("--admin-password"), password });
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
     const QString wrong = QStringLiteral("variable");
@@ -200,6 +202,10 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
             QStringLiteral("--jobs는 1부터 16까지의 수여야 합니다: 0") },
         { "a report in no folder", good, { printer, admin, QStringLiteral("--report=/nonexistent/report.csv") }, true,
             2, QStringLiteral("보고서 파일을 쓸 수 없습니다: /nonexistent/report.csv") },
+        { "the report over the items file", good, { printer, admin, QStringLiteral("--report=ITEMS") }, true, 2,
+            QStringLiteral("보고서 파일을 쓸 수 없습니다: ITEMS (--items 파일과 같은 파일입니다)") },
+        { "a port the browser refuses", good, { QStringLiteral("--printer=127.0.0.1:6667"), admin }, true, 2,
+            QStringLiteral("포트 6667번은 브라우저가 접속을 막는 포트입니다") },
         { "a check without an admin id", {}, { QStringLiteral("--check"), printer }, true, 2,
             QStringLiteral("관리자 ID를 지정하세요: --admin-id") },
         { "unknown option", good, { QStringLiteral("--password"), QStringLiteral("x") }, true, 2,
@@ -207,12 +213,14 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         { "console unreachable", good, { QStringLiteral("--printer=CLOSED"), admin }, true, 1, QString() },
     };
     const QString empty;
+    const QString items_path = hygiene.scratch_path() + QStringLiteral("/items.csv");
     for (const ExitCase &c : cases) {
         QStringList arguments;
         for (const QString &option : c.options)
             arguments.append(QString(option)
                                  .replace(QStringLiteral("PRINTER"), sim.address())
                                  .replace(QStringLiteral("CLOSED"), closed)
+                                 .replace(QStringLiteral("ITEMS"), items_path)
                                  .replace(QStringLiteral("PORT"), QString::number(sim.port())));
         if (!c.csv.isNull())
             arguments += { QStringLiteral("--items"), csv_file(c.csv) };
@@ -221,6 +229,7 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         EXPECT_FALSE(result.err.isEmpty()) << c.what;
         const QString err = QString(c.err)
                                 .replace(QStringLiteral("PRINTER"), sim.address())
+                                .replace(QStringLiteral("ITEMS"), items_path)
                                 .replace(QStringLiteral("PORT"), QString::number(sim.port()));
         EXPECT_TRUE(result.err.contains(err)) << c.what << ": " << result.err.toStdString();
         EXPECT_FALSE(result.err.contains(QStringLiteral("MyS3cret!"))) << c.what;
@@ -360,22 +369,117 @@ TEST_F(CliE2e, AClosedOutputStopsAfterTheItemSignsOutAndExits141)
     }
 }
 
-TEST_F(CliE2e, TermAndHangUpEndAtOnceLeaveNothingAndExitWithTheSignal)
+// SIGQUIT as SIGTERM: its default action would leave the browser and the profile. The report is
+// written all the same, the rows after the one under way "미시도".
+TEST_F(CliE2e, TermHangUpAndQuitEndAtOnceWriteTheReportLeaveNothingAndExitWithTheSignal)
 {
-    for (const int signal : { SIGTERM, SIGHUP }) {
+    const std::pair<int, QString> signals[] = { { SIGTERM, QStringLiteral("SIGTERM") },
+        { SIGHUP, QStringLiteral("SIGHUP") }, { SIGQUIT, QStringLiteral("SIGQUIT") } };
+    for (const auto &[signal, name] : signals) {
         SimProcess sim(quick);
         ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
-        LiveCli cli(options(sim.address(), csv_file(four_items_csv)), QString());
+        const QString report = hygiene.scratch_path() + QStringLiteral("/report-%1.csv").arg(name);
+        LiveCli cli(
+            options(sim.address(), csv_file(four_items_csv)) + QStringList { QStringLiteral("--report"), report },
+            QString());
         ASSERT_TRUE(cli.wait_for_output(second_item_started, 120000));
         cli.send(signal);
         const CliResult result = cli.finish(10000);
 
         EXPECT_EQ(result.exit_code, 128 + signal) << result.out.toStdString() << result.err.toStdString();
         EXPECT_EQ(sim.state().value(QStringLiteral("sign_outs")).toInt(), 0);
-        EXPECT_EQ(messages(result).value(messages(result).size() - 1), QStringLiteral("중단됨"))
-            << result.out.toStdString();
+        const QStringList said = messages(result);
+        EXPECT_EQ(said.value(said.size() - 1), QStringLiteral("중단됨")) << result.out.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("중단 요청(%1): 즉시 끝냅니다").arg(name)), 1) << result.out.toStdString();
+        EXPECT_FALSE(result.out.contains(QStringLiteral("중지 요청:"))) << result.out.toStdString();
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 5) << name.toStdString();
+        EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",등록됨,"))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[4].contains(QStringLiteral(",넷,192.0.2.13,21,scanner,미시도,"))) << lines[4].toStdString();
         expect_clean();
     }
+}
+
+// Found with the other inputs, before anything starts: not as an English failure of the engine.
+TEST_F(CliE2e, AnUnusableTmpdirOrAControlCharacterInThePasswordIsAnInputProblem)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QStringList arguments = options(sim.address(), csv_file(two_items_csv));
+    const QString file = write_file(hygiene.scratch_path(), QStringLiteral("not-a-folder"), "x");
+    const std::pair<QString, QString> folders[] = {
+        { hygiene.scratch_path() + QStringLiteral("/missing"), QStringLiteral("없는 경로입니다") },
+        { file, QStringLiteral("폴더가 아닙니다") },
+    };
+    const QString empty;
+    for (const auto &[tmpdir, why] : folders) {
+        const ScopedTmpdir scoped(tmpdir.toStdString());
+        const CliResult result = run_cli(arguments, &empty);
+        EXPECT_EQ(result.exit_code, 2) << result.err.toStdString();
+        EXPECT_EQ(result.err, QStringLiteral("임시 폴더(TMPDIR)를 쓸 수 없습니다: %1 (%2)\n").arg(tmpdir, why));
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+    const CliResult control = run_cli_with_input(
+        arguments + QStringList { QStringLiteral("--password-stdin") }, QByteArray("pass\0word\n", 10));
+    EXPECT_EQ(control.exit_code, 2) << control.err.toStdString();
+    EXPECT_TRUE(control.err.startsWith(QStringLiteral("관리자 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다.")))
+        << control.err.toStdString();
+    EXPECT_FALSE(control.err.contains(QStringLiteral("pass"))) << control.err.toStdString();
+    EXPECT_EQ(sim.state().value(QStringLiteral("requests")).toArray(), QJsonArray {});
+    expect_clean();
+}
+
+// A run again with the same rows registers them again; with the earlier report, only what it did not
+// register. The report it writes keeps the skipped rows as registered for the run after.
+TEST_F(CliE2e, SkipRegisteredRunsOnlyTheRowsAnEarlierReportDidNotRegister)
+{
+    SimProcess sim(quick);
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QString report = hygiene.scratch_path() + QStringLiteral("/report.csv");
+    const QByteArray one = header + "하나,192.0.2.10,21,scanner,a,a\n";
+    const QStringList first
+        = options(sim.address(), csv_file(one)) + QStringList { QStringLiteral("--report"), report };
+    // The earlier report names the items file's lines; the rows are found by their values.
+    const QStringList again = options(sim.address(),
+                                  write_file(hygiene.scratch_path(), QStringLiteral("three.csv"),
+                                      one + "둘,192.0.2.11,21,scanner,b,b\n셋,192.0.2.12,21,scanner,c,c\n"))
+        + QStringList { QStringLiteral("--report"), report, QStringLiteral("--skip-registered"), report };
+    const QString empty;
+    const auto names = [&] {
+        QStringList found;
+        for (const QJsonValue entry : sim.state().value(QStringLiteral("entries")).toArray())
+            found << entry.toObject().value(QStringLiteral("name")).toString();
+        return found;
+    };
+
+    ASSERT_EQ(run_cli(first, &empty).exit_code, 0);
+    ASSERT_EQ(names(), QStringList { QStringLiteral("하나") });
+
+    const CliResult second = run_cli(again, &empty);
+    EXPECT_EQ(second.exit_code, 0) << second.err.toStdString();
+    EXPECT_EQ(names(), (QStringList { QStringLiteral("하나"), QStringLiteral("둘"), QStringLiteral("셋") }));
+    EXPECT_EQ(messages(second).count(QStringLiteral("건너뜀(이미 등록됨): 이름='하나' (CSV 2행)")), 1)
+        << second.out.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",하나,192.0.2.10,21,scanner,건너뜀(이미 등록됨),")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",둘,192.0.2.11,21,scanner,등록됨,"))) << lines[2].toStdString();
+
+    // Nothing left to run: the printer is not even signed in to.
+    const int sign_ins = sim.state().value(QStringLiteral("sign_ins")).toInt();
+    const CliResult third = run_cli(again, &empty);
+    EXPECT_EQ(third.exit_code, 0) << third.err.toStdString();
+    EXPECT_EQ(sim.state().value(QStringLiteral("sign_ins")).toInt(), sign_ins);
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_EQ(messages(third).value(messages(third).size() - 1),
+        QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 0, 건너뜀(이미 등록됨) 3"))
+        << third.out.toStdString();
+    expect_clean();
 }
 
 TEST_F(CliE2e, HelpIsKoreanAndTellsWhereThePasswordComesFrom)

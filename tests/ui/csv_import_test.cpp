@@ -14,6 +14,7 @@
 
 #include "box_watcher.h"
 #include "items/items_file.h"
+#include "ui/csv_import.h"
 #include "ui/destination_table.h"
 #include "window_fixture.h"
 
@@ -190,6 +191,24 @@ TEST_F(CsvImportTest, PipesDevicesAndOversizedFilesAreRefusedUnread)
         EXPECT_EQ(watcher.boxes[0].text, problem);
         EXPECT_EQ(names_and_hosts(table()), before);
     }
+}
+
+TEST_F(CsvImportTest, AFileOfMoreRowsThanTheCapIsRefusedNamingTheCap)
+{
+    QByteArray content = "name,host,port,user,pw,pw_confirm\n";
+    for (std::size_t i = 0; i <= csv_import_row_limit; ++i)
+        content += "n" + QByteArray::number(qulonglong(i)) + ",192.0.2.1,21,u,,\n";
+    const QString path = write_file(content);
+    const QStringList before = names_and_hosts(table());
+    test::BoxWatcher watcher;
+    load_through_dialog(path);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].title, u"오류"_s);
+    EXPECT_EQ(watcher.boxes[0].text,
+        QDir::toNativeSeparators(path)
+            + u": 행이 너무 많습니다 (5001행). CSV 불러오기는 한 번에 5,000행까지 읽습니다. 더 많은 행은 "
+              "tavelin-cli --items로 등록하세요."_s);
+    EXPECT_EQ(names_and_hosts(table()), before);
 }
 
 TEST_F(CsvImportTest, CancelledDialogChangesNothing)

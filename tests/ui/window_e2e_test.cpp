@@ -273,7 +273,7 @@ TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
         automation.stop();
     };
 
-    App app([] { return QStringList { u"127.0.0.1:9"_s }; }, one_long_wait);
+    App app([] { return QStringList { u"127.0.0.1:10"_s }; }, one_long_wait);
     window = &app;
     app.show();
     app.table()->rows()[0].name->setText(u"스캔"_s);
