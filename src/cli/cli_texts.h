@@ -37,7 +37,6 @@ inline const QString temp_folder_not_folder = QStringLiteral("폴더가 아닙�
 inline const QString temp_folder_not_writable = QStringLiteral("쓰기 권한이 없습니다");
 
 inline const QString skip_with_check = QStringLiteral("--skip-registered는 --check와 함께 쓸 수 없습니다.");
-inline const QString earlier_report_problem = QStringLiteral("--skip-registered: %1: %2"); // path, what
 inline const QString earlier_report_not_utf8 = QStringLiteral("UTF-8 텍스트가 아닙니다.");
 inline const QString earlier_report_columns = QStringLiteral("보고서의 줄이라면 값이 8개여야 합니다.");
 inline const QString earlier_report_header

@@ -30,9 +30,14 @@ QString key_of(const QString &printer, const RowValues &row)
         .join(QChar(0));
 }
 
+EarlierReport problem(const QString &path, const ItemsProblem &what)
+{
+    return { {}, QStringLiteral("--skip-registered: ") + what.text(path) };
+}
+
 EarlierReport problem(const QString &path, const QString &what)
 {
-    return { {}, cli_text::earlier_report_problem.arg(path, what) };
+    return problem(path, ItemsProblem { 0, what });
 }
 
 } // namespace
@@ -59,7 +64,7 @@ EarlierReport read_earlier_report(const QString &path)
 {
     const ItemsFile file = read_items_file(path);
     if (!file.problem.isEmpty())
-        return { {}, file.problem };
+        return problem(path, file.problem);
     QByteArrayView content(file.bytes);
     if (content.startsWith("\xEF\xBB\xBF"))
         content = content.sliced(3);
@@ -80,7 +85,7 @@ EarlierReport read_earlier_report(const QString &path)
             continue;
         }
         if (record.fields.size() != report_columns)
-            return problem(path, csv_line_problem(record.line, cli_text::earlier_report_columns));
+            return problem(path, ItemsProblem { record.line, cli_text::earlier_report_columns });
         const auto field = [&](Column column) { return QString::fromUtf8(record.fields[column]); };
         // A row skipped as registered stays registered for the run after.
         if (const QString status = field(Status);

@@ -39,7 +39,7 @@ QString written(const QTemporaryDir &dir, const QByteArray &content)
 TEST(RegisteredRows, AReportsRegisteredRowsComeBackForTheSamePrinterOnly)
 {
     const ItemsCsv items = read_items_csv(items_file);
-    ASSERT_EQ(items.problem, QString());
+    ASSERT_TRUE(items.problem.isEmpty());
     PrinterRun first { QStringLiteral("127.0.0.1"),
         ended({ { 0, ItemStatus::Registered }, { 1, ItemStatus::Registered }, { 2, ItemStatus::NeedsCheck } }) };
     first.skipped = { 3 };
@@ -63,7 +63,7 @@ TEST(RegisteredRows, AReportsRegisteredRowsComeBackForTheSamePrinterOnly)
                                             " 하나 ,192.0.2.10,021,scanner,new,new\n"
                                             "\"둘, 셋\",192.0.2.11,2121,anonymous,,\n"
                                             "하나,192.0.2.10,21,other,a,a\n");
-    ASSERT_EQ(changed.problem, QString());
+    ASSERT_TRUE(changed.problem.isEmpty());
     EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1"), changed), (Rows { 0, 1 }));
 }
 
@@ -72,15 +72,15 @@ TEST(RegisteredRows, AFileThatIsNoReportIsAProblemNamingIt)
     QTemporaryDir dir;
     const std::pair<QByteArray, QString> cases[] = {
         { items_file, QStringLiteral("tavelin-cli --report로 쓴 보고서가 아닙니다.") },
-        { "\xEF\xBB\xBF" + report_header + "\r\np,2,a,h,21,u,등록됨\r\n", QStringLiteral("CSV 2행:") },
-        { report_header + "\n\"p,2\n", QStringLiteral("CSV 2행:") },
+        { "\xEF\xBB\xBF" + report_header + "\r\np,2,a,h,21,u,등록됨\r\n", QStringLiteral(" 2행: ") },
+        { report_header + "\n\"p,2\n", QStringLiteral(" 2행: ") },
         { "", QStringLiteral("tavelin-cli --report로 쓴 보고서가 아닙니다.") },
         { report_header + "\n\xff\n", QStringLiteral("UTF-8 텍스트가 아닙니다.") },
     };
     for (const auto &[content, problem] : cases) {
         const QString path = written(dir, content);
         const EarlierReport earlier = read_earlier_report(path);
-        EXPECT_TRUE(earlier.problem.startsWith(QStringLiteral("--skip-registered: %1: ").arg(path)))
+        EXPECT_TRUE(earlier.problem.startsWith(QStringLiteral("--skip-registered: ") + path))
             << earlier.problem.toStdString();
         EXPECT_TRUE(earlier.problem.contains(problem)) << earlier.problem.toStdString();
         EXPECT_TRUE(earlier.registered.empty());
