@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -12,6 +13,15 @@
 #include "console/progress_log.h"
 
 namespace tavelin::test {
+
+// A JavaScript dialog the fake page opens. A new document opens it; `opener_stays` says whether the
+// page still shows that document afterwards (a page that went on to another one does not).
+struct ScriptedDialog
+{
+    QString type = QStringLiteral("alert");
+    QString message = QStringLiteral("알림");
+    bool opener_stays = true;
+};
 
 // A scripted stand-in for the browser-automation facility. Every call is recorded as one line,
 // "<action> <query description>[ <limit>]" (the limit only when one was given), e.g.
@@ -47,7 +57,18 @@ public:
     int dialogs_accepted() const { return m_dialogs_accepted; }
 
     // Has the page open a JavaScript dialog, as a console page may at load.
-    void open_dialog();
+    void open_dialog(const ScriptedDialog &dialog = {});
+    // Has the page open `dialog` during `action` on `description`, counted like fail(), before the
+    // action's own outcome.
+    void dialog_on(const QString &action, const QString &description, const ScriptedDialog &dialog, int nth_call = 1);
+    const std::vector<automation::AnsweredDialog> &answered_dialogs() const { return m_answered; }
+    // Every navigation and every click that goes through shows a new top document.
+    automation::DocumentId top_document() const { return m_top_document; }
+    bool shows_document(automation::DocumentId document) const
+    {
+        return document == m_top_document || m_staying_documents.count(document) > 0;
+    }
+    void new_top_document() { m_top_document = ++m_documents; }
     // Has the page open one at the end of every navigation.
     void open_dialog_on_navigation() { m_dialog_on_navigation = true; }
 
@@ -63,10 +84,9 @@ public:
     QString read(const QString &description) const;
     void set_stopped() { m_stopped = true; }
     void set_dialog_handler(automation::DialogHandler handler) { m_dialog_handler = std::move(handler); }
-    void dismissed() { ++m_dialogs_dismissed; }
-    void accepted() { ++m_dialogs_accepted; }
     void navigated()
     {
+        new_top_document();
         if (m_dialog_on_navigation)
             open_dialog();
     }
@@ -82,7 +102,20 @@ private:
     };
 
     QStringList m_calls;
+    struct DialogScript
+    {
+        QString action;
+        QString description;
+        ScriptedDialog dialog;
+        int nth_call;
+    };
+
     std::vector<Rule> m_rules;
+    std::vector<DialogScript> m_dialog_scripts;
+    std::vector<automation::AnsweredDialog> m_answered;
+    std::set<automation::DocumentId> m_staying_documents;
+    automation::DocumentId m_documents = 0;
+    automation::DocumentId m_top_document = 0;
     std::vector<std::pair<QString, int>> m_not_needed; // description, nth call (0: every call)
     std::map<QString, QString> m_unless;
     std::map<QString, int> m_call_counts;
