@@ -8,12 +8,11 @@ namespace tavelin {
 
 namespace {
 
-template <typename Counts>
-std::optional<QString> latest(const automation::Page &page, DialogMark mark, Counts counts)
+template <typename Counts> std::optional<QString> first(const automation::Page &page, DialogMark mark, Counts counts)
 {
     const std::vector<automation::AnsweredDialog> &answered = page.answered_dialogs();
-    for (std::size_t i = answered.size(); i > mark; --i) {
-        const automation::AnsweredDialog &dialog = answered[i - 1];
+    for (std::size_t i = mark; i < answered.size(); ++i) {
+        const automation::AnsweredDialog &dialog = answered[i];
         if (dialog.type == QLatin1String("alert") && counts(dialog))
             return shown_page_excerpt(dialog.message);
     }
@@ -27,14 +26,14 @@ DialogMark dialog_mark(const automation::Page &page)
     return page.answered_dialogs().size();
 }
 
-std::optional<QString> latest_alert(const automation::Page &page, DialogMark mark)
+std::optional<QString> first_alert(const automation::Page &page, DialogMark mark)
 {
-    return latest(page, mark, [](const automation::AnsweredDialog &) { return true; });
+    return first(page, mark, [](const automation::AnsweredDialog &) { return true; });
 }
 
-std::optional<QString> latest_alert_of_left_page(const automation::Page &page, DialogMark mark)
+std::optional<QString> first_alert_of_left_page(const automation::Page &page, DialogMark mark)
 {
-    return latest(
+    return first(
         page, mark, [&](const automation::AnsweredDialog &dialog) { return !page.shows_document(dialog.document); });
 }
 

@@ -41,8 +41,8 @@ public:
     DialogMark before_click() const { return dialog_mark(m_page); }
     void page_shown_since(DialogMark mark) { m_mark = mark; }
 
-    std::optional<QString> latest() const { return latest_alert(m_page, m_mark); }
-    std::optional<QString> latest_of_left_page() const { return latest_alert_of_left_page(m_page, m_mark); }
+    std::optional<QString> first() const { return first_alert(m_page, m_mark); }
+    std::optional<QString> first_of_left_page() const { return first_alert_of_left_page(m_page, m_mark); }
 
 private:
     const automation::Page &m_page;
@@ -137,8 +137,7 @@ void finish_wizard(const FrameLocator &work_frame, ProgressLog &log, PageAlerts 
     constexpr int address_book_ms = 25000;
 
     click_if_shown(next_button(work_frame), log, wizard_text::log_next_extra, alerts);
-    click_if_shown(
-        work_frame.get_by_role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm, alerts);
+    click_if_shown(work_frame.get_by_role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm, alerts);
     wait_addressbook_ready(work_frame, log, address_book_ms);
 }
 
@@ -181,7 +180,7 @@ void name_likely_cause(const PageAlerts &alerts, const WizardEvents &events)
 {
     if (!events.failed_after_alert)
         return;
-    if (const std::optional<QString> alert = alerts.latest())
+    if (const std::optional<QString> alert = alerts.first())
         events.failed_after_alert(*alert);
 }
 
@@ -204,7 +203,7 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
         throw;
     }
     // The address book is back, yet the page the last click led to reported an error first.
-    if (const std::optional<QString> refused = alerts.latest_of_left_page())
+    if (const std::optional<QString> refused = alerts.first_of_left_page())
         throw ConsoleFailure(console_text::console_reported.arg(*refused));
 }
 

@@ -66,8 +66,9 @@ public:
     }
     void click(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
     {
-        m_console.act(QStringLiteral("click"), describe(frame, query), timeout_ms);
-        m_console.new_top_document();
+        const QString description = describe(frame, query);
+        m_console.act(QStringLiteral("click"), description, timeout_ms);
+        m_console.clicked(description);
     }
     ClickOutcome click_unless(const FramePath &frame, const ElementQuery &query, const ElementCondition &unless,
         TimeoutMs timeout_ms) override

@@ -62,13 +62,19 @@ public:
     // action's own outcome.
     void dialog_on(const QString &action, const QString &description, const ScriptedDialog &dialog, int nth_call = 1);
     const std::vector<automation::AnsweredDialog> &answered_dialogs() const { return m_answered; }
-    // Every navigation and every click that goes through shows a new top document.
+    // Every navigation, and every click that goes through, shows a new top document; a click on
+    // `description` leaves the one shown, as a page whose navigation has not committed yet.
+    void keep_document_on_click(const QString &description) { m_document_keeping_clicks.insert(description); }
     automation::DocumentId top_document() const { return m_top_document; }
     bool shows_document(automation::DocumentId document) const
     {
         return document == m_top_document || m_staying_documents.count(document) > 0;
     }
-    void new_top_document() { m_top_document = ++m_documents; }
+    void clicked(const QString &description)
+    {
+        if (!m_document_keeping_clicks.count(description))
+            m_top_document = ++m_documents;
+    }
     // Has the page open one at the end of every navigation.
     void open_dialog_on_navigation() { m_dialog_on_navigation = true; }
 
@@ -86,7 +92,7 @@ public:
     void set_dialog_handler(automation::DialogHandler handler) { m_dialog_handler = std::move(handler); }
     void navigated()
     {
-        new_top_document();
+        m_top_document = ++m_documents;
         if (m_dialog_on_navigation)
             open_dialog();
     }
@@ -114,6 +120,7 @@ private:
     std::vector<DialogScript> m_dialog_scripts;
     std::vector<automation::AnsweredDialog> m_answered;
     std::set<automation::DocumentId> m_staying_documents;
+    std::set<QString> m_document_keeping_clicks;
     automation::DocumentId m_documents = 0;
     automation::DocumentId m_top_document = 0;
     std::vector<std::pair<QString, int>> m_not_needed; // description, nth call (0: every call)
