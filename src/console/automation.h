@@ -200,8 +200,8 @@ public:
 
 using DialogHandler = std::function<void(Dialog &)>;
 
-// One document that a frame of the page showed: every document that commits gets a value of its own;
-// 0 names none.
+// One document that a frame of the page showed: every document that commits gets a value of its own,
+// greater than that of every document that committed before it; 0 names none.
 using DocumentId = std::uint64_t;
 
 // A JavaScript dialog as the page answered it, kept for the run to read once the step in hand is over.
@@ -226,6 +226,8 @@ public:
     virtual const std::vector<AnsweredDialog> &answered_dialogs() const = 0;
     // The document the page's top frame shows now, as far as the page has heard.
     virtual DocumentId top_document() const = 0;
+    // A value no smaller than that of every document that has committed so far, in any frame.
+    virtual DocumentId latest_document() const = 0;
     // Whether a frame of the page still shows `document`: false once another document replaced it or
     // its frame went away.
     virtual bool shows_document(DocumentId document) const = 0;

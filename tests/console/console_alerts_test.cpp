@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(ConsoleAlerts, AlertAfterTheLastClick,
             true },
         CommitCase { "AddressBookNotice",
             [](FakeConsole &c) { c.dialog_on(QStringLiteral("click"), confirm_button, alert(full, true)); }, false },
+        // Its page was there before the click, and its notice came while the click waited for the button.
+        CommitCase { "NoticeOfTheLastPageDuringItsClick",
+            [](FakeConsole &c) {
+                c.dialog_on(QStringLiteral("click"), confirm_button,
+                    { QStringLiteral("alert"), QStringLiteral("알림"), false, false });
+            },
+            false },
         CommitCase { "ConfirmNotAlert",
             [](FakeConsole &c) {
                 c.dialog_on(QStringLiteral("click"), confirm_button, { QStringLiteral("confirm"), full, false });

@@ -47,6 +47,7 @@ public:
     }
     const std::vector<AnsweredDialog> &answered_dialogs() const override { return m_console.answered_dialogs(); }
     DocumentId top_document() const override { return m_console.top_document(); }
+    DocumentId latest_document() const override { return m_console.latest_document(); }
     bool shows_document(DocumentId document) const override { return m_console.shows_document(document); }
     QByteArray screenshot(const QStringList &secrets, int) noexcept override
     {
@@ -209,7 +210,7 @@ void FakeConsole::read_back(const QString &description, std::function<QString(co
 
 void FakeConsole::open_dialog(const ScriptedDialog &script)
 {
-    const DocumentId opener = ++m_documents;
+    const DocumentId opener = script.from_new_document ? ++m_documents : m_documents;
     if (script.opener_stays)
         m_staying_documents.insert(opener);
     FakeDialog dialog(script);

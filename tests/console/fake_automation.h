@@ -14,13 +14,15 @@
 
 namespace tavelin::test {
 
-// A JavaScript dialog the fake page opens. A new document opens it; `opener_stays` says whether the
-// page still shows that document afterwards (a page that went on to another one does not).
+// A JavaScript dialog the fake page opens. A new document opens it, or with `from_new_document`
+// false the latest one; `opener_stays` says whether the page still shows that document afterwards
+// (a page that went on to another one does not).
 struct ScriptedDialog
 {
     QString type = QStringLiteral("alert");
     QString message = QStringLiteral("알림");
     bool opener_stays = true;
+    bool from_new_document = true;
 };
 
 // A scripted stand-in for the browser-automation facility. Every call is recorded as one line,
@@ -66,6 +68,7 @@ public:
     // `description` leaves the one shown, as a page whose navigation has not committed yet.
     void keep_document_on_click(const QString &description) { m_document_keeping_clicks.insert(description); }
     automation::DocumentId top_document() const { return m_top_document; }
+    automation::DocumentId latest_document() const { return m_documents; }
     bool shows_document(automation::DocumentId document) const
     {
         return document == m_top_document || m_staying_documents.count(document) > 0;
