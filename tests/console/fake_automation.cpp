@@ -211,8 +211,7 @@ void FakeConsole::read_back(const QString &description, std::function<QString(co
 void FakeConsole::open_dialog(const ScriptedDialog &script)
 {
     const DocumentId opener = script.from_new_document ? ++m_documents : m_documents;
-    if (script.opener_stays)
-        m_staying_documents.insert(opener);
+    (script.opener_stays ? m_staying_documents : m_left_documents).insert(opener);
     FakeDialog dialog(script);
     if (m_dialog_handler)
         m_dialog_handler(dialog);

@@ -71,7 +71,8 @@ public:
     automation::DocumentId latest_document() const { return m_documents; }
     bool shows_document(automation::DocumentId document) const
     {
-        return document == m_top_document || m_staying_documents.count(document) > 0;
+        return !m_left_documents.count(document)
+            && (document == m_top_document || m_staying_documents.count(document) > 0);
     }
     void clicked(const QString &description)
     {
@@ -123,6 +124,7 @@ private:
     std::vector<DialogScript> m_dialog_scripts;
     std::vector<automation::AnsweredDialog> m_answered;
     std::set<automation::DocumentId> m_staying_documents;
+    std::set<automation::DocumentId> m_left_documents;
     std::set<QString> m_document_keeping_clicks;
     automation::DocumentId m_documents = 0;
     automation::DocumentId m_top_document = 0;
