@@ -316,16 +316,15 @@ FrameLocator FrameLocator::frame_locator(const QString &css) const
     return frame_locator(ElementQuery::css(css));
 }
 
-QString Page::fill_and_leave(const FramePath &frame, const ElementQuery &query, const QString &value,
-                             const QString &key, TimeoutMs timeout_ms)
+QString Page::fill_and_leave(
+    const FramePath &frame, const ElementQuery &query, const QString &value, const QString &key, TimeoutMs timeout_ms)
 {
     fill(frame, query, value, timeout_ms);
     try {
         press(key, timeout_ms);
     } catch (const BrowserGone &) {
         throw;
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     try {
         return input_value(frame, query, timeout_ms);
     } catch (const BrowserGone &) {

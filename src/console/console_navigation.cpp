@@ -67,10 +67,11 @@ void sign_in(automation::Page &page, const FrameLocator &header_frame, ProgressL
     page.locator(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
     admin_password_field(page).fill(admin_pw);
     const automation::DocumentId form_document = page.top_document();
+    const DialogMark submitted = dialog_mark(page);
     page.get_by_role(role::button, QStringLiteral("로그인")).click();
     log.log(console_text::log_login_submit);
     // A refused sign-in shows at once; without this look it would cost the whole wait for "장치 관리".
-    watch_sign_in(page, form_document);
+    watch_sign_in(page, form_document, submitted);
 }
 
 void open_address_book(const FrameLocator &work_frame, ProgressLog &log)

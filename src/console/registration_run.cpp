@@ -54,9 +54,14 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
 {
     try {
         return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
-    } catch (const SignInRefused &) {
+    } catch (const SignInRefused &refused) {
         progress.note_sign_in_not_taken(); // seen already: no second look
         log.log(console_text::log_sign_in_not_taken);
+        if (refused.console_alert()) {
+            const QString reason = console_text::console_reported.arg(*refused.console_alert());
+            progress.note_hint(reason);
+            log.log(reason);
+        }
         throw;
     } catch (const automation::BrowserGone &) {
         throw; // nothing left to look at

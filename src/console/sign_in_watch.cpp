@@ -64,7 +64,7 @@ private:
 
 } // namespace
 
-void watch_sign_in(automation::Page &page, automation::DocumentId form_document)
+void watch_sign_in(automation::Page &page, automation::DocumentId form_document, DialogMark submitted)
 {
     const SignInLook sign_in(page, form_document);
     for (int looks = 0; looks < looks_without_answer; ++looks) {
@@ -75,7 +75,7 @@ void watch_sign_in(automation::Page &page, automation::DocumentId form_document)
             if (sign_in.taken_meanwhile())
                 return;
             if (sign_in.look() == SignIn::Refused)
-                throw SignInRefused(console_text::sign_in_refused);
+                throw SignInRefused(console_text::sign_in_refused, first_alert(page, submitted));
             break;
         case SignIn::Unknown:
             break;

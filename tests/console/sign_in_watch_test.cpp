@@ -72,6 +72,7 @@ TEST_P(RefusedSignIn, EndsTheRunWithTheSignInHintWithoutWaitingForTheAddressBook
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.mid(lines.size() - 4),
         (QStringList { QStringLiteral("로그인 제출"), hint, QStringLiteral("❌ 오류: ") + refused, result }));
+    EXPECT_FALSE(outcome.text.contains(QStringLiteral("콘솔이 오류를 알렸습니다")));
     // Signed out at a look, and again after the 2 s in which "장치 관리" did not show.
     EXPECT_EQ(run.count(wait_call(device_management, 2000)), 1);
     EXPECT_EQ(run.count(wait_call(device_management, 250)), 2);
@@ -84,6 +85,24 @@ INSTANTIATE_TEST_SUITE_P(SignInWatch, RefusedSignIn,
         RefusedCase { "FramesetWithTheSignInLink",
             [](FakeConsole &console) { console.fail(QStringLiteral("wait_for"), sign_in_form); } }),
     [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.what); });
+
+// What the console said in an alert after the submit goes with the sign-in hint; an alert from before
+// the submit does not.
+TEST(SignInWatch, ARefusalInAnAlertIsNamed)
+{
+    WatchRun run;
+    signed_out(run.console);
+    run.console.dialog_on(QStringLiteral("click"), header_login, { QStringLiteral("alert"), QStringLiteral("알림") });
+    run.console.dialog_on(QStringLiteral("click"), submit, { QStringLiteral("alert"), QStringLiteral("암호 오류") });
+    const RunOutcome outcome = run();
+
+    const QString reason = QStringLiteral("콘솔이 오류를 알렸습니다: 암호 오류");
+    EXPECT_TRUE(outcome.sign_in_not_taken);
+    EXPECT_EQ(outcome.text,
+        refused + QStringLiteral("\n\n") + hint + QStringLiteral("\n\n") + reason
+            + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2"));
+    EXPECT_EQ(run.log.lines.mid(run.log.lines.size() - 4, 2), (QStringList { hint, reason }));
+}
 
 TEST(SignInWatch, ASlowConsoleGoesOnToItsUsualWaitForTheAddressBook)
 {

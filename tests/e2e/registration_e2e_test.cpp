@@ -59,11 +59,17 @@ TEST_F(RegistrationE2e, WrongAdministratorPasswordEndsTheRunWithTheSignInHint)
         EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Failure) << run.outcome.text.toStdString();
         EXPECT_TRUE(run.outcome.sign_in_not_taken);
         const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");
-        ASSERT_GE(run.lines.size(), 3);
-        EXPECT_EQ(run.lines.mid(run.lines.size() - 3),
-            (QStringList { sign_in_hint, QStringLiteral("❌ 오류: ") + refused, result }));
+        // The console that answers in an alert has its reason named too.
+        QStringList hints { sign_in_hint };
+        if (answer == QStringLiteral("alert"))
+            hints << QStringLiteral(
+                "콘솔이 오류를 알렸습니다: 로그인 사용자 이름 또는 로그인 암호가 올바르지 않습니다.");
+        const QStringList last = hints + QStringList { QStringLiteral("❌ 오류: ") + refused, result };
+        ASSERT_GE(run.lines.size(), last.size());
+        EXPECT_EQ(run.lines.mid(run.lines.size() - last.size()), last);
         EXPECT_FALSE(run.lines.contains(QStringLiteral("클릭: 장치 관리")));
-        EXPECT_EQ(run.outcome.text, refused + QStringLiteral("\n\n") + sign_in_hint + QStringLiteral("\n\n") + result);
+        EXPECT_EQ(run.outcome.text,
+            refused + QStringLiteral("\n\n") + hints.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + result);
         EXPECT_EQ(sim.state().value(QStringLiteral("failed_sign_ins")).toInt(), 1);
         EXPECT_EQ(lines_with_secrets(run.lines, { QStringLiteral("틀린-암호"), QStringLiteral("맞는-암호") }),
             QStringList {});
