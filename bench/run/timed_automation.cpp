@@ -40,6 +40,10 @@ public:
         , m_time(time)
     { }
     void on_dialog(DialogHandler handler) override { m_inner.on_dialog(std::move(handler)); }
+    const std::vector<AnsweredDialog> &answered_dialogs() const override { return m_inner.answered_dialogs(); }
+    DocumentId top_document() const override { return m_inner.top_document(); }
+    DocumentId latest_document() const override { return m_inner.latest_document(); }
+    bool shows_document(DocumentId document) const override { return m_inner.shows_document(document); }
     void navigate(const QString &url, LoadState state, TimeoutMs limit) override
     {
         timed_call(m_time, QStringLiteral("navigate"), [&] { m_inner.navigate(url, state, limit); });

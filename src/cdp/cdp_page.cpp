@@ -1,5 +1,6 @@
 #include "cdp/cdp_page.h"
 
+#include <algorithm>
 #include <set>
 
 #include "cdp/cdp_errors.h"
@@ -146,6 +147,20 @@ void CdpPage::handle_target_loss(const ProtocolEvent &event)
 void CdpPage::on_dialog(automation::DialogHandler handler)
 {
     m_dialogs.set_handler(std::move(handler));
+}
+
+automation::DocumentId CdpPage::top_document() const
+{
+    const FrameRecord *top = m_tracker.frame(m_tracker.main_frame_id());
+    return top ? top->committed : 0;
+}
+
+bool CdpPage::shows_document(automation::DocumentId document) const
+{
+    if (document == 0)
+        return false;
+    const std::vector<const FrameRecord *> frames = m_tracker.frames();
+    return std::any_of(frames.begin(), frames.end(), [&](const FrameRecord *f) { return f->committed == document; });
 }
 
 void CdpPage::navigate(const QString &url, automation::LoadState state, TimeoutMs timeout_ms)

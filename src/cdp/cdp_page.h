@@ -41,6 +41,10 @@ public:
     void mark_crashed();
 
     void on_dialog(automation::DialogHandler handler) override;
+    const std::vector<automation::AnsweredDialog> &answered_dialogs() const override { return m_dialogs.answered(); }
+    automation::DocumentId top_document() const override;
+    automation::DocumentId latest_document() const override { return m_tracker.sequence(); }
+    bool shows_document(automation::DocumentId document) const override;
     void navigate(const QString &url, automation::LoadState state = automation::LoadState::DomContentLoaded,
         automation::TimeoutMs timeout_ms = {}) override;
     void press(const QString &key, automation::TimeoutMs timeout_ms = {}) override;

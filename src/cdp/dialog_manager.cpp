@@ -57,6 +57,10 @@ void DialogManager::answer(const ProtocolEvent &event)
     if (dialog.type() == QLatin1String("beforeunload") && !dialog.accepted()
         && dialog.frame_id() == m_tracker.main_frame_id())
         m_beforeunload_dismissed = true;
+    // The frame's commit comes before any script of its document runs, so the tracker names the opener.
+    const FrameRecord *opener = m_tracker.frame(dialog.frame_id());
+    m_answered.push_back(
+        { dialog.type(), dialog.message(), dialog.decided() && dialog.accepted(), opener ? opener->committed : 0 });
     m_connection.send_oneway(m_session_id, QStringLiteral("Page.handleJavaScriptDialog"), answer);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 #include "cdp/cdp_dialog.h"
@@ -9,7 +11,8 @@
 
 namespace tavelin::cdp {
 
-// Answers the page's JavaScript dialogs through the caller's handler, and counts the open ones.
+// Answers the page's JavaScript dialogs through the caller's handler, keeps what it answered, and
+// counts the open ones.
 class DialogManager final
 {
 public:
@@ -19,6 +22,7 @@ public:
     // Returns true when the event was a dialog's.
     bool handle_event(const ProtocolEvent &event);
     int open_dialogs() const { return m_open_dialogs; }
+    const std::vector<automation::AnsweredDialog> &answered() const { return m_answered; }
     // Whether a beforeunload dialog of the top document was dismissed since the last reset.
     bool beforeunload_dismissed() const { return m_beforeunload_dismissed; }
     void reset_beforeunload() { m_beforeunload_dismissed = false; }
@@ -31,6 +35,7 @@ private:
     FrameTracker &m_tracker;
     QString m_session_id;
     automation::DialogHandler m_handler;
+    std::vector<automation::AnsweredDialog> m_answered;
     bool m_beforeunload_dismissed = false;
     int m_open_dialogs = 0;
 };

@@ -64,6 +64,12 @@ FrameRecord *FrameTracker::frame(const QString &id)
     return found == m_frames.end() ? nullptr : &found->second;
 }
 
+const FrameRecord *FrameTracker::frame(const QString &id) const
+{
+    auto found = m_frames.find(id);
+    return found == m_frames.end() ? nullptr : &found->second;
+}
+
 ExecutionContextRecord *FrameTracker::context(const QString &key)
 {
     auto found = m_contexts.find(key);

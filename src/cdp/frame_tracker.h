@@ -54,6 +54,7 @@ public:
 
     QString main_frame_id() const { return m_main_frame; }
     FrameRecord *frame(const QString &id);
+    const FrameRecord *frame(const QString &id) const;
     ExecutionContextRecord *context(const QString &key);
     QString add_context(const QString &session, int id, const QString &frame_id, bool utility);
     void set_session(const QString &frame_id, const QString &session);

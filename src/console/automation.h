@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -199,6 +200,21 @@ public:
 
 using DialogHandler = std::function<void(Dialog &)>;
 
+// One document that a frame of the page showed: every document that commits gets a value of its own,
+// greater than that of every document that committed before it; 0 names none.
+using DocumentId = std::uint64_t;
+
+// A JavaScript dialog as the page answered it, kept for the run to read once the step in hand is over.
+struct AnsweredDialog
+{
+    QString type; // as the browser names it: "alert", "confirm", "prompt" or "beforeunload"
+    QString message;
+    bool accepted = false;
+    DocumentId document = 0; // the document that opened it; 0 when the page could not tell
+
+    bool operator==(const AnsweredDialog &) const = default;
+};
+
 // One browser tab. The actions take the frame and the query explicitly; Locator forwards to them.
 class Page
 {
@@ -206,6 +222,15 @@ public:
     virtual ~Page() = default;
 
     virtual void on_dialog(DialogHandler handler) = 0;
+    // Every dialog the page answered so far, oldest first.
+    virtual const std::vector<AnsweredDialog> &answered_dialogs() const = 0;
+    // The document the page's top frame shows now, as far as the page has heard.
+    virtual DocumentId top_document() const = 0;
+    // A value no smaller than that of every document that has committed so far, in any frame.
+    virtual DocumentId latest_document() const = 0;
+    // Whether a frame of the page still shows `document`: false once another document replaced it or
+    // its frame went away.
+    virtual bool shows_document(DocumentId document) const = 0;
     virtual void navigate(const QString &url, LoadState state = LoadState::DomContentLoaded, TimeoutMs timeout_ms = {})
         = 0;
     // Key presses go to the focused element, e.g. "Tab" or "Shift+Tab".

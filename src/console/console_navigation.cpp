@@ -2,6 +2,7 @@
 
 #include "console/console_texts.h"
 #include "console/element_roles.h"
+#include "console/sign_in_watch.h"
 #include "console/try_step.h"
 
 namespace tavelin {
@@ -13,6 +14,16 @@ using automation::Locator;
 FrameLocator console_header_frame(automation::Page &page)
 {
     return page.frame_locator(ElementQuery::title(QStringLiteral("머리글 영역")));
+}
+
+FrameLocator console_work_frame(automation::Page &page)
+{
+    return page.frame_locator(QStringLiteral("frame[name=\"work\"]"));
+}
+
+Locator device_management_link(const FrameLocator &work_frame)
+{
+    return work_frame.get_by_role(role::link, QStringLiteral("장치 관리"));
 }
 
 Locator sign_in_link(const FrameLocator &header_frame)
@@ -55,8 +66,12 @@ void sign_in(automation::Page &page, const FrameLocator &header_frame, ProgressL
     // Neither credential is read back or logged.
     page.locator(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
     admin_password_field(page).fill(admin_pw);
+    const automation::DocumentId form_document = page.top_document();
+    const DialogMark submitted = dialog_mark(page);
     page.get_by_role(role::button, QStringLiteral("로그인")).click();
     log.log(console_text::log_login_submit);
+    // A refused sign-in shows at once; without this look it would cost the whole wait for "장치 관리".
+    watch_sign_in(page, form_document, submitted);
 }
 
 void open_address_book(const FrameLocator &work_frame, ProgressLog &log)
@@ -64,7 +79,7 @@ void open_address_book(const FrameLocator &work_frame, ProgressLog &log)
     const QString loaded_sign = QStringLiteral("완료됨");
     constexpr int loaded_sign_ms = 8000;
 
-    work_frame.get_by_role(role::link, QStringLiteral("장치 관리")).click();
+    device_management_link(work_frame).click();
     log.log(console_text::log_device_management);
     work_frame.get_by_role(role::link, QStringLiteral("주소록")).click();
     log.log(console_text::log_address_book);
@@ -85,7 +100,7 @@ ConsoleFrames ricoh_login_navigate(
     open_console(page, log, ip);
     const FrameLocator header_frame = console_header_frame(page);
     sign_in(page, header_frame, log, admin_id, admin_pw);
-    const FrameLocator work_frame = page.frame_locator(QStringLiteral("frame[name=\"work\"]"));
+    const FrameLocator work_frame = console_work_frame(page);
     open_address_book(work_frame, log);
     return { header_frame, work_frame };
 }

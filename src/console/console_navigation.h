@@ -30,8 +30,10 @@ void wait_completed_message(const automation::FrameLocator &work_frame, Progress
 // Signs out; never raises (the console may have signed us out already).
 void ricoh_logout(const automation::FrameLocator &header_frame, ProgressLog &log);
 
-// Elements of the sign-in that the look at a failed one checks too.
+// Elements of the sign-in that the looks at its outcome check too.
 automation::FrameLocator console_header_frame(automation::Page &page);
+automation::FrameLocator console_work_frame(automation::Page &page);
+automation::Locator device_management_link(const automation::FrameLocator &work_frame);
 automation::Locator sign_in_link(const automation::FrameLocator &header_frame);
 automation::Locator sign_out_link(const automation::FrameLocator &header_frame);
 automation::Locator admin_password_field(automation::Page &page);

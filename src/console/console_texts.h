@@ -29,6 +29,12 @@ inline const QString log_completed_missing
 inline const QString log_logout_done = QStringLiteral("✅ 로그아웃 클릭 완료");
 inline const QString log_logout_failed = QStringLiteral("주의: 로그아웃 클릭 실패(이미 로그아웃 상태일 수 있음)");
 inline const QString log_sign_in_not_taken = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
+inline const QString log_dialog_dismissed = QStringLiteral("대화 상자 닫음(%1): %2"); // type, text
+// An alert's text, as the likely cause of a step that then failed, or as the failure of an item whose
+// last wizard page reported it.
+inline const QString console_reported = QStringLiteral("콘솔이 오류를 알렸습니다: %1"); // alert text
+inline const QString sign_in_refused
+    = QStringLiteral("로그인을 제출한 뒤 콘솔이 2초 동안 계속 로그아웃 상태를 보였습니다.");
 inline const QString log_printer_unreachable
     = QStringLiteral("주의: 프린터 %1에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요."); // ip
 

@@ -1,7 +1,9 @@
 #include "ftp_wizard.h"
 
+#include "console/console_alerts.h"
 #include "console/console_failure.h"
 #include "console/console_navigation.h"
+#include "console/console_texts.h"
 #include "console/element_roles.h"
 #include "console/page_text.h"
 #include "console/run_command_texts.h"
@@ -26,9 +28,32 @@ Locator next_button(const FrameLocator &work_frame)
     return work_frame.get_by_role(role::button, next_button_name);
 }
 
-void click_next(const FrameLocator &work_frame, ProgressLog &log, const QString &line)
+// The alerts of the wizard page in hand: those since the click that led to it.
+class PageAlerts final
 {
+public:
+    explicit PageAlerts(const automation::Page &page)
+        : m_page(page)
+        , m_mark(dialog_mark(page))
+    { }
+
+    // Taken before a click that may lead to another page, and adopted once it did.
+    DialogMark before_click() const { return dialog_mark(m_page); }
+    void page_shown_since(DialogMark mark) { m_mark = mark; }
+
+    std::optional<QString> first() const { return first_alert(m_page, m_mark); }
+    std::optional<QString> first_of_left_page() const { return first_alert_of_left_page(m_page, m_mark); }
+
+private:
+    const automation::Page &m_page;
+    DialogMark m_mark;
+};
+
+void click_next(const FrameLocator &work_frame, ProgressLog &log, const QString &line, PageAlerts &alerts)
+{
+    const DialogMark before = alerts.before_click();
     next_button(work_frame).click();
+    alerts.page_shown_since(before);
     log.log(line);
 }
 
@@ -38,9 +63,11 @@ Locator input_named(const FrameLocator &work_frame, const QString &name)
     return work_frame.locator(QStringLiteral("input[name=\"%1\"]").arg(name)).first();
 }
 
-void open_wizard(const FrameLocator &work_frame, ProgressLog &log)
+void open_wizard(const FrameLocator &work_frame, ProgressLog &log, PageAlerts &alerts)
 {
+    const DialogMark before = alerts.before_click();
     work_frame.query(add_user_link()).click();
+    alerts.page_shown_since(before);
     log.log(wizard_text::log_add_user);
 }
 
@@ -91,40 +118,40 @@ automation::ElementCondition wizard_over()
 
 // Clicks an element that only some models show, unless the wizard is over first; on other models
 // the click fails, which is no failure of the wizard's.
-void click_if_shown(const Locator &locator, ProgressLog &log, const QString &line)
+void click_if_shown(const Locator &locator, ProgressLog &log, const QString &line, PageAlerts &alerts)
 {
     constexpr int optional_click_ms = 2500;
 
     try_step([&] {
-        if (locator.click_unless(wizard_over(), optional_click_ms) == automation::ClickOutcome::Clicked)
+        const DialogMark before = alerts.before_click();
+        if (locator.click_unless(wizard_over(), optional_click_ms) == automation::ClickOutcome::Clicked) {
+            alerts.page_shown_since(before);
             log.log(line);
+        }
     });
 }
 
 // Some models show one more page, some ask for a confirmation; then the address book is back.
-void finish_wizard(const FrameLocator &work_frame, ProgressLog &log)
+void finish_wizard(const FrameLocator &work_frame, ProgressLog &log, PageAlerts &alerts)
 {
     constexpr int address_book_ms = 25000;
 
-    click_if_shown(next_button(work_frame), log, wizard_text::log_next_extra);
-    click_if_shown(work_frame.get_by_role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm);
+    click_if_shown(next_button(work_frame), log, wizard_text::log_next_extra, alerts);
+    click_if_shown(work_frame.get_by_role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm, alerts);
     wait_addressbook_ready(work_frame, log, address_book_ms);
 }
 
-} // namespace
-
-void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
-    const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
-    const QString &ftp_pw_confirm, const std::function<void()> &details_submitted)
+void walk_wizard(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name, const QString &ftp_host,
+    const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw, const QString &ftp_pw_confirm,
+    const WizardEvents &events, PageAlerts &alerts)
 {
-    log.log(wizard_text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
-    open_wizard(work_frame, log);
+    open_wizard(work_frame, log, alerts);
 
     choose_folder_destination(work_frame, log);
-    click_next(work_frame, log, wizard_text::log_next_type);
+    click_next(work_frame, log, wizard_text::log_next_type, alerts);
 
     fill_and_verify(input_named(work_frame, QStringLiteral("entryNameIn")), entry_name, log, wizard_text::label_name);
-    click_next(work_frame, log, wizard_text::log_next_name);
+    click_next(work_frame, log, wizard_text::log_next_name, alerts);
 
     choose_ftp_protocol(work_frame, log);
     // Entered as the number it stands for: "+21" goes in as 21.
@@ -139,12 +166,45 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
     fill(QStringLiteral("folderAuthUserNameIn"), ftp_user, wizard_text::label_account);
     fill(QStringLiteral("wk_folderPasswordIn"), ftp_pw, wizard_text::label_password);
     fill(QStringLiteral("wk_folderPasswordConfirmIn"), ftp_pw_confirm, wizard_text::label_password_confirm);
+    const DialogMark before = alerts.before_click();
     next_button(work_frame).click();
-    if (details_submitted)
-        details_submitted();
+    alerts.page_shown_since(before);
+    if (events.details_submitted)
+        events.details_submitted();
     log.log(wizard_text::log_next_ftp);
 
-    finish_wizard(work_frame, log);
+    finish_wizard(work_frame, log, alerts);
+}
+
+void name_likely_cause(const PageAlerts &alerts, const WizardEvents &events)
+{
+    if (!events.failed_after_alert)
+        return;
+    if (const std::optional<QString> alert = alerts.first())
+        events.failed_after_alert(*alert);
+}
+
+} // namespace
+
+void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
+    const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
+    const QString &ftp_pw_confirm, const WizardEvents &events)
+{
+    log.log(wizard_text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
+    PageAlerts alerts(work_frame.page());
+    // A step that waits in vain after the console said why is best explained by what it said.
+    try {
+        walk_wizard(work_frame, log, entry_name, ftp_host, ftp_port, ftp_user, ftp_pw, ftp_pw_confirm, events, alerts);
+    } catch (const automation::AutomationTimeout &) {
+        name_likely_cause(alerts, events);
+        throw;
+    } catch (const ConsoleFailure &) {
+        name_likely_cause(alerts, events);
+        throw;
+    }
+    // The address book is back, yet the page the last click led to reported an error first.
+    if (const std::optional<QString> refused = alerts.first_of_left_page())
+        throw ConsoleFailure(console_text::console_reported.arg(*refused));
 }
 
 void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &log, const QString &label)

@@ -10,13 +10,24 @@
 
 namespace tavelin {
 
+// What the wizard tells its caller on the way.
+struct WizardEvents
+{
+    // The FTP details went to the console, which may hold the destination from then on.
+    std::function<void()> details_submitted;
+    // A step is failing after the console raised an alert on that wizard page: its text (as the log
+    // shows page text) is the likely cause. Called before the failure travels on.
+    std::function<void(const QString &alert)> failed_after_alert;
+};
+
 // Walks the console's add-destination wizard once for one FTP folder destination, from the address
 // book back to the address book. `ftp_port` is a number or a text of an optional sign and digits.
-// `details_submitted` is called once the FTP details went to the console, which may hold the
-// destination from then on.
+// An alert from a page the wizard's last click led to, once the address book is back, fails the
+// wizard with the console's text: the console refused what it was sent. Notices of the address
+// book itself do not count.
 void add_ftp_recipient(const automation::FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
     const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
-    const QString &ftp_pw_confirm, const std::function<void()> &details_submitted = {});
+    const QString &ftp_pw_confirm, const WizardEvents &events = {});
 
 // Types `value` into the field, reads it back and fails unless the console kept it (blanks at either
 // end aside). The two password labels keep their values out of the failure message.

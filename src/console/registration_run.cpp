@@ -4,8 +4,10 @@
 #include "console/console_navigation.h"
 #include "console/console_texts.h"
 #include "console/ftp_wizard.h"
+#include "console/page_text.h"
 #include "console/run_command_texts.h"
 #include "console/sign_in_check.h"
+#include "console/sign_in_refused.h"
 #include "console/unreachable_printer.h"
 
 namespace tavelin {
@@ -52,6 +54,15 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
 {
     try {
         return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
+    } catch (const SignInRefused &refused) {
+        progress.note_sign_in_not_taken(); // seen already: no second look
+        log.log(console_text::log_sign_in_not_taken);
+        if (refused.console_alert()) {
+            const QString reason = console_text::console_reported.arg(*refused.console_alert());
+            progress.note_hint(reason);
+            log.log(reason);
+        }
+        throw;
     } catch (const automation::BrowserGone &) {
         throw; // nothing left to look at
     } catch (const automation::AutomationError &error) {
@@ -92,8 +103,14 @@ void register_each(
             break;
         const RegistrationItem &item = items[i];
         progress.item_started(i);
-        add_ftp_recipient(frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm,
-            [&progress, i] { progress.item_submitted(i); });
+        const WizardEvents events { [&progress, i] { progress.item_submitted(i); },
+            [&](const QString &alert) {
+                const QString hint = console_text::console_reported.arg(alert);
+                progress.note_hint(hint);
+                log.log(hint);
+            } };
+        add_ftp_recipient(
+            frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm, events);
         click_refresh_and_wait(frames.work_frame, log);
         progress.item_registered(i);
     }
@@ -125,7 +142,11 @@ void with_console_page(const AutomationStarter &start_automation, const BrowserL
     automation::Browser &launched = automation->launch(browser.path, !headful);
     automation::BrowserContext &context = launched.new_context();
     automation::Page &page = context.new_page();
-    page.on_dialog([](automation::Dialog &dialog) { dialog.dismiss(); });
+    page.on_dialog([&log](automation::Dialog &dialog) {
+        dialog.dismiss();
+        log.log(console_text::log_dialog_dismissed.arg(
+            shown_page_text(dialog.type()), shown_page_excerpt(dialog.message())));
+    });
 
     try {
         on_page(page);

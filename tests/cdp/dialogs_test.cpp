@@ -50,6 +50,44 @@ TEST_F(DialogsTest, DialogDuringAnEvaluationAndWithoutAHandler)
     EXPECT_TRUE(eval(QStringLiteral("prompt('p') === null")).toBool());
 }
 
+// What the run reads afterwards: each dialog with the document that opened it, and whether the page
+// still shows that document once its frame moved on.
+TEST_F(DialogsTest, AnsweredDialogsNameTheDocumentThatOpenedThem)
+{
+    server.add_page("/notice.html",
+        "<html><body><script>alert('처리 실패'); location.replace('/list.html')</script>"
+        "</body></html>");
+    server.add_page(
+        "/list.html", "<html><body><script>alert('목록 알림')</script><a href='#'>사용자 추가</a></body></html>");
+    open("/index.html",
+        "<html><frameset rows='80,*'><frame name='header' src='/head.html'>"
+        "<frame name='work' src='/notice.html'></frameset></html>");
+    server.add_page("/head.html", "");
+    const automation::DocumentId top = page->top_document();
+    page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
+        .get_by_role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
+        .wait_for(5000);
+
+    const std::vector<automation::AnsweredDialog> answered = page->answered_dialogs();
+    ASSERT_EQ(answered.size(), 2u);
+    EXPECT_EQ(answered[0].type, QStringLiteral("alert"));
+    EXPECT_EQ(answered[0].message, QStringLiteral("처리 실패"));
+    EXPECT_EQ(answered[1].message, QStringLiteral("목록 알림"));
+    EXPECT_FALSE(answered[0].accepted || answered[1].accepted);
+    EXPECT_NE(answered[0].document, 0u);
+    EXPECT_NE(answered[0].document, answered[1].document);
+    EXPECT_FALSE(page->shows_document(answered[0].document)); // the frame went on to the list
+    EXPECT_TRUE(page->shows_document(answered[1].document));
+    EXPECT_TRUE(page->shows_document(top));
+    EXPECT_EQ(page->top_document(), top); // a frame's navigation leaves the top document
+
+    open("/other.html", "<html><body></body></html>");
+    EXPECT_NE(page->top_document(), top);
+    EXPECT_FALSE(page->shows_document(top));
+    EXPECT_FALSE(page->shows_document(answered[1].document));
+    EXPECT_FALSE(page->shows_document(0));
+}
+
 } // namespace
 
 namespace {

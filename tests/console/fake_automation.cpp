@@ -1,5 +1,7 @@
 #include "fake_automation.h"
 
+#include <optional>
+
 namespace tavelin::test {
 
 using namespace tavelin::automation;
@@ -16,17 +18,19 @@ QString describe(const FramePath &frame, const ElementQuery &query)
 class FakeDialog final : public Dialog
 {
 public:
-    explicit FakeDialog(FakeConsole &console)
-        : m_console(console)
+    explicit FakeDialog(const ScriptedDialog &script)
+        : m_script(script)
     { }
-    QString type() const override { return QStringLiteral("alert"); }
-    QString message() const override { return QStringLiteral("알림"); }
+    QString type() const override { return m_script.type; }
+    QString message() const override { return m_script.message; }
     QString default_value() const override { return {}; }
-    void dismiss() override { m_console.dismissed(); }
-    void accept(const QString &) override { m_console.accepted(); }
+    void dismiss() override { m_decision = m_decision.value_or(false); }
+    void accept(const QString &) override { m_decision = m_decision.value_or(true); }
+    bool accepted() const { return m_decision.value_or(false); }
 
 private:
-    FakeConsole &m_console;
+    const ScriptedDialog &m_script;
+    std::optional<bool> m_decision;
 };
 
 class FakePage final : public Page
@@ -41,6 +45,10 @@ public:
         m_console.record(QStringLiteral("on_dialog"), {});
         m_console.set_dialog_handler(std::move(handler));
     }
+    const std::vector<AnsweredDialog> &answered_dialogs() const override { return m_console.answered_dialogs(); }
+    DocumentId top_document() const override { return m_console.top_document(); }
+    DocumentId latest_document() const override { return m_console.latest_document(); }
+    bool shows_document(DocumentId document) const override { return m_console.shows_document(document); }
     QByteArray screenshot(const QStringList &secrets, int) noexcept override
     {
         m_console.screenshots.push_back(secrets);
@@ -59,7 +67,9 @@ public:
     }
     void click(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
     {
-        m_console.act(QStringLiteral("click"), describe(frame, query), timeout_ms);
+        const QString description = describe(frame, query);
+        m_console.act(QStringLiteral("click"), description, timeout_ms);
+        m_console.clicked(description);
     }
     ClickOutcome click_unless(const FramePath &frame, const ElementQuery &query, const ElementCondition &unless,
         TimeoutMs timeout_ms) override
@@ -198,11 +208,24 @@ void FakeConsole::read_back(const QString &description, std::function<QString(co
     m_read_back[description] = std::move(rule);
 }
 
-void FakeConsole::open_dialog()
+void FakeConsole::open_dialog(const ScriptedDialog &script)
 {
-    FakeDialog dialog(*this);
+    const DocumentId opener = script.from_new_document ? ++m_documents : m_documents;
+    (script.opener_stays ? m_staying_documents : m_left_documents).insert(opener);
+    FakeDialog dialog(script);
     if (m_dialog_handler)
         m_dialog_handler(dialog);
+    if (dialog.accepted())
+        ++m_dialogs_accepted;
+    else
+        ++m_dialogs_dismissed;
+    m_answered.push_back({ script.type, script.message, dialog.accepted(), opener });
+}
+
+void FakeConsole::dialog_on(
+    const QString &action, const QString &description, const ScriptedDialog &dialog, int nth_call)
+{
+    m_dialog_scripts.push_back({ action, description, dialog, nth_call });
 }
 
 std::unique_ptr<Automation> FakeConsole::start()
@@ -228,6 +251,11 @@ int FakeConsole::act(const QString &action, const QString &target, TimeoutMs tim
     // A fill's target carries its value; rules name the field alone.
     const QString description = target.section(QStringLiteral(" = '"), 0, 0);
     const int call = ++m_call_counts[action + QLatin1Char('\n') + description];
+    for (const DialogScript &script : m_dialog_scripts) {
+        if (script.action == action && script.description == description
+            && (script.nth_call == 0 || script.nth_call == call))
+            open_dialog(script.dialog);
+    }
     for (const Rule &rule : m_rules) {
         if (rule.action != action || rule.description != description)
             continue;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QString>
@@ -12,6 +13,17 @@
 #include "console/progress_log.h"
 
 namespace tavelin::test {
+
+// A JavaScript dialog the fake page opens. A new document opens it, or with `from_new_document`
+// false the latest one; `opener_stays` says whether the page still shows that document afterwards
+// (a page that went on to another one does not).
+struct ScriptedDialog
+{
+    QString type = QStringLiteral("alert");
+    QString message = QStringLiteral("알림");
+    bool opener_stays = true;
+    bool from_new_document = true;
+};
 
 // A scripted stand-in for the browser-automation facility. Every call is recorded as one line,
 // "<action> <query description>[ <limit>]" (the limit only when one was given), e.g.
@@ -47,7 +59,26 @@ public:
     int dialogs_accepted() const { return m_dialogs_accepted; }
 
     // Has the page open a JavaScript dialog, as a console page may at load.
-    void open_dialog();
+    void open_dialog(const ScriptedDialog &dialog = {});
+    // Has the page open `dialog` during `action` on `description`, counted like fail(), before the
+    // action's own outcome.
+    void dialog_on(const QString &action, const QString &description, const ScriptedDialog &dialog, int nth_call = 1);
+    const std::vector<automation::AnsweredDialog> &answered_dialogs() const { return m_answered; }
+    // Every navigation, and every click that goes through, shows a new top document; a click on
+    // `description` leaves the one shown, as a page whose navigation has not committed yet.
+    void keep_document_on_click(const QString &description) { m_document_keeping_clicks.insert(description); }
+    automation::DocumentId top_document() const { return m_top_document; }
+    automation::DocumentId latest_document() const { return m_documents; }
+    bool shows_document(automation::DocumentId document) const
+    {
+        return !m_left_documents.count(document)
+            && (document == m_top_document || m_staying_documents.count(document) > 0);
+    }
+    void clicked(const QString &description)
+    {
+        if (!m_document_keeping_clicks.count(description))
+            m_top_document = ++m_documents;
+    }
     // Has the page open one at the end of every navigation.
     void open_dialog_on_navigation() { m_dialog_on_navigation = true; }
 
@@ -63,10 +94,9 @@ public:
     QString read(const QString &description) const;
     void set_stopped() { m_stopped = true; }
     void set_dialog_handler(automation::DialogHandler handler) { m_dialog_handler = std::move(handler); }
-    void dismissed() { ++m_dialogs_dismissed; }
-    void accepted() { ++m_dialogs_accepted; }
     void navigated()
     {
+        m_top_document = ++m_documents;
         if (m_dialog_on_navigation)
             open_dialog();
     }
@@ -82,7 +112,22 @@ private:
     };
 
     QStringList m_calls;
+    struct DialogScript
+    {
+        QString action;
+        QString description;
+        ScriptedDialog dialog;
+        int nth_call;
+    };
+
     std::vector<Rule> m_rules;
+    std::vector<DialogScript> m_dialog_scripts;
+    std::vector<automation::AnsweredDialog> m_answered;
+    std::set<automation::DocumentId> m_staying_documents;
+    std::set<automation::DocumentId> m_left_documents;
+    std::set<QString> m_document_keeping_clicks;
+    automation::DocumentId m_documents = 0;
+    automation::DocumentId m_top_document = 0;
     std::vector<std::pair<QString, int>> m_not_needed; // description, nth call (0: every call)
     std::map<QString, QString> m_unless;
     std::map<QString, int> m_call_counts;

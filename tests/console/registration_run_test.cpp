@@ -72,6 +72,7 @@ TEST(RegistrationRun, OneItemRunWritesEveryLineAndCallInOrder)
         QStringLiteral("fill locator('input[name=\"userid_work\"]') = 'admin'"),
         QStringLiteral("fill locator('input[name=\"password_work\"]') = 'admin-secret'"),
         QStringLiteral("click getByRole('button', { name: '로그인' })"),
+        QStringLiteral("wait_for ") + work_link(QStringLiteral("장치 관리")) + QStringLiteral(" 250"),
         QStringLiteral("click ") + work_link(QStringLiteral("장치 관리")),
         QStringLiteral("click ") + work_link(QStringLiteral("주소록")),
         QStringLiteral("wait_for ") + work + QStringLiteral("getByText('완료됨') 8000"),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -238,6 +239,58 @@ TEST_F(CliE2e, InputProblemsAndFailuresGiveTheirExitStatus)
         }
     }
     EXPECT_EQ(sim.state().value(QStringLiteral("requests")).toArray(), QJsonArray {});
+    expect_clean();
+}
+
+// A console merely slow to show itself signed in is not taken for one that refused the sign-in.
+TEST_F(CliE2e, ASlowConsoleSignsInAtEveryStepDelay)
+{
+    const QString password = QStringLiteral("관리자-암호");
+    const QStringList slow_ones[] = { { QStringLiteral("--step-delay-ms=0") },
+        { QStringLiteral("--step-delay-ms=400") }, { QStringLiteral("--step-delay-ms=3000") },
+        { QStringLiteral("--delay-ms=1500"), QStringLiteral("--failed-sign-in=alert") } };
+    for (const QStringList &slow : slow_ones) {
+        SCOPED_TRACE(slow.join(QLatin1Char(' ')).toStdString());
+        SimProcess sim(slow + QStringList { QStringLiteral("--admin-password"), password });
+        ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+        const CliResult result = run_cli({ QStringLiteral("--check"), QStringLiteral("--printer"), sim.address(),
+                                             QStringLiteral("--admin-id"), QStringLiteral("admin") },
+            &password);
+        EXPECT_EQ(result.exit_code, 0) << result.out.toStdString() << result.err.toStdString();
+        EXPECT_TRUE(messages(result).contains(QStringLiteral("✅ 접속 확인 성공"))) << result.out.toStdString();
+    }
+    expect_clean();
+}
+
+// The console's own error reaches the log, the closing message and the report, and the item is left
+// to be checked; a wrong password exits 4 at once.
+TEST_F(CliE2e, TheConsolesErrorReachesTheReportAndARefusedSignInExitsFour)
+{
+    SimProcess sim(quick
+        + QStringList {
+            QStringLiteral("--address-book-full"), QStringLiteral("--admin-password"), QStringLiteral("맞는-암호") });
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+    const QString report = QDir(hygiene.scratch_path()).filePath(QStringLiteral("report.csv"));
+    const QString right = QStringLiteral("맞는-암호");
+    const CliResult full = run_cli(
+        options(sim.address(), csv_file(two_items_csv)) + QStringList { QStringLiteral("--report"), report }, &right);
+
+    const QString reason = QStringLiteral("콘솔이 오류를 알렸습니다: 오류: 주소록이 가득 찼습니다…");
+    EXPECT_EQ(full.exit_code, 1) << full.err.toStdString();
+    EXPECT_TRUE(messages(full).contains(QStringLiteral("대화 상자 닫음(alert): 오류: 주소록이 가득 찼습니다…")))
+        << full.out.toStdString();
+    EXPECT_TRUE(full.err.startsWith(reason)) << full.err.toStdString();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList report_lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(report_lines.size(), 3);
+    EXPECT_TRUE(report_lines[1].endsWith(QStringLiteral(",확인 필요,") + reason)) << report_lines[1].toStdString();
+    EXPECT_TRUE(report_lines[2].endsWith(QStringLiteral(",미시도,"))) << report_lines[2].toStdString();
+
+    const QString wrong = QStringLiteral("틀린-암호");
+    const CliResult refused = run_cli(options(sim.address(), csv_file(two_items_csv)), &wrong);
+    EXPECT_EQ(refused.exit_code, 4) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(sign_in_hint)) << refused.err.toStdString();
     expect_clean();
 }
 

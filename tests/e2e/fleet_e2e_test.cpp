@@ -110,7 +110,7 @@ TEST_F(FleetE2e, FivePrintersThreeAtATimeWithAReport)
     EXPECT_EQ(summary(result, 5),
         (QStringList { done.arg(printers[0]),
             QStringLiteral("%1: 오류 — 등록됨 0, 확인 필요 0, 실패 0, 미시도 2").arg(printers[1]),
-            QStringLiteral("%1: 타임아웃 — 등록됨 0, 확인 필요 0, 실패 0, 미시도 2").arg(printers[2]),
+            QStringLiteral("%1: 오류 — 등록됨 0, 확인 필요 0, 실패 0, 미시도 2").arg(printers[2]),
             done.arg(printers[3]), done.arg(printers[4]) }))
         << result.out.toStdString();
     // Three started before any ended; the fourth only once one had.
@@ -186,13 +186,14 @@ TEST_F(FleetE2e, CheckOfThreePrintersNamesTheRefusedSignIn)
     const QStringList said = summary(result, 3);
     ASSERT_EQ(said.size(), 3);
     EXPECT_EQ(said[0], printers[0] + QStringLiteral(": 접속 확인 성공"));
-    EXPECT_TRUE(said[1].startsWith(printers[1] + QStringLiteral(": 타임아웃 — "))) << said[1].toStdString();
+    EXPECT_TRUE(said[1].startsWith(printers[1] + QStringLiteral(": 오류 — "))) << said[1].toStdString();
     EXPECT_TRUE(said[1].endsWith(sign_in_hint)) << said[1].toStdString();
     EXPECT_EQ(said[2], printers[2] + QStringLiteral(": 접속 확인 성공"));
     const QStringList report = report_lines();
     ASSERT_EQ(report.size(), 3);
     EXPECT_EQ(report[0], printers[0] + QStringLiteral(",,,,,,접속 확인 성공,"));
-    EXPECT_TRUE(report[1].startsWith(printers[1] + QStringLiteral(",,,,,,실패,\""))) << report[1].toStdString();
+    EXPECT_TRUE(report[1].startsWith(printers[1] + QStringLiteral(",,,,,,실패,"))) << report[1].toStdString();
+    EXPECT_TRUE(report[1].endsWith(sign_in_hint)) << report[1].toStdString();
     EXPECT_EQ(report[2], printers[2] + QStringLiteral(",,,,,,접속 확인 성공,"));
     expect_clean();
 }

@@ -42,32 +42,62 @@ TEST_F(RegistrationE2e, ThreeItemsAreRegisteredInOrderWithEveryField)
     expect_clean();
 }
 
-// A wrong administrator password, the two ways a console answers it: the run fails at the engine's
-// default limit (short here, yet long enough for a loaded machine to send the sign-in) and names the
-// sign-in; the items were never tried.
-TEST_F(RegistrationE2e, WrongAdministratorPasswordIsNamed)
+// A wrong administrator password, each way a console answers it: the run ends a few seconds after the
+// submit, well before the engine's default limit, names the sign-in and never tries the items.
+TEST_F(RegistrationE2e, WrongAdministratorPasswordEndsTheRunWithTheSignInHint)
 {
-    for (const QString &answer : { QStringLiteral("frameset"), QStringLiteral("alert") }) {
+    const QString refused = QStringLiteral("로그인을 제출한 뒤 콘솔이 2초 동안 계속 로그아웃 상태를 보였습니다.");
+    for (const QString &answer : { QStringLiteral("form"), QStringLiteral("alert"), QStringLiteral("frameset") }) {
         SCOPED_TRACE(answer.toStdString());
         SimProcess sim(quick
             + QStringList { QStringLiteral("--admin-password"), QStringLiteral("맞는-암호"),
-                QStringLiteral("--failed-sign-in"), answer });
+                QStringLiteral("--failed-sign-in"), answer, QStringLiteral("--step-delay-ms"), QStringLiteral("400") });
         ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
 
-        const E2eRun run = run_against(sim.address(), three_rows(), QStringLiteral("틀린-암호"), 5000);
+        const E2eRun run = run_against(sim.address(), three_rows(), QStringLiteral("틀린-암호"));
 
-        EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Timeout) << run.outcome.text.toStdString();
+        EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Failure) << run.outcome.text.toStdString();
+        EXPECT_TRUE(run.outcome.sign_in_not_taken);
         const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");
-        ASSERT_GE(run.lines.size(), 3);
-        EXPECT_EQ(run.lines[run.lines.size() - 3], sign_in_hint);
-        EXPECT_TRUE(run.lines[run.lines.size() - 2].startsWith(QStringLiteral("❌ 타임아웃: ")));
-        EXPECT_EQ(run.lines.last(), result);
-        EXPECT_TRUE(run.outcome.text.endsWith(QStringLiteral("\n\n") + sign_in_hint + QStringLiteral("\n\n") + result))
-            << run.outcome.text.toStdString();
+        // The console that answers in an alert has its reason named too.
+        QStringList hints { sign_in_hint };
+        if (answer == QStringLiteral("alert"))
+            hints << QStringLiteral(
+                "콘솔이 오류를 알렸습니다: 로그인 사용자 이름 또는 로그인 암호가 올바르지 않습니다.");
+        const QStringList last = hints + QStringList { QStringLiteral("❌ 오류: ") + refused, result };
+        ASSERT_GE(run.lines.size(), last.size());
+        EXPECT_EQ(run.lines.mid(run.lines.size() - last.size()), last);
+        EXPECT_FALSE(run.lines.contains(QStringLiteral("클릭: 장치 관리")));
+        EXPECT_EQ(run.outcome.text,
+            refused + QStringLiteral("\n\n") + hints.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + result);
         EXPECT_EQ(sim.state().value(QStringLiteral("failed_sign_ins")).toInt(), 1);
         EXPECT_EQ(lines_with_secrets(run.lines, { QStringLiteral("틀린-암호"), QStringLiteral("맞는-암호") }),
             QStringList {});
     }
+    expect_clean();
+}
+
+// A console whose last wizard page reports a full address book, stores nothing and goes back to the
+// list, which greets with a notice of its own: the item needs checking, with the console's words.
+TEST_F(RegistrationE2e, AnErrorOfTheLastWizardPageLeavesTheItemToBeChecked)
+{
+    SimProcess sim(quick
+        + QStringList {
+            QStringLiteral("--address-book-full"), QStringLiteral("--dialog-work"), QStringLiteral("alert") });
+    ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
+
+    const E2eRun run = run_against(sim.address(), three_rows());
+
+    const QString reason = QStringLiteral("콘솔이 오류를 알렸습니다: 오류: 주소록이 가득 찼습니다…");
+    EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::Failure) << run.outcome.text.toStdString();
+    EXPECT_EQ(run.outcome.text, reason + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 1, 실패 0, 미시도 2"));
+    std::vector<ItemStatus> statuses;
+    for (const ItemOutcome &item : run.outcome.items)
+        statuses.push_back(item.status);
+    EXPECT_EQ(statuses, (std::vector { ItemStatus::NeedsCheck, ItemStatus::NotTried, ItemStatus::NotTried }));
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("대화 상자 닫음(alert): 오류: 주소록이 가득 찼습니다…")));
+    EXPECT_TRUE(run.lines.contains(QStringLiteral("❌ 오류: ") + reason));
+    EXPECT_EQ(sim.state().value(QStringLiteral("entries")).toArray(), QJsonArray {});
     expect_clean();
 }
 
@@ -76,6 +106,12 @@ const QString type_fallback = QStringLiteral("선택: 폴더 수신처(fallback)
 INSTANTIATE_TEST_SUITE_P(Quick, Variation,
     testing::Values(VariationCase { "TrimmingConsole", quick + QStringList { QStringLiteral("--trim-fields") }, 3,
                         RunOutcome::Kind::Success, ok, {}, {}, 3, true },
+        // The address book greets with an alert every time it shows: a notice, no error.
+        VariationCase { "AddressBookNotices",
+            quick + QStringList { QStringLiteral("--dialog-work"), QStringLiteral("alert") }, 2,
+            RunOutcome::Kind::Success, ok,
+            { QStringLiteral("대화 상자 닫음(alert): 알림: 토너(검정) 잔량이 적습니다. 교체를 준비하십시오.") }, {},
+            2 },
         VariationCase { "PlainConsoleWritesNoOptionalLines", {}, 2, RunOutcome::Kind::Success, ok,
             { QStringLiteral("클릭: 다음(FTP 정보 입력 완료)") },
             { QStringLiteral("클릭: 다음(추가 STEP 감지)"), QStringLiteral("클릭: 확인(있으면)") }, 2 },

@@ -232,6 +232,23 @@ TEST(ConsoleSimVariations, FailAtItemRejectsThatWizardRunsNameAndOnlyIt)
     EXPECT_EQ(sim.entries(), (std::vector<SimEntry> { ftp_entry("첫째"), ftp_entry("셋째") }));
 }
 
+TEST(ConsoleSimVariations, AFullAddressBookReportsInAnAlertStoresNothingAndGoesBack)
+{
+    SimOptions options = default_options();
+    options.address_book_full = true;
+    SimHarness sim(options);
+    ASSERT_TRUE(sim.sign_in("admin", ""));
+
+    const WizardWalk walk = sim.register_entry(ftp_entry("첫째"));
+    EXPECT_FALSE(walk.completed);
+    EXPECT_EQ(walk.steps, plain_steps);
+    EXPECT_EQ(walk.last_status, 200);
+    EXPECT_NE(walk.last_page.find("<script>alert(\"오류: 주소록이 가득 찼습니다…\");"), std::string::npos);
+    EXPECT_NE(walk.last_page.find(std::string("location.replace(\"") + paths::address_book), std::string::npos);
+    EXPECT_TRUE(sim.entries().empty());
+    EXPECT_EQ(number(sim.state(), "wizards_open"), 0);
+}
+
 TEST(ConsoleSimVariations, TrimmingConsoleStoresTrimmedFieldsOthersStoreThemAsTyped)
 {
     const SimEntry typed { " 스캔-총무팀\u3000", "FTP", " 21 ", "\t192.0.2.10 ", " scanner", " pw ", "pw " };
@@ -474,16 +491,17 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
         arguments.prepend(QStringLiteral("tavelin-console-sim"));
         return parse_sim_options(arguments);
     };
-    const SimOptionsResult all = parse({ QStringLiteral("--port=8123"), QStringLiteral("--admin-id=root"),
-        QStringLiteral("--admin-password=pw"), QStringLiteral("--no-done-status"),
-        QStringLiteral("--type-outside-step"), QStringLiteral("--no-ftp-radio"), QStringLiteral("--extra-step"),
-        QStringLiteral("--confirm-button"), QStringLiteral("--no-refresh-link"),
-        QStringLiteral("--no-done-after-refresh"), QStringLiteral("--trim-fields"),
-        QStringLiteral("--empty-on-blur=wk_folderPasswordIn"), QStringLiteral("--empty-on-blur=entryNameIn"),
-        QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"), QStringLiteral("--delay-ms=50"),
-        QStringLiteral("--step-delay-ms=0"), QStringLiteral("--stall-after-registration"),
-        QStringLiteral("--fail-at-item=2"), QStringLiteral("--address-book-delay-ms=8000"),
-        QStringLiteral("--demo-signed-in"), QStringLiteral("--failed-sign-in=frameset") });
+    const SimOptionsResult all = parse(
+        { QStringLiteral("--port=8123"), QStringLiteral("--admin-id=root"), QStringLiteral("--admin-password=pw"),
+            QStringLiteral("--no-done-status"), QStringLiteral("--type-outside-step"), QStringLiteral("--no-ftp-radio"),
+            QStringLiteral("--extra-step"), QStringLiteral("--confirm-button"), QStringLiteral("--no-refresh-link"),
+            QStringLiteral("--no-done-after-refresh"), QStringLiteral("--trim-fields"),
+            QStringLiteral("--empty-on-blur=wk_folderPasswordIn"), QStringLiteral("--empty-on-blur=entryNameIn"),
+            QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"),
+            QStringLiteral("--delay-ms=50"), QStringLiteral("--step-delay-ms=0"),
+            QStringLiteral("--stall-after-registration"), QStringLiteral("--fail-at-item=2"),
+            QStringLiteral("--address-book-delay-ms=8000"), QStringLiteral("--demo-signed-in"),
+            QStringLiteral("--failed-sign-in=frameset"), QStringLiteral("--address-book-full") });
     ASSERT_TRUE(all.options) << all.message.toStdString();
     const SimOptions &o = *all.options;
     EXPECT_EQ(o.port, 8123);
@@ -491,7 +509,7 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
     EXPECT_EQ(o.admin_password, "pw");
     EXPECT_TRUE(o.no_done_status && o.type_outside_step && o.no_ftp_radio && o.extra_step && o.confirm_button
         && o.no_refresh_link && o.no_done_after_refresh && o.trim_fields && o.stall_after_registration
-        && o.demo_signed_in);
+        && o.demo_signed_in && o.address_book_full);
     EXPECT_EQ(o.empty_on_blur, (std::vector<std::string> { "wk_folderPasswordIn", "entryNameIn" }));
     EXPECT_EQ(o.work_dialog, LoadDialog::Alert);
     EXPECT_EQ(o.top_dialog, LoadDialog::Confirm);

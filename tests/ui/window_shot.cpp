@@ -5,8 +5,10 @@
 // spreadsheet into the first field of a fresh window, not run. With --in-progress, five rows, taken
 // while the third is in the wizard. With --failure-dialog, the second destination rejected and the
 // picture is of the dialog that the failure box opens. --in-progress-dark: the same on a dark theme.
+// --wrong-password and --address-book-full: the box of a run that a wrong administrator password, or
+// a console whose address book is full, ended.
 //   tavelin-window-shot OUT.png [--no-run | --paste | --in-progress[-dark] | --failure-dialog |
-//                                 --fail-at-item K]
+//                                 --wrong-password | --address-book-full | --fail-at-item K]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +122,20 @@ void grab_failure_dialog(tavelin::App &window, const QString &out, bool &saved)
     hand->start(50);
 }
 
+// Takes the box that ends the run, and closes it.
+void grab_result_box(tavelin::App &window, const QString &out, bool &saved)
+{
+    auto *hand = new QTimer(&window);
+    QObject::connect(hand, &QTimer::timeout, &window, [&out, &saved, hand] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            hand->stop();
+            saved = box->grab().save(out);
+            box->done(0);
+        }
+    });
+    hand->start(50);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -133,14 +149,17 @@ int main(int argc, char *argv[])
     const bool dark = mode("--in-progress-dark");
     const bool in_progress = dark || mode("--in-progress");
     const bool failure_dialog = mode("--failure-dialog");
+    const bool wrong_password = mode("--wrong-password");
+    const bool address_book_full = mode("--address-book-full");
+    const bool result_box = wrong_password || address_book_full;
     const bool no_run = paste || mode("--no-run");
     const int fail_at_item = failure_dialog                        ? 2
         : argc == 4 && std::strcmp(argv[2], "--fail-at-item") == 0 ? std::atoi(argv[3])
                                                                    : 0;
-    if (argc < 2 || argc > 4 || (argc == 3 && !no_run && !in_progress && !failure_dialog)
+    if (argc < 2 || argc > 4 || (argc == 3 && !no_run && !in_progress && !failure_dialog && !result_box)
         || (argc == 4 && fail_at_item <= 0)) {
         std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --in-progress | --failure-dialog | "
-                   "--fail-at-item K]\n",
+                   "--wrong-password | --address-book-full | --fail-at-item K]\n",
             stderr);
         return 2;
     }
@@ -150,6 +169,7 @@ int main(int argc, char *argv[])
     tavelin::sim::SimOptions options;
     options.admin_password = "admin-pass";
     options.fail_at_item = fail_at_item;
+    options.address_book_full = address_book_full;
     tavelin::sim::ConsoleSimServer simulator(options);
     const int port = simulator.start();
     if (port <= 0)
@@ -161,7 +181,7 @@ int main(int argc, char *argv[])
     const int default_timeout_ms = fail_at_item > 0 ? 3000 : 30000;
     tavelin::App window([&] { return QStringList { printer }; },
         tavelin::test::isolated_register(tavelin::process_display_work, default_timeout_ms));
-    window.admin_pw_entry()->setText(u"admin-pass"_s);
+    window.admin_pw_entry()->setText(wrong_password ? u"wrong-pass"_s : u"admin-pass"_s);
     window.headful_check()->setChecked(false);
     tavelin::DestinationTable &table = *window.table();
     if (paste)
@@ -174,6 +194,8 @@ int main(int argc, char *argv[])
     bool saved = false;
     if (failure_dialog)
         grab_failure_dialog(window, out, saved);
+    else if (result_box)
+        grab_result_box(window, out, saved);
     else
         boxes.emplace();
     if (in_progress)
@@ -183,7 +205,7 @@ int main(int argc, char *argv[])
         if (run)
             window.run_button()->click();
         QTimer::singleShot(300, &window, [&] {
-            if (!in_progress && !failure_dialog)
+            if (!in_progress && !failure_dialog && !result_box)
                 saved = window.grab().save(out) && boxes->boxes.size() == (run ? 1u : 0u);
             status = saved ? 0 : 1;
             QApplication::quit();

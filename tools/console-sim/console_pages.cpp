@@ -500,6 +500,16 @@ std::string ConsolePages::wizard_step(const WizardDraft &draft, int next_number,
     return work_document("수신처 등록", body);
 }
 
+std::string ConsolePages::address_book_full_notice() const
+{
+    static const std::string_view full = "오류: 주소록이 가득 찼습니다…";
+    return work_document("수신처 등록",
+        "<div class=\"crumb\">홈 &gt; 장치 관리 &gt; 주소록</div>\n<h1 class=\"pageTitle\">수신처 등록</h1>\n"
+        "<p class=\"error\">"
+            + html(full) + "</p>\n<script>alert(" + js_string(full) + ");\nlocation.replace("
+            + js_string(std::string(paths::address_book) + "?from=wizard") + ");</script>\n");
+}
+
 std::string ConsolePages::guest_notice() const
 {
     return work_document("로그인 필요",

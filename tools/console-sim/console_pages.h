@@ -26,6 +26,8 @@ public:
     std::string address_book(const std::vector<SimEntry> &entries, std::string_view status) const;
     std::string wizard_step(const WizardDraft &draft, int next_number, std::string_view alert) const;
     std::string guest_notice() const;
+    // What the last wizard step leads to on a full address book: an alert, then the address book.
+    std::string address_book_full_notice() const;
 
 private:
     std::string work_document(std::string_view title, const std::string &body) const;

@@ -303,6 +303,12 @@ void ConsoleSimServer::get_wizard(const Request &request, Response &response)
 
 void ConsoleSimServer::finish_wizard(const std::string &token, Response &response)
 {
+    if (options_.address_book_full) {
+        state_.drop_wizard(token);
+        state_.count_rejection();
+        send_html(response, pages_.address_book_full_notice());
+        return;
+    }
     state_.add_entry(state_.draft(token)->entry);
     state_.drop_wizard(token);
     see_other(response, std::string(paths::address_book) + "?from=wizard");

@@ -110,6 +110,9 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
     const QCommandLineOption fail_at_item(QStringLiteral("fail-at-item"),
         QStringLiteral("The K-th wizard run rejects its name with a dialog and stays on its step."),
         QStringLiteral("K"), QStringLiteral("0"));
+    const QCommandLineOption address_book_full(QStringLiteral("address-book-full"),
+        QStringLiteral("The wizard's last step reports a full address book in an alert, stores nothing and goes "
+                       "back to the address book."));
     const QCommandLineOption demo_signed_in(QStringLiteral("demo-signed-in"),
         QStringLiteral("Requests without a session use one shared signed-in session (demos, screenshots)."));
     const QCommandLineOption failed_sign_in(QStringLiteral("failed-sign-in"),
@@ -120,10 +123,10 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
         QStringLiteral("Print the address book of a running simulator at 127.0.0.1:PORT and exit."),
         QStringLiteral("HOST:PORT"));
 
-    parser.addOptions(
-        { port, admin_id, admin_password, no_done_status, type_outside_step, no_ftp_radio, extra_step, confirm_button,
-            no_refresh_link, no_done_after_refresh, trim_fields, empty_on_blur, work_dialog, top_dialog, delay,
-            step_delay, address_book_delay, stall, fail_at_item, demo_signed_in, failed_sign_in, print_address_book });
+    parser.addOptions({ port, admin_id, admin_password, no_done_status, type_outside_step, no_ftp_radio, extra_step,
+        confirm_button, no_refresh_link, no_done_after_refresh, trim_fields, empty_on_blur, work_dialog, top_dialog,
+        delay, step_delay, address_book_delay, stall, fail_at_item, address_book_full, demo_signed_in, failed_sign_in,
+        print_address_book });
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -181,6 +184,7 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
     options.no_done_after_refresh = parser.isSet(no_done_after_refresh);
     options.trim_fields = parser.isSet(trim_fields);
     options.stall_after_registration = parser.isSet(stall);
+    options.address_book_full = parser.isSet(address_book_full);
     options.demo_signed_in = parser.isSet(demo_signed_in);
     options.print_address_book = parser.value(print_address_book).toStdString();
     return SimOptionsResult { options, QString(), false };

@@ -41,6 +41,7 @@ struct SimOptions
     int address_book_delay_ms = -1; // -1: the step delay
     bool stall_after_registration = false;
     int fail_at_item = 0;
+    bool address_book_full = false;
     bool demo_signed_in = false;
     FailedSignIn failed_sign_in = FailedSignIn::Form;
 

@@ -1,0 +1,86 @@
+#include "console/sign_in_watch.h"
+
+#include <exception>
+
+#include "console/console_navigation.h"
+#include "console/console_texts.h"
+#include "console/sign_in_refused.h"
+
+namespace tavelin {
+
+namespace {
+
+enum class SignIn { Taken, Refused, Unknown };
+
+// An element that is missing costs the whole probe, so it stays short; a present one answers at once.
+constexpr int probe_ms = 250;
+// Looks that find neither state before the run goes on to its usual wait for "장치 관리": about 5 s.
+constexpr int looks_without_answer = 5;
+constexpr int signed_out_for_ms = 2000;
+
+bool shows(const automation::Locator &locator, int timeout_ms = probe_ms)
+{
+    try {
+        locator.wait_for(timeout_ms);
+        return true;
+    } catch (const automation::BrowserGone &) {
+        throw;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+class SignInLook final
+{
+public:
+    SignInLook(automation::Page &page, automation::DocumentId form_document)
+        : m_page(page)
+        , m_form_document(form_document)
+        , m_header(console_header_frame(page))
+        , m_device_management(device_management_link(console_work_frame(page)))
+    { }
+
+    SignIn look() const
+    {
+        if (shows(m_device_management) || shows(sign_out_link(m_header)))
+            return SignIn::Taken;
+        // The form still shown is the one that was submitted until the navigation it caused commits.
+        if (m_page.top_document() == m_form_document)
+            return SignIn::Unknown;
+        if (shows(admin_password_field(m_page)) || shows(sign_in_link(m_header)))
+            return SignIn::Refused;
+        return SignIn::Unknown;
+    }
+
+    // Whether "장치 관리" shows up within the time that makes a signed-out look a lasting one.
+    bool taken_meanwhile() const { return shows(m_device_management, signed_out_for_ms); }
+
+private:
+    automation::Page &m_page;
+    automation::DocumentId m_form_document;
+    automation::FrameLocator m_header;
+    automation::Locator m_device_management;
+};
+
+} // namespace
+
+void watch_sign_in(automation::Page &page, automation::DocumentId form_document, DialogMark submitted)
+{
+    const SignInLook sign_in(page, form_document);
+    for (int looks = 0; looks < looks_without_answer; ++looks) {
+        switch (sign_in.look()) {
+        case SignIn::Taken:
+            return;
+        case SignIn::Refused:
+            if (sign_in.taken_meanwhile())
+                return;
+            if (sign_in.look() == SignIn::Refused)
+                throw SignInRefused(console_text::sign_in_refused, first_alert(page, submitted));
+            break;
+        case SignIn::Unknown:
+            break;
+        }
+    }
+}
+
+} // namespace tavelin
