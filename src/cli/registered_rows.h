@@ -10,8 +10,9 @@
 namespace tavelin {
 
 // What an earlier report (--report) says was registered: the destinations of its "등록됨" lines (and
-// of its "건너뜀(이미 등록됨)" lines, registered before that), each with its printer. A destination is its name, FTP server, port and account as a run reads them
-// (trimmed, the port as its number), a printer its address in any spelling of the same printer.
+// of its "건너뜀(이미 등록됨)" lines, registered before that), each with its printer. A destination is its name, FTP
+// server, port and account as a run reads them (trimmed, the port as its number), a printer its address in any spelling
+// of the same printer.
 class RegisteredRows final
 {
 public:
