@@ -41,10 +41,10 @@ public:
         m_console.record(QStringLiteral("on_dialog"), {});
         m_console.set_dialog_handler(std::move(handler));
     }
-    QByteArray screenshot(const QStringList &secrets, int) noexcept override
+    Screenshot screenshot(const QStringList &secrets, int) noexcept override
     {
         m_console.screenshots.push_back(secrets);
-        return m_console.screenshot_png;
+        return { m_console.screenshot_png, m_console.screenshot_secret_in_view };
     }
     void navigate(const QString &url, LoadState state, TimeoutMs timeout_ms) override
     {
