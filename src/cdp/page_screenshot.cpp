@@ -8,9 +8,9 @@ namespace {
 
 // Runs in the top document's utility world over the documents of the page and its same-origin
 // frames and over every shadow root, open ones found on the way and closed ones handed in. Masks
-// each field whose value holds a secret, hides placeholders that hold one, then says whether the page can still draw
-// one: "clear", "secret" or "unseen" (a frame that cannot be looked into). Without `mask` it only
-// looks, and finds what was unmasked since.
+// each field whose value holds a secret and hides placeholders that hold one, then says whether the
+// page can still draw one: "clear", "secret" or "unseen" (a frame that cannot be looked into).
+// Without `mask` it only looks, and finds what was unmasked since.
 const QString mask_secrets_function = QStringLiteral(R"js(
 function (mask, secrets, ...closedRoots) {
     // Each secret also without its surrounding blanks, compared in one case and with blanks run
@@ -47,9 +47,9 @@ function (mask, secrets, ...closedRoots) {
     // A placeholder does not take the field's mask: its text is made transparent instead, by a rule
     // that outweighs the page's own (:is() counts its weightiest argument).
     const hidePlaceholders = (root) => {
-        const view = (root.ownerDocument || root).defaultView;
         if (!mask)
             return;
+        const view = (root.ownerDocument || root).defaultView;
         const sheet = new view.CSSStyleSheet();
         sheet.replaceSync(':is(*, #_#_#_#_)::placeholder { color: transparent !important; '
             + '-webkit-text-fill-color: transparent !important; text-shadow: none !important; '
