@@ -123,6 +123,13 @@ TEST_F(ScreenshotTest, EveryPlaceAPageDrawsASecretIsMaskedOrThePictureRefused)
             Wanted::refused },
         { "a field in a closed shadow root",
             "<div><template shadowrootmode=closed><input value='" + s + "'></template></div>", Wanted::masked },
+        { "a field in a closed shadow root inside a frame",
+            "<iframe srcdoc=\"<div><template shadowrootmode=closed><input value='" + s
+                + "'></template></div>\"></iframe>",
+            Wanted::masked },
+        { "text in a closed shadow root inside a frame",
+            "<iframe srcdoc=\"<div><template shadowrootmode=closed><b>" + s + "</b></template></div>\"></iframe>",
+            Wanted::refused },
         { "a closed shadow root inside an open one",
             "<div><template shadowrootmode=open><span><template shadowrootmode=closed><i>" + s
                 + "</i></template></span></template></div>",
