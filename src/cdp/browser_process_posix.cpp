@@ -286,6 +286,9 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     if (pid == 0) {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The browser's crash handlers leave it by a double fork; as the reaper of its own orphans
+        // (kept across exec) the browser keeps them as children, inside the driver's tree.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         if (::getppid() != parent)
             ::_exit(127);
         if (::dup2(child_command, 3) < 0 || ::dup2(child_reply, 4) < 0 || ::dup2(child_null, 0) < 0

@@ -35,6 +35,7 @@ private:
 
 namespace tavelin {
 // The product's facility, with the product's settings; `idle_hook` runs while the engine waits
-// (LaunchOptions::idle_hook).
-std::unique_ptr<cdp::CdpAutomation> start_automation(std::function<void()> idle_hook = {});
+// (LaunchOptions::idle_hook), `notice` hears the engine's lines for the run's log (LaunchOptions::notice).
+std::unique_ptr<cdp::CdpAutomation> start_automation(
+    std::function<void()> idle_hook = {}, std::function<void(const QString &)> notice = {});
 } // namespace tavelin

@@ -18,6 +18,20 @@ constexpr int close_wait_ms = 5000;
 constexpr int profile_removal_ms = 10000;
 constexpr int stray_helpers_ms = 5000;
 
+// A browser that ended during its start-up with nothing in its output that names a cause of ours.
+class EndedAtStartUp final : public automation::AutomationError
+{
+public:
+    EndedAtStartUp(const QString &message, int exit_code)
+        : AutomationError(message)
+        , m_exit_code(exit_code)
+    { }
+    int exit_code() const { return m_exit_code; }
+
+private:
+    int m_exit_code;
+};
+
 QString refusal(const ProtocolError &error)
 {
     if (!error.message().isEmpty())
@@ -49,6 +63,23 @@ CdpBrowser::~CdpBrowser()
 std::unique_ptr<CdpBrowser> CdpBrowser::launch(
     const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source)
 {
+    try {
+        return launch_once(executable, headless, options, selector_engine_source);
+    } catch (const EndedAtStartUp &ended) {
+        // Seen once in many launches back to back beside other runs, with a clean exit: one more
+        // launch, with a profile of its own again, before it counts as the run's failure.
+        if (options.notice)
+            options.notice(
+                QStringLiteral("주의: 브라우저가 시작 중에 종료되었습니다(종료 코드 %1). 새 프로필로 한 번 더 "
+                               "시작합니다.")
+                    .arg(ended.exit_code()));
+        return launch_once(executable, headless, options, selector_engine_source);
+    }
+}
+
+std::unique_ptr<CdpBrowser> CdpBrowser::launch_once(
+    const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source)
+{
     sweep_stale_profile_dirs(CdpAutomation::app_name());
     std::string error;
     std::string profile = create_profile_dir(CdpAutomation::app_name(), error);
@@ -78,6 +109,15 @@ QString CdpBrowser::launch_failure(const QString &what)
     return message;
 }
 
+void CdpBrowser::ended_during_start_up(int exit_code)
+{
+    const QString message
+        = launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code));
+    if (classify_browser_stderr(m_transport->stderr_ring().text()).isEmpty())
+        throw EndedAtStartUp(message, exit_code);
+    throw automation::AutomationError(message);
+}
+
 void CdpBrowser::handshake()
 {
     const Deadline deadline = Deadline::after_ms(startup_deadline_ms);
@@ -95,8 +135,7 @@ void CdpBrowser::handshake()
             const QString broken = m_connection->broken_reason();
             int exit_code = 0;
             if (broken.isEmpty() && process.wait_for_exit(2000, exit_code))
-                throw automation::AutomationError(
-                    launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code)));
+                ended_during_start_up(exit_code);
             throw automation::AutomationError(launch_failure(
                 broken.isEmpty() ? QStringLiteral("Browser closed its debugging pipe during start-up.") : broken));
         } catch (const ProtocolError &error) {
@@ -104,8 +143,7 @@ void CdpBrowser::handshake()
         }
         int exit_code = 0;
         if (process.wait_for_exit(0, exit_code))
-            throw automation::AutomationError(
-                launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code)));
+            ended_during_start_up(exit_code);
         if (!classify_browser_stderr(m_transport->stderr_ring().text()).isEmpty())
             throw automation::AutomationError(launch_failure(QStringLiteral("The browser did not start.")));
         if (deadline.passed())

@@ -43,7 +43,10 @@ public:
 private:
     CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string profile_dir, LaunchOptions options,
         QString selector_engine_source);
+    static std::unique_ptr<CdpBrowser> launch_once(
+        const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source);
     void handshake();
+    [[noreturn]] void ended_during_start_up(int exit_code);
     void route(const ProtocolEvent &event);
     QString launch_failure(const QString &what);
 

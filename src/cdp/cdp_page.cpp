@@ -260,7 +260,7 @@ QJsonValue CdpPage::evaluate(const QString &expression, TimeoutMs timeout_ms)
         QStringLiteral("evaluate"), timeout_ms, [&](Operation &op) { return m_reads.evaluate(op, expression); });
 }
 
-QByteArray CdpPage::screenshot(const QStringList &secrets, int timeout_ms) noexcept
+automation::Screenshot CdpPage::screenshot(const QStringList &secrets, int timeout_ms) noexcept
 {
     try {
         return run_operation(QStringLiteral("screenshot"), timeout_ms,

@@ -65,7 +65,7 @@ public:
         automation::TimeoutMs timeout_ms) override;
     QString input_value(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
-    QByteArray screenshot(const QStringList &secrets, int timeout_ms) noexcept override;
+    automation::Screenshot screenshot(const QStringList &secrets, int timeout_ms) noexcept override;
     void close() override;
 
     // Count and previews of what the query matches in the frame, without strictness (waits only for the frame).

@@ -21,6 +21,9 @@ struct LaunchOptions
     // Called at least every 50 ms while the engine waits for the browser, so that a caller on the same
     // thread (a window) can do its own upkeep; never called from inside itself.
     std::function<void()> idle_hook;
+    // Told, as a line for the run's log, when a browser that ended during its start-up is launched
+    // once more with a fresh profile.
+    std::function<void(const QString &line)> notice;
     // Benchmarks only: told the method of every command sent to the browser.
     std::function<void(const QString &method)> command_observer;
 };

@@ -1,7 +1,9 @@
 #include "cdp/owner_marker_posix.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +15,8 @@ namespace tavelin::cdp {
 namespace {
 
 constexpr const char *marker_tag = "tavelin-owner 2";
+// Ours are about 150 bytes.
+constexpr off_t max_marker_bytes = 512;
 
 std::string first_line_of(const std::string &path)
 {
@@ -70,6 +74,40 @@ std::string marker_text(const OwnerIdentity &owner)
 {
     return std::to_string(owner.pid) + " " + owner.start_time + "\n" + marker_tag + "\nboot=" + owner.boot_id
         + "\npidns=" + owner.pid_namespace + "\nmachine=" + owner.machine_id + "\n";
+}
+
+std::optional<std::string> read_marker_file(const std::string &path)
+{
+    struct stat before
+    {
+    };
+    // Not even opened when it is no regular file: opening a device node may do something.
+    if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > max_marker_bytes)
+        return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat opened
+    {
+    };
+    std::string text;
+    // What was opened is what was looked at, not something swapped in between.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == before.st_dev
+        && opened.st_ino == before.st_ino) {
+        char buffer[max_marker_bytes + 1];
+        ssize_t got = 0;
+        while (text.size() <= static_cast<std::size_t>(max_marker_bytes)
+            && ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+            if (got > 0)
+                text.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (got < 0 || text.size() > static_cast<std::size_t>(max_marker_bytes))
+            text.clear();
+    }
+    ::close(fd);
+    if (text.empty())
+        return std::nullopt;
+    return text;
 }
 
 std::optional<OwnerIdentity> parse_marker(const std::string &text)

@@ -10,7 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <thread>
 
 #include "cdp/owner_marker_posix.h"
@@ -68,27 +68,16 @@ bool has_our_form(const std::string &name, const std::string &prefix)
     return true;
 }
 
-// The browser's temporary folder of any app name: NAME-tmp-XXXXXX.
-bool has_browser_temp_form(const std::string &name)
-{
-    const std::string tail = std::string("-tmp-") + random_part;
-    return name.size() > tail.size() && has_our_form(name, name.substr(0, name.size() - std::strlen(random_part)))
-        && name.compare(name.size() - tail.size(), 5, "-tmp-") == 0;
-}
-
 // A real folder (not a link) of this user.
 bool is_own_folder(const fs::path &path, struct stat &info)
 {
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
 
-std::string read_small_file(const fs::path &path)
+std::optional<OwnerIdentity> marker_owner(const fs::path &dir)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::string text(4096, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    const auto text = read_marker_file((dir / marker_name).string());
+    return text ? parse_marker(*text) : std::nullopt;
 }
 
 bool write_marker(const fs::path &dir)
@@ -119,9 +108,15 @@ std::string make_marked_dir(const std::string &root, const std::string &prefix, 
     return pattern;
 }
 
-// The browser's temporary folder that the profile links to, if the link leads to one of ours.
+// The browser's temporary folder that the profile links to, if the link leads to a folder of this
+// user with the name that the profile's own launch gives it: /tmp/NAME-tmp-XXXXXX for NAME-profile-XXXXXX.
 std::optional<fs::path> linked_browser_temp(const fs::path &profile)
 {
+    const std::string name = profile.filename().string();
+    const std::size_t tail = profile_prefix("").size() + std::strlen(random_part);
+    const std::string app_name = name.substr(0, name.size() - std::min(tail, name.size()));
+    if (name.size() <= tail || !has_our_form(name, profile_prefix(app_name)))
+        return std::nullopt;
     std::error_code code;
     const fs::path link = profile / browser_temp_link;
     if (!fs::is_symlink(fs::symlink_status(link, code)))
@@ -130,10 +125,21 @@ std::optional<fs::path> linked_browser_temp(const fs::path &profile)
     struct stat info
     {
     };
-    if (code || target.parent_path() != short_temp_root || !has_browser_temp_form(target.filename().string())
-        || !is_own_folder(target, info))
+    if (code || target.parent_path() != short_temp_root
+        || !has_our_form(target.filename().string(), browser_temp_prefix(app_name)) || !is_own_folder(target, info))
         return std::nullopt;
     return target;
+}
+
+// The linked temporary folder is judged by its own marker: it goes with the profile when it names
+// the profile's own driver or one known gone, never when another live run has it.
+bool goes_with_profile(const fs::path &profile, const fs::path &temp)
+{
+    const auto temp_owner = marker_owner(temp);
+    if (!temp_owner)
+        return false;
+    const auto profile_owner = marker_owner(profile);
+    return (profile_owner && *profile_owner == *temp_owner) || owner_state(*temp_owner) == OwnerState::gone;
 }
 
 // Removes everything in `dir` but the marker, then the marker and the folder: a removal cut short
@@ -148,7 +154,8 @@ bool remove_marked_tree(const fs::path &dir)
         std::error_code entry_code;
         if (entry.path().filename() == browser_temp_link) {
             // The browser's temporary folder goes before the link that leads to it.
-            if (const auto temp = linked_browser_temp(dir); temp && !remove_marked_tree(*temp)) {
+            const auto temp = linked_browser_temp(dir);
+            if (temp && goes_with_profile(dir, *temp) && !remove_marked_tree(*temp)) {
                 others_left = true;
                 continue;
             }
@@ -176,7 +183,7 @@ Verdict judge(const fs::path &dir)
     std::error_code code;
     if (!fs::exists(fs::symlink_status(dir / marker_name, code)))
         return std::time(nullptr) - info.st_mtime >= empty_folder_grace_s ? Verdict::remove_if_empty : Verdict::keep;
-    const auto owner = parse_marker(read_small_file(dir / marker_name));
+    const auto owner = marker_owner(dir);
     return owner && owner_state(*owner) == OwnerState::gone ? Verdict::remove : Verdict::keep;
 }
 

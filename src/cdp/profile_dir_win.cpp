@@ -220,13 +220,20 @@ Removal remove_profile_tree(const std::wstring &directory)
     return removal;
 }
 
+// Only from a plain file on disk of a marker's size: a link (reparse point) is not followed, and a
+// directory, device or large file was not written by us.
 bool read_marker(const std::wstring &path, std::string &text)
 {
     UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0
+        || info.nFileSizeHigh != 0 || info.nFileSizeLow > 512)
+        return false;
     char buffer[64];
     DWORD got = 0;
-    if (!file || !ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr))
         return false;
     text.assign(buffer, got);
     return true;

@@ -129,6 +129,14 @@ enum class LoadState { DomContentLoaded, Load };
 
 class Page;
 
+// A failure picture: `png` is empty when none was taken, and `secret_in_view` says that a secret
+// showed where no mask could hold it.
+struct Screenshot
+{
+    QByteArray png;
+    bool secret_in_view = false;
+};
+
 // A query bound to a page and a frame: what actions and reads are performed on.
 class Locator final
 {
@@ -255,10 +263,10 @@ public:
     virtual void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
     virtual QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) = 0;
-    // A PNG of the visible viewport, in which no field shows one of `secrets` in clear; empty when
-    // that cannot be made sure of, or the capture does not succeed within timeout_ms. Never raises;
-    // a facility without captures returns nothing.
-    virtual QByteArray screenshot(const QStringList & /*secrets*/, int /*timeout_ms*/) noexcept { return {}; }
+    // A PNG of the visible viewport that shows none of `secrets` in clear; none when that cannot be
+    // made sure of, or the capture does not succeed within timeout_ms. Never raises; a facility
+    // without captures returns nothing.
+    virtual Screenshot screenshot(const QStringList & /*secrets*/, int /*timeout_ms*/) noexcept { return {}; }
 
     virtual void close() = 0;
 

@@ -11,6 +11,8 @@ inline const QString no_browser
     = QStringLiteral("이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\nEdge/Chrome 설치 후 다시 실행하세요.");
 inline const QString browser_used = QStringLiteral("시스템 브라우저 사용: %1 (%2)"); // kind, path
 inline const QString facility_not_started = QStringLiteral("브라우저 자동화를 시작하지 못했습니다.");
+inline const QString screenshot_secret_in_view
+    = QStringLiteral("화면에 암호가 보여 실패 당시 화면을 저장하지 않았습니다");
 
 // Log lines
 inline const QString log_open = QStringLiteral("접속: %1"); // url

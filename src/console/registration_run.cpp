@@ -152,8 +152,12 @@ void with_console_page(const AutomationStarter &start_automation, const BrowserL
         on_page(page);
     } catch (...) {
         // Before the browser closes: with the browser hidden, this is all the operator sees of it.
-        if (!progress.abandon_requested())
-            progress.note_failure_screenshot(page.screenshot(secrets, screenshot_ms));
+        if (!progress.abandon_requested()) {
+            automation::Screenshot shot = page.screenshot(secrets, screenshot_ms);
+            if (shot.secret_in_view)
+                log.log(console_text::screenshot_secret_in_view);
+            progress.note_failure_screenshot(std::move(shot.png));
+        }
         throw;
     }
 

@@ -22,7 +22,8 @@ void with_engine(const std::function<void()> &idle_hook, ProgressLog &log, RunPr
             engine->end_browsers_now();
     };
     const auto start = [&]() -> std::unique_ptr<automation::Automation> {
-        std::unique_ptr<cdp::CdpAutomation> started = start_automation(upkeep);
+        std::unique_ptr<cdp::CdpAutomation> started
+            = start_automation(upkeep, [&log](const QString &line) { log.log(line); });
         engine = started.get();
         return started;
     };

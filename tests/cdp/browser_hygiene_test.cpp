@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,50 @@ TEST(BrowserHygiene, APageRunsInTheOnlyRenderer)
     test::eventually(read_renderers, 2s);
     ASSERT_EQ(renderers.size(), 1u) << testing::PrintToString(renderers);
     EXPECT_EQ(renderers.front().find("--top-chrome-webui"), std::string::npos) << renderers.front();
+}
+
+long parent_of(long pid)
+{
+    const std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    std::istringstream fields(close == std::string::npos ? std::string() : stat.substr(close + 2));
+    std::string state;
+    long parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+// Every process of the browser stays below the driver, where ending the run ends it too: a crash
+// handler that re-parents itself to init would run on outside it.
+TEST(BrowserHygiene, EveryBrowserProcessDescendsFromTheDriver)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    test::LocalHttpServer server;
+    server.add_page("/p.html", "<html><body>x</body></html>");
+    cdp::CdpAutomation automation(test::test_launch_options());
+    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
+    browser.new_context().new_page().navigate(server.qurl("/p.html"));
+    std::vector<std::string> outside;
+    std::size_t seen = 0;
+    // A helper leaves the tree within moments of the start; given this long, one would have.
+    test::eventually(
+        [&] {
+            const std::vector<long> pids = browser_processes(browser);
+            seen = pids.size();
+            for (long pid : pids) {
+                long up = pid;
+                while (up > 1 && up != ::getpid())
+                    up = parent_of(up);
+                if (up != ::getpid())
+                    outside.push_back(test::read_text("/proc/" + std::to_string(pid) + "/cmdline").c_str());
+            }
+            return !outside.empty();
+        },
+        2s);
+    EXPECT_GT(seen, 1u);
+    EXPECT_EQ(outside, std::vector<std::string> {});
+    automation.stop();
 }
 
 // Crash handlers re-parent themselves to init, outside the group that the engine kills. They

@@ -185,6 +185,49 @@ TEST(LaunchFailure, BadExecutableAndEarlyExitAreGeneralFailuresWithTheBrowserOut
     std::filesystem::remove(script);
 }
 
+// A browser that ends cleanly at start-up, for no reason of ours, is launched once more with a new
+// profile, and the run's log is told; a second such end is the launch's failure.
+TEST(LaunchFailure, ABrowserEndingAtStartUpIsLaunchedOnceMoreWithAFreshProfile)
+{
+    if (test::chromium_executable().empty())
+        GTEST_SKIP() << "chromium is not installed";
+    const std::string dir = testing::TempDir() + "ending-browser-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "/browser.sh", launches = dir + "/launches";
+    for (const int endings : { 1, 2 }) {
+        std::filesystem::remove(launches);
+        {
+            // Each launch notes its profile; the first `endings` end at once with 0.
+            std::ofstream out(script);
+            out << "#!/bin/sh\nfor a; do case $a in --user-data-dir=*) echo \"${a#*=}\" >> " << launches
+                << ";; esac; done\n[ $(wc -l < " << launches << ") -le " << endings << " ] && exit 0\nexec "
+                << test::chromium_executable() << " \"$@\"\n";
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        cdp::LaunchOptions options = test::test_launch_options();
+        QStringList notices;
+        options.notice = [&](const QString &line) { notices << line; };
+        cdp::CdpAutomation automation(options);
+        const auto failure
+            = test::BrowserTest::failure_of([&] { automation.launch(QString::fromStdString(script), true); });
+        automation.stop();
+        std::vector<std::string> profiles;
+        std::ifstream in(launches);
+        for (std::string line; std::getline(in, line);)
+            profiles.push_back(line);
+        ASSERT_EQ(profiles.size(), 2u) << "endings " << endings;
+        EXPECT_NE(profiles[0], profiles[1]);
+        for (const std::string &profile : profiles)
+            EXPECT_FALSE(std::filesystem::exists(profile)) << profile;
+        EXPECT_EQ(notices.size(), 1) << "endings " << endings;
+        EXPECT_EQ(failure.thrown, endings == 2);
+        if (endings == 2) {
+            EXPECT_TRUE(failure.message.contains(QStringLiteral("exit code 0"))) << failure.message.toStdString();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(LaunchFailure, HeadfulWithoutADisplaySaysSo)
 {
     if (test::chromium_executable().empty())

@@ -55,6 +55,26 @@ private:
 
 // An app name of this test alone, so that no other test's launch sweeps its folders.
 const std::string app = "tvsweep" + std::to_string(::getpid());
+const std::string other_app = "tvsweepother" + std::to_string(::getpid());
+
+// The short temporary folders under /tmp of this test's app names, removed at the end whatever
+// their markers say (a profile with an edited marker leaves its folder to the sweep).
+class ShortTempsRemoved final
+{
+public:
+    ShortTempsRemoved() = default;
+    ~ShortTempsRemoved()
+    {
+        std::error_code ignored;
+        for (const auto &entry : fs::directory_iterator("/tmp", ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(app + "-tmp-", 0) == 0 || name.rfind(other_app + "-tmp-", 0) == 0)
+                fs::remove_all(entry.path(), ignored);
+        }
+    }
+    ShortTempsRemoved(const ShortTempsRemoved &) = delete;
+    ShortTempsRemoved &operator=(const ShortTempsRemoved &) = delete;
+};
 
 std::string make_profile()
 {
@@ -113,6 +133,35 @@ void age(const std::string &path)
     fs::last_write_time(path, then);
 }
 
+// The sweep in a child of its own, so that one that hangs fails the test instead of stalling it.
+bool sweep_ends_within(std::chrono::seconds limit)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cdp::sweep_stale_profile_dirs(app);
+        ::_exit(0);
+    }
+    int status = 0;
+    const bool ended = test::eventually([&] { return ::waitpid(child, &status, WNOHANG) == child; }, limit);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder of our form under `dir` holding a user's file and, as its marker, what `plant` makes.
+std::string planted(
+    const std::string &dir, const std::string &name, const std::function<void(const std::string &)> &plant)
+{
+    const std::string path = dir + "/" + name;
+    fs::create_directory(path);
+    std::ofstream(path + "/keep.txt") << "x";
+    plant(path + "/owner.pid");
+    age(path);
+    return path;
+}
+
 struct SweepCase
 {
     const char *what;
@@ -123,8 +172,10 @@ struct SweepCase
 TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
 {
     const OwnTempDir temp;
+    const ShortTempsRemoved short_temps;
     const bool have_machine_id = !test::read_text("/etc/machine-id").empty();
-    const std::vector<std::string> exited = profiles_of_an_exited_driver(2);
+    const std::vector<std::string> exited = profiles_of_an_exited_driver(4);
+    const std::string gone_marker = test::read_text(exited[2] + "/owner.pid");
     const auto plain_folder = [](const std::string &path, const std::string &file) {
         fs::create_directories(path);
         std::ofstream(path + "/" + file) << "x";
@@ -193,6 +244,49 @@ TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
             false },
         { "marked on this machine before it restarted", edited("boot", "00000000-0000-0000-0000-000000000000"),
             have_machine_id },
+        // Markers that no run of ours wrote; reading a FIFO would wait for a writer for ever.
+        { "our form with a FIFO as its marker",
+            [&](const std::string &dir) {
+                return planted(dir, app + "-profile-Fifo01", [](const std::string &m) { ::mkfifo(m.c_str(), 0600); });
+            },
+            false },
+        { "a temporary folder of our form under /tmp with a FIFO as its marker",
+            [&](const std::string &) {
+                return planted("/tmp", app + "-tmp-Fifo02", [](const std::string &m) { ::mkfifo(m.c_str(), 0600); });
+            },
+            false },
+        { "our form whose marker is a link to a gone driver's marker",
+            [&](const std::string &dir) {
+                return planted(dir, app + "-profile-Link02",
+                    [&](const std::string &m) { fs::create_symlink(exited[2] + "/owner.pid", m); });
+            },
+            false },
+        { "our form with a gone driver's marker padded beyond a marker's size",
+            [&](const std::string &dir) {
+                return planted(dir, app + "-profile-Large1", [&](const std::string &m) {
+                    std::ofstream(m) << gone_marker << "pad=" << std::string(600, 'x') << "\n";
+                });
+            },
+            false },
+        { "the live temporary folder of another run that a stale profile links to",
+            [&](const std::string &) {
+                const std::string live = fs::read_symlink(make_profile() + "/tmp").string();
+                std::ofstream(live + "/keep.txt") << "x";
+                fs::remove(exited[3] + "/tmp");
+                fs::create_directory_symlink(live, exited[3] + "/tmp");
+                return live;
+            },
+            false },
+        { "a gone driver's folder of another app's form that a stale profile links to",
+            [&](const std::string &) {
+                std::string other = "/tmp/" + other_app + "-tmp-XXXXXX";
+                ::mkdtemp(other.data());
+                std::ofstream(other + "/owner.pid") << gone_marker;
+                fs::remove(exited[2] + "/tmp");
+                fs::create_directory_symlink(other, exited[2] + "/tmp");
+                return other;
+            },
+            false },
     };
     std::vector<std::string> folders;
     for (const SweepCase &c : cases)
@@ -208,7 +302,7 @@ TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
     fs::remove_all(exited[1]);
     const std::string exited_temp = fs::read_symlink(exited[0] + "/tmp").string();
 
-    cdp::sweep_stale_profile_dirs(app);
+    ASSERT_TRUE(sweep_ends_within(20s));
 
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(!fs::exists(folders[i]), cases[i].removed) << cases[i].what;
@@ -216,12 +310,14 @@ TEST(ProfileSweep, RemovesOnlyFoldersOfOurFormWhoseMarkerNamesADriverKnownGone)
     EXPECT_TRUE(fs::exists(temp.path() + "/elsewhere/keep.txt"));
     EXPECT_FALSE(fs::exists(exited_temp)) << "a stale profile's temporary folder stays";
     EXPECT_FALSE(fs::exists(orphan)) << "a stale temporary folder without its profile stays";
+    for (int i : { 2, 3 })
+        EXPECT_FALSE(fs::exists(exited[i])) << "a stale profile linking elsewhere stays";
     EXPECT_EQ(::waitpid(user_process, nullptr, WNOHANG), 0) << "the user's process was ended";
     ::close(input[1]);
     ::waitpid(user_process, nullptr, 0);
     ::close(input[0]);
     for (const std::string &folder : folders) {
-        if (fs::exists(folder + "/owner.pid"))
+        if (fs::exists(fs::symlink_status(folder + "/owner.pid")))
             cdp::remove_profile_dir(folder, 0);
     }
 }

@@ -49,10 +49,10 @@ public:
     DocumentId top_document() const override { return m_console.top_document(); }
     DocumentId latest_document() const override { return m_console.latest_document(); }
     bool shows_document(DocumentId document) const override { return m_console.shows_document(document); }
-    QByteArray screenshot(const QStringList &secrets, int) noexcept override
+    Screenshot screenshot(const QStringList &secrets, int) noexcept override
     {
         m_console.screenshots.push_back(secrets);
-        return m_console.screenshot_png;
+        return { m_console.screenshot_png, m_console.screenshot_secret_in_view };
     }
     void navigate(const QString &url, LoadState state, TimeoutMs timeout_ms) override
     {

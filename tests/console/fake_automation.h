@@ -50,9 +50,10 @@ public:
     void read_back(const QString &description, std::function<QString(const QString &filled)> rule);
 
     const QStringList &calls() const { return m_calls; }
-    // The secrets of each screenshot asked for; each returns `screenshot_png`.
+    // The secrets of each screenshot asked for; each returns `screenshot_png` and `screenshot_secret_in_view`.
     std::vector<QStringList> screenshots;
     QByteArray screenshot_png = QByteArrayLiteral("\x89PNG fake");
+    bool screenshot_secret_in_view = false;
     bool started() const { return m_started; }
     bool stopped() const { return m_stopped; }
     int dialogs_dismissed() const { return m_dialogs_dismissed; }

@@ -301,6 +301,18 @@ TEST(RunCommandScreenshot, IsTakenOnlyWhenTheRunFailsAfterThePageOpened)
     }
 }
 
+TEST(RunCommandScreenshot, APictureRefusedForASecretInViewIsSaidInTheLog)
+{
+    StoppableRun run;
+    run.console.screenshot_png.clear();
+    run.console.screenshot_secret_in_view = true;
+    run.console.fail(QStringLiteral("fill"), name_field);
+    const RunOutcome outcome = run({ four_rows[0] });
+    EXPECT_TRUE(outcome.failure_screenshot.isEmpty());
+    EXPECT_FALSE(outcome.failed_at.isValid());
+    EXPECT_EQ(run.log.lines.count(QStringLiteral("화면에 암호가 보여 실패 당시 화면을 저장하지 않았습니다")), 1);
+}
+
 TEST(RunCommandHints, AnUnreachablePrinterIsNamedBeforeTheOutcomeAndInTheBox)
 {
     const QString url = QStringLiteral("http://127.0.0.1:8080/web/guest/ko/websys/webArch/mainFrame.cgi");
