@@ -169,13 +169,15 @@ TEST_P(FailedSignIn, IsNamedWhenTheConsoleStillShowsItselfSignedOut)
     const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");
     if (GetParam().named) {
         EXPECT_EQ(run.log.lines[run.log.lines.size() - 3], hint);
-        EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("\n\n") + hint + QStringLiteral("\n\n") + result))
+        // The operator's reason first, then the time-out's lead line and the engine's message.
+        EXPECT_TRUE(outcome.text.startsWith(hint + QStringLiteral("\n\n화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n")))
             << outcome.text.toStdString();
     } else {
         EXPECT_FALSE(run.log.lines.contains(hint));
         EXPECT_FALSE(outcome.text.contains(hint));
+        EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n")));
     }
-    EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout")));
+    EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("\n\n") + result));
 
     // Every look is short, and the facility stops only after looking.
     const QStringList &calls = run.console.calls();

@@ -301,7 +301,7 @@ TEST(RunCommandHints, AnUnreachablePrinterIsNamedBeforeTheOutcomeAndInTheBox)
         if (unreachable) {
             EXPECT_EQ(run.log.lines.indexOf(hint) + 1, run.log.lines.indexOf(failure_line)) << error.toStdString();
             EXPECT_EQ(outcome.text,
-                message + QStringLiteral("\n\n") + hint
+                hint + QStringLiteral("\n\n") + message
                     + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1"));
         } else {
             EXPECT_FALSE(run.log.lines.contains(hint)) << error.toStdString();
