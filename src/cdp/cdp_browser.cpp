@@ -4,6 +4,7 @@
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 #include "cdp/idle_waits.h"
 #include "cdp/launch_flags.h"
 #include "cdp/profile_environment.h"
@@ -119,11 +120,11 @@ void CdpBrowser::route(const ProtocolEvent &event)
     if (event.session.isEmpty()) {
         if (event.method == QLatin1String("Target.detachedFromTarget")) {
             const QString session = event.params.value(QStringLiteral("sessionId")).toString();
-            m_connection->fail_session(session, QStringLiteral("Target closed."));
+            m_connection->fail_session(session, engine_text::page_closed);
             for (const auto &context : m_contexts) {
                 for (const auto &page : context->pages()) {
                     if (page->session_id() == session)
-                        page->mark_closed(QStringLiteral("Target closed."));
+                        page->mark_closed(engine_text::page_closed);
                 }
             }
         } else if (event.method == QLatin1String("Target.targetCrashed")) {
@@ -131,7 +132,7 @@ void CdpBrowser::route(const ProtocolEvent &event)
             for (const auto &context : m_contexts) {
                 for (const auto &page : context->pages()) {
                     if (page->target_id() == target) {
-                        m_connection->fail_session(page->session_id(), QStringLiteral("Page crashed."));
+                        m_connection->fail_session(page->session_id(), engine_text::page_crashed);
                         page->mark_crashed();
                     }
                 }

@@ -2,6 +2,7 @@
 
 #include "cdp/cdp_browser.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
@@ -66,7 +67,7 @@ void CdpBrowserContext::close()
                 { { QStringLiteral("browserContextId"), m_context_id } }, Deadline::after_ms(5000));
         } catch (...) { }
     }
-    mark_closed(QStringLiteral("Target page, context or browser has been closed"));
+    mark_closed(engine_text::closed_here);
 }
 
 } // namespace tavelin::cdp

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {
@@ -124,7 +125,7 @@ void PageSessions::set_up_child(const QString &child)
 void PageSessions::detach_child(const ProtocolEvent &event)
 {
     const QString child = event.params.value(QStringLiteral("sessionId")).toString();
-    m_connection.fail_session(child, QStringLiteral("Target closed."));
+    m_connection.fail_session(child, engine_text::page_closed);
     m_tracker.drop_session(child);
     m_sessions.erase(child);
 }
