@@ -177,10 +177,11 @@ TEST(LaunchFailure, BadExecutableAndEarlyExitAreGeneralFailuresWithTheBrowserOut
         FAIL() << "a launch failure is never a time-out";
     } catch (const automation::AutomationError &error) {
         const QString message = error.message();
-        EXPECT_TRUE(message.startsWith(
-            QStringLiteral("The browser profile directory is already in use by another browser process.")))
+        EXPECT_EQ(error.facts().kind, automation::FailureFacts::Kind::Launch);
+        // The cause the browser printed comes first, then what the start-up saw.
+        EXPECT_TRUE(message.startsWith(QStringLiteral("다른 브라우저 프로세스가 이 프로필 폴더를 이미 쓰고 있습니다.")))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("exit code 21"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("종료 코드 21"))) << message.toStdString();
         EXPECT_TRUE(message.endsWith(QStringLiteral("last words"))) << message.toStdString();
     }
     std::filesystem::remove(script);

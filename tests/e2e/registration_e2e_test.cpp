@@ -62,8 +62,11 @@ TEST_F(RegistrationE2e, WrongAdministratorPasswordIsNamed)
         EXPECT_EQ(run.lines[run.lines.size() - 3], sign_in_hint);
         EXPECT_TRUE(run.lines[run.lines.size() - 2].startsWith(QStringLiteral("❌ 타임아웃: ")));
         EXPECT_EQ(run.lines.last(), result);
-        EXPECT_TRUE(run.outcome.text.endsWith(QStringLiteral("\n\n") + sign_in_hint + QStringLiteral("\n\n") + result))
+        // The box leads with the operator's reason, then the time-out's lead line.
+        EXPECT_TRUE(run.outcome.text.startsWith(
+            sign_in_hint + QStringLiteral("\n\n화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n")))
             << run.outcome.text.toStdString();
+        EXPECT_TRUE(run.outcome.text.endsWith(QStringLiteral("\n\n") + result)) << run.outcome.text.toStdString();
         EXPECT_EQ(sim.state().value(QStringLiteral("failed_sign_ins")).toInt(), 1);
         EXPECT_EQ(lines_with_secrets(run.lines, { QStringLiteral("틀린-암호"), QStringLiteral("맞는-암호") }),
             QStringList {});
