@@ -75,7 +75,9 @@ QString CallLog::message(const automation::FailureFacts &facts) const
     if (!facts.target.isEmpty())
         call << QStringLiteral("대상: ") + facts.target;
     QString message = automation::failure_headline(facts) + QLatin1Char('\n') + call.join(QStringLiteral(" · "));
-    if (const QString reason = automation::reason_text(facts.last_reason); !reason.isEmpty())
+    // What the call was waiting on matters only to a call that ran out of time.
+    if (const QString reason = automation::reason_text(facts.last_reason);
+        facts.kind == automation::FailureFacts::Kind::Timeout && !reason.isEmpty())
         message += QStringLiteral("\n마지막 상태: ") + reason;
     if (facts.kind == automation::FailureFacts::Kind::Ambiguous && !facts.detail.isEmpty())
         message += QStringLiteral("\n찾은 요소:\n") + facts.detail;

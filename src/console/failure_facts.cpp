@@ -85,6 +85,23 @@ bool is_visibility_wait(const QString &operation)
     return operation == QLatin1String("wait_for") || operation == QLatin1String("wait_until_visible");
 }
 
+// The target without its frame: what is looked for inside the frame.
+QString element_part(const FailureFacts &f)
+{
+    const QString prefix = f.frame + QStringLiteral("의 ");
+    return !f.frame.isEmpty() && f.target.startsWith(prefix) ? f.target.mid(prefix.size()) : f.target;
+}
+
+// "… 클릭하지 못했습니다." for an action on `element`, "… 찾지 못했습니다." for a wait or a read.
+QString not_done(const QString &operation, const QString &element)
+{
+    if (operation == QLatin1String("fill"))
+        return QStringLiteral("%1에 값을 입력하지 못했습니다.").arg(element);
+    if (is_action(operation))
+        return QStringLiteral("%1 %2하지 못했습니다.").arg(object(element), operation_name(operation));
+    return QStringLiteral("%1 찾지 못했습니다.").arg(object(element));
+}
+
 QString timeout_headline(const FailureFacts &f)
 {
     const QString limit = limit_text(f.limit_ms);
@@ -97,7 +114,8 @@ QString timeout_headline(const FailureFacts &f)
         return QStringLiteral("페이지 이동이 %1 안에 끝나지 않았습니다.").arg(limit);
     }
     if (f.last_reason == Reason::FrameMissing && !f.frame.isEmpty())
-        return QStringLiteral("%1 %2 안에 나타나지 않았습니다.").arg(subject(f.frame), limit);
+        return QStringLiteral("%1 %2 안에 나타나지 않아 %3")
+            .arg(subject(f.frame), limit, not_done(f.operation, element_part(f)));
     if (f.target.isEmpty())
         return QStringLiteral("%1 작업이 %2 안에 끝나지 않았습니다.").arg(operation_name(f.operation), limit);
     if (f.last_reason == Reason::Hidden && is_visibility_wait(f.operation))
