@@ -201,7 +201,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
             EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
             &startup.StartupInfo, &info)) {
-        error = win::describe_last_error("Starting " + request.executable + ": CreateProcessW");
+        error = win::describe_last_error("브라우저 시작(" + request.executable + "): CreateProcessW");
         return nullptr;
     }
     UniqueHandle process(info.hProcess);
