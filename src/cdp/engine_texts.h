@@ -8,7 +8,7 @@ namespace tavelin::cdp::engine_text {
 inline const QString page_closed = QStringLiteral("페이지가 닫혔습니다");
 inline const QString page_crashed = QStringLiteral("페이지가 비정상 종료되었습니다");
 inline const QString closed_here = QStringLiteral("페이지나 브라우저를 이미 닫았습니다");
-inline const QString browser_gone = QStringLiteral("브라우저가 예기치 않게 닫혔습니다");
+inline const QString browser_gone = QStringLiteral("브라우저와의 연결이 끊겼습니다");
 inline const QString page_detached = QStringLiteral("페이지와의 연결이 끊겼습니다(%1)"); // the browser's reason
 
 // Call log lines. An attempt's steps are logged one level below it.

@@ -179,8 +179,11 @@ QString failure_headline(const FailureFacts &f)
     case Kind::Timeout:
         return timeout_headline(f);
     case Kind::Ambiguous:
-        return QStringLiteral("%1 %2개 있어 %3할 요소를 하나로 정할 수 없습니다.")
-            .arg(subject(f.target), QString::number(f.count), operation);
+        if (is_action(f.operation))
+            return QStringLiteral("%1 %2개 있어 어느 것을 %3할지 정할 수 없습니다.")
+                .arg(subject(f.target), QString::number(f.count), operation);
+        return QStringLiteral("%1 %2개 있어 어느 것인지 정할 수 없습니다.")
+            .arg(subject(f.target), QString::number(f.count));
     case Kind::NotFrame:
         return QStringLiteral("%1 프레임이 아니어서 그 안을 찾을 수 없습니다: %2").arg(topic(f.target), f.detail);
     case Kind::InvalidQuery:

@@ -252,7 +252,7 @@ int FakeConsole::act(const QString &action, const QString &target, TimeoutMs tim
             const bool crashed = rule.failure == Failure::PageCrashed;
             facts.kind = Kind::BrowserGone;
             facts.detail = crashed ? QStringLiteral("페이지가 비정상 종료되었습니다")
-                                   : QStringLiteral("브라우저가 예기치 않게 닫혔습니다");
+                                   : QStringLiteral("브라우저와의 연결이 끊겼습니다");
             throw automation::BrowserGone(crashed ? BrowserGone::Cause::PageCrashed : BrowserGone::Cause::BrowserClosed,
                 failure_headline(facts), facts);
         }

@@ -202,23 +202,21 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
         { "browser gone",
             [] {
                 throw automation::BrowserGone(automation::BrowserGone::Cause::BrowserClosed,
-                    QStringLiteral("클릭 작업을 하지 못했습니다: 브라우저가 예기치 않게 닫혔습니다\x1b"));
+                    QStringLiteral("클릭 작업 중에 브라우저와의 연결이 끊겼습니다.\x1b"));
             },
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
-            QStringLiteral("브라우저가 예기치 않게 종료되었습니다: 클릭 작업을 하지 못했습니다: 브라우저가 예기치 않게 "
-                           "닫혔습니다\\x1b"),
-            QStringLiteral("❌ 오류: 브라우저가 예기치 않게 종료되었습니다: 클릭 작업을 하지 못했습니다: 브라우저가 "
-                           "예기치 않게 닫혔습니다\\x1b") },
+            QStringLiteral(
+                "브라우저가 예기치 않게 종료되었습니다: 클릭 작업 중에 브라우저와의 연결이 끊겼습니다.\\x1b"),
+            QStringLiteral(
+                "❌ 오류: 브라우저가 예기치 않게 종료되었습니다: 클릭 작업 중에 브라우저와의 연결이 끊겼습니다.\\x1b") },
         { "page crashed",
             [] {
                 throw automation::BrowserGone(automation::BrowserGone::Cause::PageCrashed,
-                    QStringLiteral("값 읽기 작업을 하지 못했습니다: 페이지가 비정상 종료되었습니다"));
+                    QStringLiteral("값 읽기 작업 중에 페이지가 비정상 종료되었습니다."));
             },
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
-            QStringLiteral(
-                "페이지가 응답하지 않습니다: 값 읽기 작업을 하지 못했습니다: 페이지가 비정상 종료되었습니다"),
-            QStringLiteral(
-                "❌ 오류: 페이지가 응답하지 않습니다: 값 읽기 작업을 하지 못했습니다: 페이지가 비정상 종료되었습니다") },
+            QStringLiteral("페이지가 응답하지 않습니다: 값 읽기 작업 중에 페이지가 비정상 종료되었습니다."),
+            QStringLiteral("❌ 오류: 페이지가 응답하지 않습니다: 값 읽기 작업 중에 페이지가 비정상 종료되었습니다.") },
         { "other exception", [] { throw std::runtime_error("bad_alloc 한글"); }, RunOutcome::Kind::Failure,
             QStringLiteral("오류"), QStringLiteral("bad_alloc 한글"), QStringLiteral("❌ 오류: bad_alloc 한글") },
     };
