@@ -44,12 +44,12 @@ TEST(CallLog, RepeatedBlocksFoldAndTheMessageLeadsWithTheOperatorsSentence)
 TEST(CallLog, NestedRepeatsFoldAndLongLogsKeepFirstAndLatestLines)
 {
     CallLog waits;
-    waits.add(QStringLiteral("waiting for locator('#x') to be visible"));
+    waits.add(QStringLiteral("요소 #x 보이기를 기다리는 중"));
     for (int i = 0; i < 4; ++i)
-        waits.add(QStringLiteral("locator resolved to hidden <div id=\"x\"></div>"), 1);
+        waits.add(QStringLiteral("찾음(숨겨짐): <div id=\"x\"></div>"), 1);
     EXPECT_EQ(waits.lines(),
-        (QStringList { QStringLiteral("  - waiting for locator('#x') to be visible"),
-            QStringLiteral("    4 × locator resolved to hidden <div id=\"x\"></div>") }));
+        (QStringList { QStringLiteral("  - 요소 #x 보이기를 기다리는 중"),
+            QStringLiteral("    4 × 찾음(숨겨짐): <div id=\"x\"></div>") }));
 
     CallLog distinct;
     distinct.add(QStringLiteral("first"));
