@@ -271,9 +271,9 @@ TEST(BrowserProcess, SpawnFailuresSayWhy)
         std::string path;
         std::string expected;
     } cases[] = {
-        { narrow(temp.path()) + "\\없는 브라우저.exe", "not found: " + narrow(temp.path()) + "\\없는 브라우저.exe" },
-        { narrow(temp.path()), "not found" },
-        { narrow(not_a_program), "CreateProcessW failed" },
+        { narrow(temp.path()) + "\\없는 브라우저.exe", "없습니다: " + narrow(temp.path()) + "\\없는 브라우저.exe" },
+        { narrow(temp.path()), "없습니다" },
+        { narrow(not_a_program), "CreateProcessW 실패" },
     };
     for (const auto &c : cases) {
         std::string error;

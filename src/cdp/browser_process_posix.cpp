@@ -231,7 +231,7 @@ private:
 std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &request, std::string &error)
 {
     if (::access(request.executable.c_str(), X_OK) != 0) {
-        error = "Cannot start the browser " + request.executable + ": " + std::strerror(errno);
+        error = "브라우저를 시작할 수 없습니다(" + request.executable + "): " + std::strerror(errno);
         return nullptr;
     }
 
@@ -251,7 +251,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
         || ::pipe2(exec_status, O_CLOEXEC) != 0 || (dev_null = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0
         || move_high(command[1]) < 0 || move_high(reply[1]) < 0 || move_high(err[1]) < 0 || move_high(dev_null) < 0
         || move_high(exec_status[1]) < 0) {
-        error = std::string("Cannot create the browser's pipes: ") + std::strerror(errno);
+        error = std::string("브라우저와 이을 파이프를 만들 수 없습니다: ") + std::strerror(errno);
         close_all();
         return nullptr;
     }
@@ -279,7 +279,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
 
     const pid_t pid = ::fork();
     if (pid < 0) {
-        error = std::string("Cannot start the browser: fork failed: ") + std::strerror(errno);
+        error = std::string("브라우저를 시작할 수 없습니다(fork 실패): ") + std::strerror(errno);
         close_all();
         return nullptr;
     }
@@ -319,7 +319,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     close_fd(exec_status[0]);
     auto process = std::make_unique<PosixBrowserProcess>(pid, command[0], reply[0], err[0]);
     if (got == static_cast<ssize_t>(sizeof exec_errno)) {
-        error = "Cannot start the browser " + request.executable + ": " + std::strerror(exec_errno);
+        error = "브라우저를 시작할 수 없습니다(" + request.executable + "): " + std::strerror(exec_errno);
         return nullptr; // the destructor reaps the failed child
     }
     return process;

@@ -147,7 +147,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     const std::wstring program = win::to_wide(request.executable);
     const DWORD attributes = GetFileAttributesW(program.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        error = "Browser executable not found: " + request.executable;
+        error = "브라우저 실행 파일이 없습니다: " + request.executable;
         return nullptr;
     }
 
@@ -162,7 +162,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     if (!null_device && detail.empty())
         detail = win::describe_last_error("CreateFileW(NUL)");
     if (!detail.empty() || !job.valid() || !commands.valid() || !replies.valid() || !errors.valid()) {
-        error = "Cannot prepare the browser launch: " + detail;
+        error = "브라우저 시작을 준비할 수 없습니다: " + detail;
         return nullptr;
     }
 
@@ -177,13 +177,13 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     arguments.push_back(L"--remote-debugging-io-pipes=" + handle_value(child_in) + L"," + handle_value(child_out));
     std::wstring command_line = win::build_command_line(program, arguments);
     if (command_line.size() >= max_command_line) {
-        error = "Browser command line is too long (" + std::to_string(command_line.size()) + " characters)";
+        error = "브라우저 명령줄이 너무 깁니다(" + std::to_string(command_line.size()) + "자)";
         return nullptr;
     }
 
     win::InheritedHandleList handle_list;
     if (!handle_list.init({ child_in, child_out, null_device.get(), errors.write_end().get() }, detail)) {
-        error = "Cannot prepare the browser launch: " + detail;
+        error = "브라우저 시작을 준비할 수 없습니다: " + detail;
         return nullptr;
     }
     STARTUPINFOEXW startup {};
@@ -201,7 +201,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
             EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
             &startup.StartupInfo, &info)) {
-        error = win::describe_last_error("Starting " + request.executable + ": CreateProcessW");
+        error = win::describe_last_error("브라우저 시작(" + request.executable + "): CreateProcessW");
         return nullptr;
     }
     UniqueHandle process(info.hProcess);
@@ -210,7 +210,7 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
     if (!job.assign(process.get(), detail)) {
         TerminateProcess(process.get(), killed_exit_code);
         WaitForSingleObject(process.get(), reap_timeout_ms);
-        error = "Cannot put the browser into its job: " + detail;
+        error = "브라우저를 작업 개체(job)에 넣을 수 없습니다: " + detail;
         return nullptr;
     }
     if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {

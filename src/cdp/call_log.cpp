@@ -67,16 +67,22 @@ QStringList CallLog::lines() const
     return out;
 }
 
-QString CallLog::timeout_message(const QString &operation, int timeout_ms) const
+QString CallLog::message(const automation::FailureFacts &facts) const
 {
-    return failure_message(operation, QStringLiteral("Timeout %1ms exceeded.").arg(timeout_ms));
-}
-
-QString CallLog::failure_message(const QString &operation, const QString &text) const
-{
-    QString message = operation + QStringLiteral(": ") + text;
+    QStringList call { QStringLiteral("동작: ") + facts.operation };
+    if (facts.limit_ms > 0)
+        call << QStringLiteral("제한: ") + automation::limit_text(facts.limit_ms);
+    if (!facts.target.isEmpty())
+        call << QStringLiteral("대상: ") + facts.target;
+    QString message = automation::failure_headline(facts) + QLatin1Char('\n') + call.join(QStringLiteral(" · "));
+    // What the call was waiting on matters only to a call that ran out of time.
+    if (const QString reason = automation::reason_text(facts.last_reason);
+        facts.kind == automation::FailureFacts::Kind::Timeout && !reason.isEmpty())
+        message += QStringLiteral("\n마지막 상태: ") + reason;
+    if (facts.kind == automation::FailureFacts::Kind::Ambiguous && !facts.detail.isEmpty())
+        message += QStringLiteral("\n찾은 요소:\n") + facts.detail;
     if (!m_entries.empty())
-        message += QStringLiteral("\nCall log:\n") + lines().join(QLatin1Char('\n'));
+        message += QStringLiteral("\n진행 기록:\n") + lines().join(QLatin1Char('\n'));
     return message;
 }
 

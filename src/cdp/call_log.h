@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "console/failure_facts.h"
+
 namespace tavelin::cdp {
 
 // What one operation did, for its failure message. Entries never hold fill values.
@@ -19,8 +21,9 @@ public:
 
     // The printed lines: repeated blocks folded into "N × ..." and cut to the first line and the latest ones.
     QStringList lines() const;
-    QString timeout_message(const QString &operation, int timeout_ms) const;
-    QString failure_message(const QString &operation, const QString &text) const;
+    // The failure's message: its Korean headline, then the call, its limit, target and last state, then
+    // these lines.
+    QString message(const automation::FailureFacts &facts) const;
 
 private:
     struct Entry

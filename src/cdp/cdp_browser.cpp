@@ -4,6 +4,7 @@
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 #include "cdp/idle_waits.h"
 #include "cdp/launch_flags.h"
 #include "cdp/profile_environment.h"
@@ -22,8 +23,8 @@ constexpr int stray_helpers_ms = 5000;
 class EndedAtStartUp final : public automation::AutomationError
 {
 public:
-    EndedAtStartUp(const QString &message, int exit_code)
-        : AutomationError(message)
+    EndedAtStartUp(const automation::AutomationError &error, int exit_code)
+        : AutomationError(error)
         , m_exit_code(exit_code)
     { }
     int exit_code() const { return m_exit_code; }
@@ -35,8 +36,22 @@ private:
 QString refusal(const ProtocolError &error)
 {
     if (!error.message().isEmpty())
-        return QStringLiteral("Browser refused the handshake: ") + error.message();
-    return QStringLiteral("Browser refused the handshake without giving a reason (error code %1).").arg(error.code());
+        return QStringLiteral("브라우저가 연결을 거절했습니다: ") + error.message();
+    return QStringLiteral("브라우저가 이유를 밝히지 않고 연결을 거절했습니다(오류 코드 %1).").arg(error.code());
+}
+
+automation::AutomationError launch_error(const QString &message)
+{
+    automation::FailureFacts facts;
+    facts.kind = automation::FailureFacts::Kind::Launch;
+    facts.operation = QStringLiteral("launch");
+    facts.detail = message.section(QLatin1Char('\n'), 0, 0);
+    return automation::AutomationError(message, facts);
+}
+
+QString context_failure(const QString &why)
+{
+    return QStringLiteral("브라우저 컨텍스트를 새로 열지 못했습니다: ") + why;
 }
 
 } // namespace
@@ -84,13 +99,13 @@ std::unique_ptr<CdpBrowser> CdpBrowser::launch_once(
     std::string error;
     std::string profile = create_profile_dir(CdpAutomation::app_name(), error);
     if (profile.empty())
-        throw automation::AutomationError(QString::fromStdString(error));
+        throw launch_error(QString::fromStdString(error));
     SpawnRequest request { executable.toStdString(), launch_arguments(profile, headless, options),
         profile_environment(profile) };
     std::unique_ptr<BrowserProcess> process = BrowserProcess::spawn(request, error);
     if (!process) {
         remove_profile_dir(profile);
-        throw automation::AutomationError(QString::fromStdString(error));
+        throw launch_error(QString::fromStdString(error));
     }
     std::unique_ptr<CdpBrowser> browser(
         new CdpBrowser(std::make_unique<PipeTransport>(std::move(process)), profile, options, selector_engine_source));
@@ -105,17 +120,17 @@ QString CdpBrowser::launch_failure(const QString &what)
     const QString known = classify_browser_stderr(m_transport->stderr_ring().text());
     QString message = known.isEmpty() ? what : known + QLatin1Char(' ') + what;
     if (!tail.isEmpty())
-        message += QStringLiteral("\nBrowser output:\n") + tail;
+        message += QStringLiteral("\n브라우저 출력:\n") + tail;
     return message;
 }
 
 void CdpBrowser::ended_during_start_up(int exit_code)
 {
     const QString message
-        = launch_failure(QStringLiteral("Browser exited during start-up (exit code %1).").arg(exit_code));
+        = launch_failure(QStringLiteral("브라우저가 시작하는 중에 끝났습니다(종료 코드 %1).").arg(exit_code));
     if (classify_browser_stderr(m_transport->stderr_ring().text()).isEmpty())
-        throw EndedAtStartUp(message, exit_code);
-    throw automation::AutomationError(message);
+        throw EndedAtStartUp(launch_error(message), exit_code);
+    throw launch_error(message);
 }
 
 void CdpBrowser::handshake()
@@ -136,19 +151,19 @@ void CdpBrowser::handshake()
             int exit_code = 0;
             if (broken.isEmpty() && process.wait_for_exit(2000, exit_code))
                 ended_during_start_up(exit_code);
-            throw automation::AutomationError(launch_failure(
-                broken.isEmpty() ? QStringLiteral("Browser closed its debugging pipe during start-up.") : broken));
+            throw launch_error(launch_failure(
+                broken.isEmpty() ? QStringLiteral("브라우저가 시작하는 중에 디버깅 파이프를 닫았습니다.") : broken));
         } catch (const ProtocolError &error) {
-            throw automation::AutomationError(launch_failure(refusal(error)));
+            throw launch_error(launch_failure(refusal(error)));
         }
         int exit_code = 0;
         if (process.wait_for_exit(0, exit_code))
             ended_during_start_up(exit_code);
         if (!classify_browser_stderr(m_transport->stderr_ring().text()).isEmpty())
-            throw automation::AutomationError(launch_failure(QStringLiteral("The browser did not start.")));
+            throw launch_error(launch_failure(QStringLiteral("브라우저가 시작되지 않았습니다.")));
         if (deadline.passed())
-            throw automation::AutomationError(launch_failure(
-                QStringLiteral("Browser did not answer within %1 ms of start-up.").arg(startup_deadline_ms)));
+            throw launch_error(launch_failure(QStringLiteral("브라우저가 시작 후 %1 안에 응답하지 않았습니다.")
+                                                  .arg(automation::limit_text(startup_deadline_ms))));
     }
 }
 
@@ -157,11 +172,11 @@ void CdpBrowser::route(const ProtocolEvent &event)
     if (event.session.isEmpty()) {
         if (event.method == QLatin1String("Target.detachedFromTarget")) {
             const QString session = event.params.value(QStringLiteral("sessionId")).toString();
-            m_connection->fail_session(session, QStringLiteral("Target closed."));
+            m_connection->fail_session(session, engine_text::page_closed);
             for (const auto &context : m_contexts) {
                 for (const auto &page : context->pages()) {
                     if (page->session_id() == session)
-                        page->mark_closed(QStringLiteral("Target closed."));
+                        page->mark_closed(engine_text::page_closed);
                 }
             }
         } else if (event.method == QLatin1String("Target.targetCrashed")) {
@@ -169,7 +184,7 @@ void CdpBrowser::route(const ProtocolEvent &event)
             for (const auto &context : m_contexts) {
                 for (const auto &page : context->pages()) {
                     if (page->target_id() == target) {
-                        m_connection->fail_session(page->session_id(), QStringLiteral("Page crashed."));
+                        m_connection->fail_session(page->session_id(), engine_text::page_crashed);
                         page->mark_crashed();
                     }
                 }
@@ -190,8 +205,7 @@ void CdpBrowser::route(const ProtocolEvent &event)
 automation::BrowserContext &CdpBrowser::new_context()
 {
     if (m_closed)
-        throw automation::AutomationError(
-            QStringLiteral("new_context: Target page, context or browser has been closed"));
+        throw automation::AutomationError(context_failure(engine_text::closed_here));
     try {
         const QString id = m_connection
                                ->call(QString(), QStringLiteral("Target.createBrowserContext"),
@@ -205,11 +219,11 @@ automation::BrowserContext &CdpBrowser::new_context()
             Deadline::after_ms(30000));
         return *m_contexts.back();
     } catch (const ProtocolError &error) {
-        throw automation::AutomationError(QStringLiteral("new_context: ") + error.message());
+        throw automation::AutomationError(context_failure(error.message()));
     } catch (const OperationFailure &failure) {
-        throw automation::AutomationError(QStringLiteral("new_context: ") + failure.text());
+        throw automation::AutomationError(context_failure(failure.text()));
     } catch (const DeadlineExceeded &) {
-        throw automation::AutomationError(QStringLiteral("new_context: the browser did not answer in time."));
+        throw automation::AutomationError(context_failure(QStringLiteral("브라우저가 제때 응답하지 않았습니다")));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "cdp/cdp_browser.h"
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
@@ -13,7 +14,7 @@ CdpBrowserContext::CdpBrowserContext(CdpBrowser &browser, QString context_id)
 automation::Page &CdpBrowserContext::new_page()
 {
     if (m_closed || m_browser.is_closed())
-        throw automation::AutomationError(QStringLiteral("new_page: Target page, context or browser has been closed"));
+        throw automation::AutomationError(QStringLiteral("새 탭을 열지 못했습니다: ") + engine_text::closed_here);
     Connection &connection = m_browser.connection();
     const Deadline deadline = Deadline::after_ms(30000);
     QString target_id, session_id;
@@ -34,12 +35,13 @@ automation::Page &CdpBrowserContext::new_page()
     } catch (const ProtocolError &error) {
         QString text = error.message();
         if (text.contains(QLatin1String("policy"), Qt::CaseInsensitive) || text.contains(QLatin1String("not allowed")))
-            text += QStringLiteral(" (developer tools may be blocked by the DeveloperToolsAvailability policy)");
-        throw automation::AutomationError(QStringLiteral("new_page: ") + text);
+            text += QStringLiteral(" (DeveloperToolsAvailability 정책이 개발자 도구를 막고 있을 수 있습니다)");
+        throw automation::AutomationError(QStringLiteral("새 탭을 열지 못했습니다: ") + text);
     } catch (const OperationFailure &failure) {
-        throw automation::AutomationError(QStringLiteral("new_page: ") + failure.text());
+        throw automation::AutomationError(QStringLiteral("새 탭을 열지 못했습니다: ") + failure.text());
     } catch (const DeadlineExceeded &) {
-        throw automation::AutomationError(QStringLiteral("new_page: the browser did not open a page in time."));
+        throw automation::AutomationError(
+            QStringLiteral("새 탭을 열지 못했습니다: 브라우저가 제때 응답하지 않았습니다"));
     }
     m_pages.push_back(std::make_unique<CdpPage>(
         connection, target_id, session_id, m_browser.selector_engine_source(), m_browser.options().default_timeout_ms));
@@ -66,7 +68,7 @@ void CdpBrowserContext::close()
                 { { QStringLiteral("browserContextId"), m_context_id } }, Deadline::after_ms(5000));
         } catch (...) { }
     }
-    mark_closed(QStringLiteral("Target page, context or browser has been closed"));
+    mark_closed(engine_text::closed_here);
 }
 
 } // namespace tavelin::cdp

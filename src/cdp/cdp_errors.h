@@ -50,19 +50,39 @@ private:
     QString m_reason;
 };
 
-// A final failure with its plain text (browser gone, page crashed, strict violation, ...).
+// A final failure: what kind it is, and its text (the page's, the browser's or ours) with the browser's
+// error code when it gave one.
 class OperationFailure : public std::exception
 {
 public:
-    explicit OperationFailure(QString text)
+    using Kind = automation::FailureFacts::Kind;
+
+    explicit OperationFailure(QString text, Kind kind = Kind::Other, QString code = {})
         : m_text(std::move(text))
+        , m_kind(kind)
+        , m_code(std::move(code))
         , m_utf8(m_text.toStdString())
     { }
+    // What the failure is about when that is not the operation's own target: a frame owner's query.
+    OperationFailure about(QString subject, int count = 0) &&
+    {
+        m_subject = std::move(subject);
+        m_count = count;
+        return std::move(*this);
+    }
     QString text() const { return m_text; }
+    Kind kind() const { return m_kind; }
+    QString code() const { return m_code; }
+    QString subject() const { return m_subject; }
+    int count() const { return m_count; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 
 private:
     QString m_text;
+    Kind m_kind;
+    QString m_code;
+    QString m_subject;
+    int m_count = 0;
     std::string m_utf8;
 };
 

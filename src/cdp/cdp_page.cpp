@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 #include "cdp/operation.h"
 #include "cdp/page_screenshot.h"
 
@@ -40,21 +41,25 @@ void CdpPage::mark_closed(const QString &reason)
 void CdpPage::mark_crashed()
 {
     m_crashed = true;
-    mark_closed(QStringLiteral("Page crashed."));
+    mark_closed(engine_text::page_crashed);
 }
 
-void CdpPage::fail_with(const QString &message, bool timed_out) const
+void CdpPage::fail_with(automation::FailureFacts facts, const CallLog &log) const
 {
     using automation::BrowserGone;
-    if (m_connection.is_closed())
-        throw BrowserGone(BrowserGone::Cause::BrowserClosed, message);
-    if (m_crashed)
-        throw BrowserGone(BrowserGone::Cause::PageCrashed, message);
-    if (!m_closed_reason.isEmpty())
-        throw BrowserGone(BrowserGone::Cause::BrowserClosed, message);
-    if (timed_out)
-        throw automation::AutomationTimeout(message);
-    throw automation::AutomationError(message);
+    using Kind = automation::FailureFacts::Kind;
+    const bool gone = m_connection.is_closed() || m_crashed || !m_closed_reason.isEmpty();
+    if (gone) {
+        facts.kind = Kind::BrowserGone;
+        if (facts.detail.isEmpty())
+            facts.detail = m_crashed ? engine_text::page_crashed : m_closed_reason;
+        const BrowserGone::Cause cause = !m_connection.is_closed() && m_crashed ? BrowserGone::Cause::PageCrashed
+                                                                                : BrowserGone::Cause::BrowserClosed;
+        throw BrowserGone(cause, log.message(facts), facts);
+    }
+    if (facts.kind == Kind::Timeout)
+        throw automation::AutomationTimeout(log.message(facts), facts);
+    throw automation::AutomationError(log.message(facts), facts);
 }
 
 // Operations share one object group until this many of them have left objects in it; then one release
@@ -90,6 +95,19 @@ template <typename Body> auto CdpPage::run_operation(const QString &name, Timeou
     op.timeout_ms = timeout_ms.value_or(m_default_timeout_ms);
     op.deadline = Deadline::after_ms(op.timeout_ms);
     op.group = m_group;
+    using Kind = automation::FailureFacts::Kind;
+    const auto facts = [&](Kind kind, const QString &detail, const QString &code = {}) {
+        automation::FailureFacts f;
+        f.kind = kind;
+        f.operation = name;
+        f.target = op.target;
+        f.frame = op.frame;
+        f.limit_ms = op.timeout_ms;
+        f.last_reason = op.last_reason;
+        f.detail = detail;
+        f.code = code;
+        return f;
+    };
     try {
         if (!m_closed_reason.isEmpty())
             throw OperationFailure(m_closed_reason);
@@ -103,16 +121,20 @@ template <typename Body> auto CdpPage::run_operation(const QString &name, Timeou
         }
     } catch (const DeadlineExceeded &) {
         release_objects(op);
-        fail_with(op.log.timeout_message(name, op.timeout_ms), true);
+        fail_with(facts(Kind::Timeout, {}), op.log);
     } catch (const OperationFailure &failure) {
         release_objects(op);
-        fail_with(op.log.failure_message(name, failure.text()), false);
+        automation::FailureFacts f = facts(failure.kind(), failure.text(), failure.code());
+        if (!failure.subject().isEmpty())
+            f.target = failure.subject();
+        f.count = failure.count();
+        fail_with(f, op.log);
     } catch (const ContextLost &lost) {
         release_objects(op);
-        fail_with(op.log.failure_message(name, lost.reason()), false);
+        fail_with(facts(Kind::Other, lost.reason()), op.log);
     } catch (const ProtocolError &error) {
         release_objects(op);
-        fail_with(op.log.failure_message(name, error.message()), false);
+        fail_with(facts(Kind::Other, error.message()), op.log);
     }
 }
 
@@ -132,12 +154,11 @@ void CdpPage::handle_event(const ProtocolEvent &event)
 void CdpPage::handle_target_loss(const ProtocolEvent &event)
 {
     if (event.method == QLatin1String("Inspector.targetCrashed")) {
-        m_connection.fail_session(event.session, QStringLiteral("Page crashed."));
+        m_connection.fail_session(event.session, engine_text::page_crashed);
         if (event.session == m_session_id)
             mark_crashed();
     } else if (event.method == QLatin1String("Inspector.detached")) {
-        const QString reason
-            = QStringLiteral("Target detached: %1.").arg(event.params.value(QStringLiteral("reason")).toString());
+        const QString reason = engine_text::page_detached.arg(event.params.value(QStringLiteral("reason")).toString());
         m_connection.fail_session(event.session, reason);
         if (event.session == m_session_id)
             mark_closed(reason);
@@ -279,7 +300,7 @@ void CdpPage::close()
         m_connection.call(QString(), QStringLiteral("Target.closeTarget"),
             { { QStringLiteral("targetId"), m_target_id } }, Deadline::after_ms(5000));
     } catch (...) { }
-    mark_closed(QStringLiteral("Target page, context or browser has been closed"));
+    mark_closed(engine_text::closed_here);
 }
 
 } // namespace tavelin::cdp

@@ -81,7 +81,8 @@ private:
     void release_objects(const Operation &op);
     // The failure an operation ends in: BrowserGone once the browser or this page is gone, whatever
     // the step was doing, since its text alone would read like a missing element or a slow page.
-    [[noreturn]] void fail_with(const QString &message, bool timed_out) const;
+    // Raises the operation's failure: BrowserGone once the page or its browser is gone.
+    [[noreturn]] void fail_with(automation::FailureFacts facts, const CallLog &log) const;
     // The page, its context or the browser is gone.
     bool gone() const;
     // input_value within the operation, or an empty value when the field cannot be read; only a page or

@@ -5,10 +5,13 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_arguments.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
 namespace {
+
+using Reason = automation::FailureFacts::Reason;
 
 constexpr std::size_t quads_reply = 1;
 // The top viewport, with the first frame owner's offset; the deeper owners' offsets follow.
@@ -44,7 +47,7 @@ std::optional<AttemptOutcome> unmeasurable(Operation &op, const QString &text)
 {
     if (text.contains(QLatin1String("Node does not have a layout object"))
         || text.contains(QLatin1String("Could not compute content quads"))) {
-        op.log.add(QStringLiteral("element is not visible"), 1);
+        op.seen(Reason::Hidden);
         return AttemptOutcome::Retry;
     }
     if (text.contains(QLatin1String("Node is detached from document")))
@@ -84,7 +87,7 @@ AttemptOutcome ClickAttempt::run()
 {
     if (const AttemptOutcome ready = check_states(); ready != AttemptOutcome::Done)
         return ready;
-    m_op.log.add(QStringLiteral("scrolling into view if needed"), 1);
+    m_op.log.add(engine_text::log_scrolling, 1);
     if (const std::optional<AttemptOutcome> done_in_page = use_page_pointer())
         return *done_in_page;
     if (!take_handle())
@@ -102,22 +105,21 @@ AttemptOutcome ClickAttempt::run()
 
 AttemptOutcome ClickAttempt::check_states()
 {
-    m_op.log.add(QStringLiteral("waiting for element to be visible, enabled and stable"), 1);
+    m_op.log.add(engine_text::log_click_states, 1);
     const QJsonObject states = read_states();
     const QString stable = states.value(QStringLiteral("stable")).toString();
     const QJsonValue checked = states.value(QStringLiteral("states"));
     if (stable == QLatin1String("notconnected") || checked.toString() == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
     if (stable != QLatin1String("done")) {
-        m_op.log.add(QStringLiteral("element is not stable"), 1);
+        m_op.seen(Reason::NotStable);
         return AttemptOutcome::Retry;
     }
     if (checked.isObject()) {
-        m_op.log.add(
-            QStringLiteral("element is not ") + checked.toObject().value(QStringLiteral("missing")).toString(), 1);
+        m_op.seen(missing_state(checked.toObject().value(QStringLiteral("missing")).toString()));
         return AttemptOutcome::Retry;
     }
-    m_op.log.add(QStringLiteral("element is visible, enabled and stable"), 1);
+    m_op.log.add(engine_text::log_click_ready, 1);
     m_pointer = states.value(QStringLiteral("pointer"));
     return AttemptOutcome::Done;
 }
@@ -157,14 +159,14 @@ std::optional<AttemptOutcome> ClickAttempt::use_page_pointer()
     const QJsonObject pointer = m_pointer.toObject();
     if (pointer.isEmpty() || pointer.contains(QStringLiteral("measureInBrowser")))
         return std::nullopt;
-    m_op.log.add(QStringLiteral("done scrolling"), 1);
+    m_op.log.add(engine_text::log_scrolled, 1);
     const QString failure = pointer.value(QStringLiteral("failure")).toString();
     if (failure == QLatin1String("notvisible"))
-        m_op.log.add(QStringLiteral("element is not visible"), 1);
+        m_op.seen(Reason::Hidden);
     else if (failure == QLatin1String("outside"))
-        m_op.log.add(QStringLiteral("element is outside of the viewport"), 1);
+        m_op.seen(Reason::OutsideViewport);
     else if (!failure.isEmpty())
-        m_op.log.add(failure, 1);
+        m_op.seen(Reason::Covered, engine_text::log_covered.arg(failure));
     if (!failure.isEmpty())
         return AttemptOutcome::Retry;
     const QJsonObject point = pointer.value(QStringLiteral("point")).toObject();
@@ -189,7 +191,7 @@ AttemptOutcome ClickAttempt::scroll_and_measure()
         && EngineClient::result(m_measured[0]).value(QStringLiteral("value")).toString()
             == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
-    m_op.log.add(QStringLiteral("done scrolling"), 1);
+    m_op.log.add(engine_text::log_scrolled, 1);
     return AttemptOutcome::Done;
 }
 
@@ -271,7 +273,7 @@ std::optional<QPointF> ClickAttempt::click_point()
 {
     const QJsonArray quads = m_measured[quads_reply].value(QStringLiteral("quads")).toArray();
     if (quads.isEmpty()) {
-        m_op.log.add(QStringLiteral("element is not visible"), 1);
+        m_op.seen(Reason::Hidden);
         return std::nullopt;
     }
     const QJsonObject viewport
@@ -283,7 +285,7 @@ std::optional<QPointF> ClickAttempt::click_point()
         if (const std::optional<QPointF> center = quad_center(quad.toArray(), shift, width, height))
             return center;
     }
-    m_op.log.add(QStringLiteral("element is outside of the viewport"), 1);
+    m_op.seen(Reason::OutsideViewport);
     return std::nullopt;
 }
 
@@ -310,7 +312,7 @@ AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
         if (hit == QLatin1String("notconnected"))
             return AttemptOutcome::Detached;
         if (hit != QLatin1String("done")) {
-            m_op.log.add(hit, 1);
+            m_op.seen(Reason::Covered, engine_text::log_covered.arg(hit));
             return AttemptOutcome::Retry;
         }
     }
@@ -319,7 +321,7 @@ AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
 
 void ClickAttempt::dispatch_click(QPointF point)
 {
-    m_op.log.add(QStringLiteral("performing click action"), 1);
+    m_op.log.add(engine_text::log_pointer, 1);
     const QString mouse = QStringLiteral("Input.dispatchMouseEvent");
     const QString left = QStringLiteral("left");
     m_mark = m_tracker.sequence();
@@ -329,7 +331,7 @@ void ClickAttempt::dispatch_click(QPointF point)
             { mouse, mouse_event(point, QStringLiteral("mousePressed"), left, 1, 1) },
             { mouse, mouse_event(point, QStringLiteral("mouseReleased"), left, 0, 1) } },
         m_op.deadline);
-    m_op.log.add(QStringLiteral("click action done"), 1);
+    m_op.log.add(engine_text::log_pointer_done, 1);
 }
 
 } // namespace tavelin::cdp

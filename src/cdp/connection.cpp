@@ -7,12 +7,12 @@
 #include <QJsonDocument>
 
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
 namespace {
 
-const QString browser_gone = QStringLiteral("Browser closed unexpectedly.");
 constexpr int session_not_found = -32001;
 // Commands sent from inside dispatch, and the close at shutdown, have no caller's deadline.
 constexpr int oneway_write_limit_ms = 5000;
@@ -98,9 +98,9 @@ void Connection::send_browser_close()
 QString Connection::gone_message() const
 {
     if (m_closing)
-        return QStringLiteral("Target page, context or browser has been closed");
+        return engine_text::closed_here;
     const QString reason = m_transport.broken_reason();
-    return reason.isEmpty() ? browser_gone : reason;
+    return reason.isEmpty() ? engine_text::browser_gone : reason;
 }
 
 QString Connection::broken_reason() const
@@ -226,8 +226,8 @@ QJsonObject Connection::take_reply(int id, const QString &session)
     m_awaited.erase(id);
     if (reply.is_error) {
         if (reply.error_code == session_not_found) {
-            fail_session(session, QStringLiteral("Target closed."));
-            throw OperationFailure(QStringLiteral("Target closed."));
+            fail_session(session, engine_text::page_closed);
+            throw OperationFailure(engine_text::page_closed);
         }
         throw ProtocolError(reply.error_code, reply.error_message);
     }

@@ -5,6 +5,7 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_arguments.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
@@ -13,14 +14,18 @@ using automation::FramePath;
 
 namespace {
 
-QString strict_mode_violation(const QString &description, int count, const QJsonArray &previews)
+using Kind = automation::FailureFacts::Kind;
+using Reason = automation::FailureFacts::Reason;
+
+// A single-element query that found several: the first ten of them are shown.
+OperationFailure ambiguous(const QString &description, int count, const QJsonArray &previews)
 {
-    QString text = QStringLiteral("strict mode violation: %1 resolved to %2 elements:").arg(description).arg(count);
+    QStringList shown;
     for (int i = 0; i < previews.size() && i < 10; ++i)
-        text += QStringLiteral("\n    %1) %2").arg(i + 1).arg(previews.at(i).toString());
+        shown << QStringLiteral("  %1) %2").arg(QString::number(i + 1), previews.at(i).toString());
     if (count > 10)
-        text += QStringLiteral("\n    ...");
-    return text;
+        shown << QStringLiteral("  … 외 %1개").arg(count - 10);
+    return OperationFailure(shown.join(QLatin1Char('\n')), Kind::Ambiguous).about(description, count);
 }
 
 // Frame owners live on across operations in a group of their own.
@@ -65,7 +70,7 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
         return std::nullopt;
     }
     if (count > 1)
-        throw OperationFailure(strict_mode_violation(description, count, previews));
+        throw ambiguous(description, count, previews);
     return ElementHandle { frame, want_handle ? results[1].value(QStringLiteral("objectId")).toString() : QString(),
         previews.at(0).toString(), summary };
 }
@@ -76,8 +81,7 @@ std::optional<ElementHandle> ElementResolver::frame_owner(
     std::optional<ElementHandle> owner = query_one(
         op, frame, query, description, { { QStringLiteral("frameOwner"), true } }, true, nullptr, owner_group);
     if (owner && !owner->details.value(QStringLiteral("frameOwner")).toBool())
-        throw OperationFailure(
-            QStringLiteral("%1 resolved to %2, <iframe> was expected").arg(description, owner->preview));
+        throw OperationFailure(owner->preview, Kind::NotFrame).about(description);
     return owner;
 }
 
@@ -213,14 +217,24 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
 std::optional<Target> ElementResolver::resolve(Operation &op, const FramePath &path, const ElementQuery &query,
     const QJsonObject &options, bool want_handle, bool *unless_holds)
 {
+    // Set before the calls, which wait in the page and may see the limit pass there.
+    const bool unresolved = op.last_reason == Reason::None || op.last_reason == Reason::FrameMissing;
+    if (unresolved)
+        op.waiting_on(path.is_top() ? Reason::NotFound : Reason::FrameMissing);
     Target target;
     const std::optional<FrameHandle> frame = resolve_frame(op, path, &target.frames, &target.owners);
-    if (!frame)
+    if (!frame) {
+        op.waiting_on(Reason::FrameMissing);
         return std::nullopt;
+    }
+    if (unresolved)
+        op.waiting_on(Reason::NotFound);
     std::optional<ElementHandle> element
         = query_one(op, *frame, query, describe(path, query), options, want_handle, unless_holds);
-    if (!element)
+    if (!element) {
+        op.waiting_on(Reason::NotFound);
         return std::nullopt;
+    }
     target.element = *element;
     target.fresh_states = options.contains(QStringLiteral("states"));
     return target;
@@ -235,14 +249,14 @@ Target ElementResolver::poll_resolve(Operation &op, const FramePath &path, const
         return target.has_value();
     });
     if (log)
-        op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+        op.log.add(engine_text::log_found.arg(target->element.preview), 1);
     return *target;
 }
 
 std::optional<Target> ElementResolver::poll_resolve_unless(Operation &op, const FramePath &path,
     const ElementQuery &query, QJsonObject options, bool want_handle, const automation::ElementCondition &unless)
 {
-    op.log.add(QStringLiteral("unless ") + unless.description(), 1);
+    op.log.add(engine_text::log_unless.arg(unless.description()), 1);
     // The condition is read in the same call as the query, whenever the query finds nothing.
     options.insert(QStringLiteral("unless"), condition_arg(unless));
     std::optional<Target> target;
@@ -252,9 +266,9 @@ std::optional<Target> ElementResolver::poll_resolve_unless(Operation &op, const 
         return target.has_value() || unless_holds;
     });
     if (target)
-        op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+        op.log.add(engine_text::log_found.arg(target->element.preview), 1);
     else
-        op.log.add(QStringLiteral("condition holds: not needed"), 1);
+        op.log.add(engine_text::log_unless_holds, 1);
     return target;
 }
 

@@ -29,7 +29,56 @@ QString kind_name(QueryPart::Kind kind)
     return {};
 }
 
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 } // namespace
+
+OperationFailure page_failure(const QString &text)
+{
+    using Kind = automation::FailureFacts::Kind;
+    if (!text.startsWith(QLatin1Char('@')))
+        return OperationFailure(text);
+    const QString code = text.mid(1).section(QLatin1Char(' '), 0, 0);
+    const QString detail = text.section(QLatin1Char(' '), 1);
+    if (code == QLatin1String("not-editable"))
+        return OperationFailure(
+            QStringLiteral("입력란(input, textarea)도 편집 가능한 요소도 아닙니다."), Kind::NotFillable, code);
+    if (code == QLatin1String("unfillable-type"))
+        return OperationFailure(QStringLiteral("형식이 %1인 입력란에는 글자를 넣을 수 없습니다.").arg(quoted(detail)),
+            Kind::NotFillable, code);
+    if (code == QLatin1String("malformed-value"))
+        return OperationFailure(
+            QStringLiteral("값이 %1 형식 입력란에 맞지 않습니다.").arg(quoted(detail)), Kind::NotFillable, code);
+    if (code == QLatin1String("number-expected"))
+        return OperationFailure(
+            QStringLiteral("숫자 입력란에 숫자가 아닌 값은 넣을 수 없습니다."), Kind::NotFillable, code);
+    if (code == QLatin1String("not-checkable"))
+        return OperationFailure({}, Kind::NotCheckable, code);
+    if (code == QLatin1String("not-input"))
+        return OperationFailure({}, Kind::NotReadable, code);
+    if (code == QLatin1String("invalid-selector"))
+        return OperationFailure(
+            QStringLiteral("%1은(는) CSS 선택자로 읽을 수 없습니다.").arg(quoted(detail)), Kind::InvalidQuery, code);
+    if (code == QLatin1String("invalid-pattern"))
+        return OperationFailure(
+            QStringLiteral("%1은(는) 정규식으로 읽을 수 없습니다.").arg(detail), Kind::InvalidQuery, code);
+    if (code == QLatin1String("invalid-query"))
+        return OperationFailure(QStringLiteral("엔진이 모르는 조건입니다(%1).").arg(detail), Kind::InvalidQuery, code);
+    return OperationFailure(text);
+}
+
+automation::FailureFacts::Reason missing_state(const QString &state)
+{
+    using Reason = automation::FailureFacts::Reason;
+    if (state == QLatin1String("visible"))
+        return Reason::Hidden;
+    if (state == QLatin1String("enabled"))
+        return Reason::Disabled;
+    return Reason::NotEditable;
+}
 
 QJsonObject value_arg(const QJsonValue &value)
 {
@@ -83,9 +132,7 @@ QString exception_text(const QJsonObject &details)
 
 QString describe(const FramePath &path, const ElementQuery &query)
 {
-    if (path.is_top())
-        return query.description();
-    return path.description() + QLatin1Char('.') + query.description();
+    return automation::describe_target(path, query);
 }
 
 } // namespace tavelin::cdp

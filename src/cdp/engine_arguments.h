@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "cdp/cdp_errors.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {
@@ -19,5 +20,10 @@ QJsonObject condition_arg(const automation::ElementCondition &condition);
 QString exception_text(const QJsonObject &details);
 // The query as the logs and failure messages name it, with its frame path.
 QString describe(const automation::FramePath &path, const automation::ElementQuery &query);
+// A failure the engine reported ("@code detail"), its kind known and its text worded here; any other
+// script text stays as it is.
+OperationFailure page_failure(const QString &text);
+// The state an element lacked ("visible", "enabled", "editable"), as the reason it kept an action waiting.
+automation::FailureFacts::Reason missing_state(const QString &state);
 
 } // namespace tavelin::cdp

@@ -62,7 +62,7 @@ QJsonObject EngineClient::result(const QJsonObject &reply)
         const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
         if (is_context_lost_message(text))
             throw ContextLost(text);
-        throw OperationFailure(text);
+        throw page_failure(text);
     }
     return reply.value(QStringLiteral("result")).toObject();
 }
@@ -125,7 +125,7 @@ FrameHandle EngineClient::frame_handle(Operation &op, const QString &frame_id)
     if (!context)
         throw ContextLost(QStringLiteral("Execution context was destroyed"));
     if (context->engine_object_id.isEmpty() && m_engine_source.isEmpty())
-        throw OperationFailure(QStringLiteral("Internal error: this build carries no selector engine."));
+        throw OperationFailure(QStringLiteral("이 빌드에는 선택자 엔진이 들어 있지 않습니다(내부 오류)."));
     return FrameHandle { frame_id, context->session, context->id, context->engine_object_id };
 }
 
@@ -133,7 +133,7 @@ FrameRecord &EngineClient::attached_frame(const QString &frame_id)
 {
     FrameRecord *frame = m_tracker.frame(frame_id);
     if (!frame)
-        throw ContextLost(QStringLiteral("frame was detached"));
+        throw ContextLost(QStringLiteral("프레임이 문서에서 떨어져 나갔습니다"));
     return *frame;
 }
 
@@ -203,7 +203,7 @@ void EngineClient::take_install(const QString &context_key, const QJsonObject &r
         const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
         if (is_context_lost_message(text))
             throw ContextLost(text);
-        throw OperationFailure(QStringLiteral("Internal error: the selector engine failed to load: ") + text);
+        throw OperationFailure(QStringLiteral("선택자 엔진을 불러오지 못했습니다(내부 오류): ") + text);
     }
     ExecutionContextRecord *context = m_tracker.context(context_key);
     if (!context)

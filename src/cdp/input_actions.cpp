@@ -7,6 +7,7 @@
 #include "cdp/cdp_errors.h"
 #include "cdp/click_attempt.h"
 #include "cdp/engine_arguments.h"
+#include "cdp/engine_texts.h"
 #include "cdp/key_definitions.h"
 
 namespace tavelin::cdp {
@@ -15,6 +16,9 @@ using automation::ElementQuery;
 using automation::FramePath;
 
 namespace {
+
+using Kind = automation::FailureFacts::Kind;
+using Reason = automation::FailureFacts::Reason;
 
 constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
 
@@ -44,12 +48,11 @@ InputActions::InputActions(EngineClient &engine, ElementResolver &resolver, Navi
 
 void InputActions::begin_attempt(Operation &op, const QString &action, int attempt)
 {
-    op.log.add((attempt == 0 ? QStringLiteral("attempting ") : QStringLiteral("retrying ")) + action
-        + QStringLiteral(" action"));
+    op.log.add((attempt == 0 ? engine_text::log_attempt : engine_text::log_retry).arg(action));
     if (attempt > 0) {
         const int delay = action_delays[std::min<std::size_t>(attempt, std::size(action_delays) - 1)];
         if (delay > 0) {
-            op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
+            op.log.add(engine_text::log_pause.arg(automation::limit_text(delay)), 1);
             op.sleep(delay);
         }
     }
@@ -62,7 +65,7 @@ void InputActions::pointer_action(
 {
     std::optional<Target> current = std::move(target);
     for (int attempt = 0;; ++attempt) {
-        begin_attempt(op, QStringLiteral("click"), attempt);
+        begin_attempt(op, QStringLiteral("클릭"), attempt);
         if (m_navigation.wait_for_pending_main_navigation(op) && current)
             current->fresh_states = false;
         if (!current)
@@ -83,7 +86,7 @@ void InputActions::pointer_action(
             return;
         }
         if (result == AttemptOutcome::Detached) {
-            op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
+            op.seen(Reason::Detached, engine_text::log_detached_retry);
             current.reset();
         }
     }
@@ -91,14 +94,16 @@ void InputActions::pointer_action(
 
 void InputActions::click(Operation &op, const FramePath &path, const ElementQuery &query)
 {
-    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    op.aim(path, query);
+    op.log.add(engine_text::log_waiting_for.arg(op.target));
     pointer_action(op, path, query, m_resolver.poll_resolve(op, path, query, click_resolve_options(), false), true);
 }
 
 automation::ClickOutcome InputActions::click_unless(
     Operation &op, const FramePath &path, const ElementQuery &query, const automation::ElementCondition &unless)
 {
-    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    op.aim(path, query);
+    op.log.add(engine_text::log_waiting_for.arg(op.target));
     std::optional<Target> target
         = m_resolver.poll_resolve_unless(op, path, query, click_resolve_options(), false, unless);
     if (!target)
@@ -123,14 +128,15 @@ Target InputActions::poll_checkable(Operation &op, const FramePath &path, const 
 
 void InputActions::check(Operation &op, const FramePath &path, const ElementQuery &query)
 {
-    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    op.aim(path, query);
+    op.log.add(engine_text::log_waiting_for.arg(op.target));
     const Target target = poll_checkable(op, path, query, true);
-    op.log.add(QStringLiteral("locator resolved to ") + target.element.preview, 1);
+    op.log.add(engine_text::log_found.arg(target.element.preview), 1);
     if (is_checked(target))
         return;
     pointer_action(op, path, query, target, false);
     if (!is_checked(poll_checkable(op, path, query, false)))
-        throw OperationFailure(QStringLiteral("Clicking the checkbox did not change its state"));
+        throw OperationFailure(target.element.preview, Kind::CheckUnchanged);
 }
 
 void InputActions::fill(
@@ -143,13 +149,14 @@ void InputActions::fill(
     } catch (const std::invalid_argument &) {
         // A key that cannot be pressed is left out; the fill itself stands.
     }
-    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    op.aim(path, query);
+    op.log.add(engine_text::log_waiting_for.arg(op.target));
     // prepareFill runs with each resolution, so an attempt needs no handle of the field: the text goes
     // to the focus it leaves there. Every retry resolves and prepares anew.
     const QJsonObject prepare { { QStringLiteral("fillValue"), value } };
     std::optional<Target> target = m_resolver.poll_resolve(op, path, query, prepare, false);
     for (int attempt = 0;; ++attempt) {
-        begin_attempt(op, QStringLiteral("fill"), attempt);
+        begin_attempt(op, QStringLiteral("입력"), attempt);
         if (m_navigation.wait_for_pending_main_navigation(op))
             target.reset();
         if (!target)
@@ -167,7 +174,7 @@ void InputActions::fill(
         if (result == AttemptOutcome::Done)
             return;
         if (result == AttemptOutcome::Detached)
-            op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
+            op.seen(Reason::Detached, engine_text::log_detached_retry);
     }
 }
 
@@ -175,19 +182,18 @@ AttemptOutcome InputActions::fill_attempt(
     Operation &op, const Target &target, const QString &value, const std::vector<QJsonObject> &leave, bool &input_sent)
 {
     // prepareFill checked visible, enabled and editable itself before it selected the content.
-    op.log.add(QStringLiteral("waiting for element to be visible, enabled and editable"), 1);
+    op.log.add(engine_text::log_fill_states, 1);
     const QJsonObject &details = target.element.details;
     if (details.contains(QStringLiteral("prepareError")))
-        throw OperationFailure(details.value(QStringLiteral("prepareError")).toString());
+        throw page_failure(details.value(QStringLiteral("prepareError")).toString());
     const QJsonValue prepared = details.value(QStringLiteral("prepared"));
     if (prepared.isObject()) {
-        op.log.add(
-            QStringLiteral("element is not ") + prepared.toObject().value(QStringLiteral("missing")).toString(), 1);
+        op.seen(missing_state(prepared.toObject().value(QStringLiteral("missing")).toString()));
         return AttemptOutcome::Retry;
     }
     if (prepared.toString() == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
-    op.log.add(QStringLiteral("element is visible, enabled and editable"), 1);
+    op.log.add(engine_text::log_fill_ready, 1);
     input_sent = true;
     if (prepared.toString() == QLatin1String("done")) {
         if (!leave.empty())
@@ -226,8 +232,8 @@ void InputActions::press(Operation &op, const QString &key)
     std::vector<QJsonObject> events;
     try {
         events = key_press_events(key);
-    } catch (const std::invalid_argument &error) {
-        throw OperationFailure(QString::fromUtf8(error.what()));
+    } catch (const std::invalid_argument &) {
+        throw OperationFailure(key, Kind::UnknownKey);
     }
     m_navigation.wait_for_pending_main_navigation(op);
     dispatch_keys(op, events);

@@ -103,7 +103,7 @@ std::vector<QJsonObject> key_press_events(const QString &combination)
     for (const QString &token : tokens) {
         std::optional<KeyDefinition> key = key_definition(token);
         if (!key)
-            throw std::invalid_argument(QStringLiteral("Unknown key: \"%1\"").arg(token).toStdString());
+            throw std::invalid_argument(QStringLiteral("알 수 없는 키 이름: \"%1\"").arg(token).toStdString());
         keys.push_back(*key);
     }
     std::vector<QJsonObject> events;

@@ -64,19 +64,18 @@ QString classify_browser_stderr(const std::string &text)
     };
     static const Rule rules[] = {
         { "DevTools remote debugging is disallowed by the system admin.",
-            "Remote debugging of this browser is disabled by an administrator policy (RemoteDebuggingAllowed under "
-            "HKLM/HKCU SOFTWARE\\Policies\\Microsoft\\Edge or \xE2\x80\xA6\\Google\\Chrome). Ask IT to allow it, or "
-            "use the other browser." },
+            "관리자 정책이 이 브라우저의 원격 디버깅을 막고 있습니다(HKLM/HKCU SOFTWARE\\Policies\\Microsoft\\Edge "
+            "또는 \xE2\x80\xA6\\Google\\Chrome의 RemoteDebuggingAllowed). IT 담당자에게 허용을 요청하거나 다른 "
+            "브라우저를 쓰세요." },
         { "DevTools remote debugging requires a non-default data directory",
-            "Internal error: the browser rejected the automation profile directory." },
+            "브라우저가 자동화용 프로필 폴더를 받아들이지 않았습니다(내부 오류)." },
         { "Failed to create a ProcessSingleton for your profile directory",
-            "The browser profile directory is already in use by another browser process." },
-        { "Opening in existing browser session.",
-            "The browser profile directory is already in use by another browser process." },
+            "다른 브라우저 프로세스가 이 프로필 폴더를 이미 쓰고 있습니다." },
+        { "Opening in existing browser session.", "다른 브라우저 프로세스가 이 프로필 폴더를 이미 쓰고 있습니다." },
         { "Running as root without --no-sandbox is not supported",
-            "Internal error: running as root requires --no-sandbox." },
+            "root로 실행할 때는 --no-sandbox가 있어야 합니다(내부 오류)." },
         { "Remote debugging pipe file descriptors are not open.",
-            "Internal error: the debugging pipe was not passed to the browser." },
+            "디버깅 파이프가 브라우저에 넘어가지 않았습니다(내부 오류)." },
         { "Missing X server or $DISPLAY", "브라우저 창을 표시할 수 없습니다: 사용할 수 있는 디스플레이가 없습니다." },
     };
     for (const Rule &rule : rules) {

@@ -5,8 +5,12 @@
 #include <QJsonObject>
 
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
+
+using Kind = automation::FailureFacts::Kind;
+using Reason = automation::FailureFacts::Reason;
 
 NavigationTracker::NavigationTracker(FrameTracker &tracker, DialogManager &dialogs, QString session_id)
     : m_tracker(tracker)
@@ -26,8 +30,10 @@ void NavigationTracker::handle_event(const ProtocolEvent &event)
 void NavigationTracker::navigate(Operation &op, const QString &url, automation::LoadState state)
 {
     const bool load = state == automation::LoadState::Load;
-    op.log.add(QStringLiteral("navigating to \"%1\", waiting until \"%2\"")
-                   .arg(url, load ? QStringLiteral("load") : QStringLiteral("domcontentloaded")));
+    op.target = url;
+    op.waiting_on(Reason::Navigation);
+    op.log.add(
+        engine_text::log_navigating.arg(url, load ? QStringLiteral("load") : QStringLiteral("DOMContentLoaded")));
     const QString main = m_tracker.main_frame_id();
     m_main_commits.clear();
     m_dialogs.reset_beforeunload();
@@ -37,7 +43,7 @@ void NavigationTracker::navigate(Operation &op, const QString &url, automation::
         wait_for_same_document(op, main, mark);
         return;
     }
-    wait_for_commit(op, url, main, loader);
+    wait_for_commit(op, main, loader);
     wait_for_lifecycle(op, load ? QStringLiteral("load") : QStringLiteral("DOMContentLoaded"));
 }
 
@@ -50,13 +56,14 @@ QString NavigationTracker::request(Operation &op, const QString &url)
         try {
             op.connection.wait_until([&] { return m_dialogs.open_dialogs() == 0; }, op.deadline.capped_ms(2000));
         } catch (const DeadlineExceeded &) { }
-        throw OperationFailure(QStringLiteral("navigation cancelled by beforeunload dialog"));
+        throw OperationFailure({}, Kind::NavigationCancelled);
     }
     const QString error_text = reply.value(QStringLiteral("errorText")).toString();
     if (!error_text.isEmpty())
-        throw OperationFailure(QStringLiteral("%1 at %2").arg(error_text, url));
+        throw OperationFailure(
+            error_text, Kind::NavigationFailed, error_text.startsWith(QLatin1String("net::")) ? error_text : QString());
     if (reply.value(QStringLiteral("isDownload")).toBool())
-        throw OperationFailure(QStringLiteral("Download is starting"));
+        throw OperationFailure(QStringLiteral("페이지 대신 파일 다운로드가 시작됨"), Kind::NavigationFailed);
     return reply.value(QStringLiteral("loaderId")).toString();
 }
 
@@ -70,7 +77,7 @@ void NavigationTracker::wait_for_same_document(Operation &op, const QString &mai
         op.deadline);
 }
 
-void NavigationTracker::wait_for_commit(Operation &op, const QString &url, const QString &main, const QString &loader)
+void NavigationTracker::wait_for_commit(Operation &op, const QString &main, const QString &loader)
 {
     // Our document may commit after the reply; only a later commit of another one interrupts it.
     const std::size_t commits_at_reply = m_main_commits.size();
@@ -78,8 +85,7 @@ void NavigationTracker::wait_for_commit(Operation &op, const QString &url, const
     op.connection.wait_until([&] { return ours() || m_main_commits.size() > commits_at_reply; }, op.deadline);
     if (!ours()) {
         const FrameRecord *frame = m_tracker.frame(main);
-        throw OperationFailure(QStringLiteral("Navigation to \"%1\" is interrupted by another navigation to \"%2\"")
-                                   .arg(url, frame ? frame->url : QString()));
+        throw OperationFailure(frame ? frame->url : QString(), Kind::NavigationInterrupted);
     }
 }
 
@@ -89,7 +95,7 @@ void NavigationTracker::wait_for_lifecycle(Operation &op, const QString &lifecyc
         [&] {
             const FrameRecord *frame = m_tracker.frame(m_tracker.main_frame_id());
             if (!frame)
-                throw OperationFailure(QStringLiteral("Target closed."));
+                throw OperationFailure(engine_text::page_closed);
             return frame->lifecycle.count(lifecycle) > 0;
         },
         op.deadline);
@@ -103,7 +109,10 @@ bool NavigationTracker::wait_for_pending_main_navigation(Operation &op)
     };
     if (settled())
         return false;
+    const Reason before = op.last_reason;
+    op.waiting_on(Reason::Navigation);
     op.connection.wait_until(settled, op.deadline);
+    op.waiting_on(before);
     return true;
 }
 
@@ -124,7 +133,8 @@ void NavigationTracker::wait_for_click_navigations(Operation &op, quint64 mark)
     const std::vector<QString> requested = frames_navigating_since(mark);
     if (requested.empty())
         return;
-    op.log.add(QStringLiteral("waiting for scheduled navigations to finish"));
+    op.log.add(engine_text::log_navigations_wait);
+    op.waiting_on(Reason::Navigation);
     op.connection.wait_until(
         [&] {
             for (const QString &id : requested) {
@@ -137,9 +147,9 @@ void NavigationTracker::wait_for_click_navigations(Operation &op, quint64 mark)
         op.deadline);
     for (const QString &id : requested) {
         if (const FrameRecord *frame = m_tracker.frame(id); frame && frame->committed > mark)
-            op.log.add(QStringLiteral("navigated to \"%1\"").arg(frame->url), 1);
+            op.log.add(engine_text::log_navigated.arg(frame->url), 1);
     }
-    op.log.add(QStringLiteral("navigations have finished"));
+    op.log.add(engine_text::log_navigations_done);
 }
 
 } // namespace tavelin::cdp

@@ -30,7 +30,7 @@ private:
     // Returns the loader of the new document, empty for a navigation within the document.
     QString request(Operation &op, const QString &url);
     void wait_for_same_document(Operation &op, const QString &main, quint64 mark);
-    void wait_for_commit(Operation &op, const QString &url, const QString &main, const QString &loader);
+    void wait_for_commit(Operation &op, const QString &main, const QString &loader);
     void wait_for_lifecycle(Operation &op, const QString &lifecycle);
     std::vector<QString> frames_navigating_since(quint64 mark) const;
 

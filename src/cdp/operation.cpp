@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
@@ -56,6 +57,18 @@ void Operation::poll(const std::function<bool()> &attempt)
                 throw;
         }
     }
+}
+
+void Operation::aim(const automation::FramePath &path, const automation::ElementQuery &query)
+{
+    target = automation::describe_target(path, query);
+    frame = path.description();
+}
+
+void Operation::seen(automation::FailureFacts::Reason reason, const QString &text)
+{
+    last_reason = reason;
+    log.add(text.isEmpty() ? engine_text::log_not_state.arg(automation::reason_text(reason)) : text, 1);
 }
 
 int Operation::page_wait_ms() const

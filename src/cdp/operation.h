@@ -10,6 +10,7 @@
 #include "cdp/connection.h"
 #include "cdp/deadline.h"
 #include "cdp/frame_tracker.h"
+#include "console/automation.h"
 
 namespace tavelin::cdp {
 
@@ -31,6 +32,12 @@ struct Operation
     void poll(const std::function<bool()> &attempt);
     // How long one call may wait in the page for a change before it reports back.
     int page_wait_ms() const;
+    // Names what the call is about, for its failure.
+    void aim(const automation::FramePath &frame, const automation::ElementQuery &query);
+    // What the element or page last showed that kept the call waiting; a state of an attempt is also
+    // logged (`text`, or the state's own words).
+    void seen(automation::FailureFacts::Reason reason, const QString &text = {});
+    void waiting_on(automation::FailureFacts::Reason reason) { last_reason = reason; }
     // Said by an attempt whose call waited out page_wait_ms() in the page: the next attempt then follows
     // at once, since the page was watched all along and a pause would leave it unwatched.
     void waited_in_page() { m_waited_in_page = true; }
@@ -41,6 +48,9 @@ struct Operation
     int timeout_ms = 0;
     Deadline deadline;
     CallLog log;
+    QString target;
+    QString frame;
+    automation::FailureFacts::Reason last_reason = automation::FailureFacts::Reason::None;
     QString group;
     // Contexts where the operation's group holds remote objects, released when it ends.
     std::set<QString> object_contexts;

@@ -6,11 +6,13 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_arguments.h"
+#include "cdp/engine_texts.h"
 
 namespace tavelin::cdp {
 
 using automation::ElementQuery;
 using automation::FramePath;
+using Reason = automation::FailureFacts::Reason;
 
 PageReads::PageReads(EngineClient &engine, ElementResolver &resolver, FrameTracker &tracker, QString session_id)
     : m_engine(engine)
@@ -21,23 +23,26 @@ PageReads::PageReads(EngineClient &engine, ElementResolver &resolver, FrameTrack
 
 void PageReads::wait_for_visibility(Operation &op, const FramePath &path, const ElementQuery &query)
 {
-    op.log.add(QStringLiteral("waiting for %1 to be visible").arg(describe(path, query)));
+    op.aim(path, query);
+    op.log.add(engine_text::log_waiting_visible.arg(op.target));
     op.poll([&] {
         const std::optional<Target> target
             = m_resolver.resolve(op, path, query, { { QStringLiteral("visible"), true } }, false);
         if (!target)
             return false;
         const bool visible = target->element.details.value(QStringLiteral("visible")).toBool();
-        op.log.add(QStringLiteral("locator resolved to %1 %2")
-                       .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"), target->element.preview),
-            1);
+        if (!visible)
+            op.waiting_on(Reason::Hidden);
+        op.log.add(
+            (visible ? engine_text::log_found_visible : engine_text::log_found_hidden).arg(target->element.preview), 1);
         return visible;
     });
 }
 
 QString PageReads::input_value(Operation &op, const FramePath &path, const ElementQuery &query)
 {
-    op.log.add(QStringLiteral("waiting for ") + describe(path, query));
+    op.aim(path, query);
+    op.log.add(engine_text::log_waiting_for.arg(op.target));
     QString value;
     bool logged = false;
     op.poll([&] {
@@ -46,11 +51,11 @@ QString PageReads::input_value(Operation &op, const FramePath &path, const Eleme
         if (!target)
             return false;
         if (!logged) {
-            op.log.add(QStringLiteral("locator resolved to ") + target->element.preview, 1);
+            op.log.add(engine_text::log_found.arg(target->element.preview), 1);
             logged = true;
         }
         if (target->element.details.contains(QStringLiteral("valueError")))
-            throw OperationFailure(target->element.details.value(QStringLiteral("valueError")).toString());
+            throw page_failure(target->element.details.value(QStringLiteral("valueError")).toString());
         value = target->element.details.value(QStringLiteral("value")).toString();
         return true;
     });
@@ -60,6 +65,7 @@ QString PageReads::input_value(Operation &op, const FramePath &path, const Eleme
 QuerySummary PageReads::query_summary(Operation &op, const FramePath &path, const ElementQuery &query)
 {
     QuerySummary summary;
+    op.aim(path, query);
     op.poll([&] {
         const std::optional<FrameHandle> handle = m_resolver.resolve_frame(op, path, nullptr, nullptr);
         if (!handle)

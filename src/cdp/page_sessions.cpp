@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "cdp/cdp_errors.h"
+#include "cdp/engine_texts.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {
@@ -33,15 +34,16 @@ void PageSessions::initialize()
     try {
         set_up(Deadline::after_ms(30000));
     } catch (const DeadlineExceeded &) {
-        throw automation::AutomationError(QStringLiteral("new_page: the page did not answer its set-up in time."));
+        throw automation::AutomationError(
+            QStringLiteral("새 탭을 열지 못했습니다: 탭이 준비 요청에 제때 응답하지 않았습니다"));
     } catch (const ProtocolError &error) {
         QString text = error.message();
         if (text.contains(QLatin1String("DeveloperToolsAvailability"), Qt::CaseInsensitive)
             || text.contains(QLatin1String("policy"), Qt::CaseInsensitive))
-            text += QStringLiteral(" (developer tools may be blocked by the DeveloperToolsAvailability policy)");
-        throw automation::AutomationError(QStringLiteral("new_page: ") + text);
+            text += QStringLiteral(" (DeveloperToolsAvailability 정책이 개발자 도구를 막고 있을 수 있습니다)");
+        throw automation::AutomationError(QStringLiteral("새 탭을 열지 못했습니다: ") + text);
     } catch (const OperationFailure &failure) {
-        throw automation::AutomationError(QStringLiteral("new_page: ") + failure.text());
+        throw automation::AutomationError(QStringLiteral("새 탭을 열지 못했습니다: ") + failure.text());
     }
 }
 
@@ -124,7 +126,7 @@ void PageSessions::set_up_child(const QString &child)
 void PageSessions::detach_child(const ProtocolEvent &event)
 {
     const QString child = event.params.value(QStringLiteral("sessionId")).toString();
-    m_connection.fail_session(child, QStringLiteral("Target closed."));
+    m_connection.fail_session(child, engine_text::page_closed);
     m_tracker.drop_session(child);
     m_sessions.erase(child);
 }

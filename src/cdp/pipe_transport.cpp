@@ -12,7 +12,7 @@ QString size_text(qulonglong bytes)
     constexpr qulonglong megabyte = 1024 * 1024;
     if (bytes >= megabyte && bytes % megabyte == 0)
         return QStringLiteral("%1 MB").arg(bytes / megabyte);
-    return QStringLiteral("%1 bytes").arg(bytes);
+    return QStringLiteral("%1바이트").arg(bytes);
 }
 
 } // namespace
@@ -110,19 +110,18 @@ MessageQueue::Pop PipeTransport::receive(QByteArray &message, const Deadline &de
 QString PipeTransport::broken_reason() const
 {
     if (m_write_broken)
-        return QStringLiteral("Browser stopped reading its commands; the connection was closed.");
+        return QStringLiteral("브라우저가 명령을 더 읽지 않아 연결을 닫았습니다.");
     switch (m_queue.failure()) {
     case MessageQueue::Failure::none:
         break;
     case MessageQueue::Failure::overflow:
-        return QStringLiteral("Browser sent more than %1 without being read; the connection was closed.")
+        return QStringLiteral("브라우저가 읽히지 않은 채 %1 넘게 보내 연결을 닫았습니다.")
             .arg(size_text(m_limits.queued_bytes));
     case MessageQueue::Failure::oversized_message:
-        return QStringLiteral("Browser sent a message larger than %1; the connection was closed.")
+        return QStringLiteral("브라우저가 %1보다 큰 메시지를 보내 연결을 닫았습니다.")
             .arg(size_text(static_cast<qulonglong>(m_limits.message_bytes)));
     case MessageQueue::Failure::out_of_memory:
-        return QStringLiteral(
-            "Browser sent more than the memory could hold without being read; the connection was closed.");
+        return QStringLiteral("브라우저가 메모리에 담을 수 없을 만큼 읽히지 않은 채 보내 연결을 닫았습니다.");
     }
     return {};
 }

@@ -95,12 +95,12 @@ std::string make_marked_dir(const std::string &root, const std::string &prefix, 
 {
     std::string pattern = root + "/" + prefix + random_part;
     if (!::mkdtemp(pattern.data())) {
-        error = "Cannot create the browser profile directory in " + root + ": " + std::strerror(errno);
+        error = "브라우저 프로필 폴더를 만들 수 없습니다(" + root + "): " + std::strerror(errno);
         return {};
     }
     ::chmod(pattern.c_str(), 0700);
     if (!write_marker(pattern)) {
-        error = "Cannot write the browser profile marker";
+        error = "브라우저 프로필 폴더에 표식을 쓸 수 없습니다";
         std::error_code ignored;
         fs::remove_all(pattern, ignored);
         return {};

@@ -295,7 +295,7 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
     const std::wstring app = win::to_wide(app_name);
     const std::wstring parent = base + L"\\" + app;
     if (!CreateDirectoryW(parent.c_str(), security.attributes()) && GetLastError() != ERROR_ALREADY_EXISTS) {
-        error = win::describe_last_error("Creating the profile folder " + win::to_utf8(parent));
+        error = win::describe_last_error("프로필 상위 폴더 만들기 " + win::to_utf8(parent));
         return {};
     }
 
@@ -309,17 +309,17 @@ std::string create_profile_dir(const std::string &app_name, std::string &error)
         if (CreateDirectoryW(candidate.c_str(), security.attributes()))
             directory = candidate;
         else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            error = win::describe_last_error("Creating the profile directory " + win::to_utf8(candidate));
+            error = win::describe_last_error("프로필 폴더 만들기 " + win::to_utf8(candidate));
             return {};
         }
     }
     if (directory.empty()) {
-        error = "Cannot find a free profile directory name under " + win::to_utf8(parent);
+        error = "비어 있는 프로필 폴더 이름을 찾을 수 없습니다: " + win::to_utf8(parent);
         return {};
     }
 
     if (!write_marker(directory + L"\\" + marker_name)) {
-        error = win::describe_last_error("Writing the owner marker in " + win::to_utf8(directory));
+        error = win::describe_last_error("소유 표식 쓰기 " + win::to_utf8(directory));
         remove_profile_dir(win::to_utf8(directory), 0);
         return {};
     }

@@ -3,7 +3,10 @@
 #include <exception>
 #include <utility>
 
+#include <QRegularExpression>
 #include <QStringList>
+
+#include "console/korean_particle.h"
 
 namespace tavelin::automation {
 
@@ -21,8 +24,8 @@ QueryPart make_part(QueryPart::Kind kind, const QString &value, bool exact = fal
 QString quoted(const QString &text)
 {
     QString escaped = text;
-    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    escaped.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 QString regex_literal(const QString &source, const QString &flags)
@@ -30,45 +33,90 @@ QString regex_literal(const QString &source, const QString &flags)
     return QLatin1Char('/') + source + QLatin1Char('/') + flags;
 }
 
+QString exactly(const QString &text, bool exact)
+{
+    return exact ? text + QStringLiteral("(정확히)") : text;
+}
+
+// The accessible roles under the names the operator knows them by.
+QString role_name(const QString &role)
+{
+    static const std::pair<const char *, const char *> names[] = {
+        { "link", "링크" },
+        { "button", "버튼" },
+        { "radio", "라디오 버튼" },
+        { "checkbox", "체크박스" },
+        { "textbox", "입력란" },
+        { "combobox", "콤보 상자" },
+        { "listbox", "목록 상자" },
+        { "option", "목록 항목" },
+        { "heading", "머리말" },
+        { "img", "그림" },
+        { "tab", "탭" },
+        { "row", "표의 행" },
+        { "cell", "표의 칸" },
+        { "dialog", "대화 상자" },
+        { "menuitem", "메뉴 항목" },
+    };
+    for (const auto &[id, name] : names) {
+        if (role == QLatin1String(id))
+            return QString::fromUtf8(name);
+    }
+    return QStringLiteral("역할 ") + role;
+}
+
 QString describe_part(const QueryPart &part)
 {
     switch (part.kind) {
     case QueryPart::Kind::Css:
-        return QStringLiteral("locator(%1)").arg(quoted(part.value));
-    case QueryPart::Kind::Role: {
+        return QStringLiteral("요소 ") + part.value;
+    case QueryPart::Kind::Role:
         if (!part.has_name)
-            return QStringLiteral("getByRole(%1)").arg(quoted(part.value));
+            return role_name(part.value);
         if (part.name_is_regex)
-            return QStringLiteral("getByRole(%1, { name: %2 })")
-                .arg(quoted(part.value), regex_literal(part.name, part.flags));
-        return QStringLiteral("getByRole(%1, { name: %2%3 })")
-            .arg(quoted(part.value), quoted(part.name), part.exact ? QStringLiteral(", exact: true") : QString());
-    }
+            return role_name(part.value) + QLatin1Char(' ') + regex_literal(part.name, part.flags);
+        return role_name(part.value) + QLatin1Char(' ') + exactly(quoted(part.name), part.exact);
     case QueryPart::Kind::Text:
-        return part.exact ? QStringLiteral("getByText(%1, { exact: true })").arg(quoted(part.value))
-                          : QStringLiteral("getByText(%1)").arg(quoted(part.value));
+        return QStringLiteral("텍스트 ") + exactly(quoted(part.value), part.exact);
     case QueryPart::Kind::TextRegex:
-        return QStringLiteral("getByText(%1)").arg(regex_literal(part.value, part.flags));
+        return QStringLiteral("텍스트 ") + regex_literal(part.value, part.flags);
     case QueryPart::Kind::Title:
-        return part.exact ? QStringLiteral("getByTitle(%1, { exact: true })").arg(quoted(part.value))
-                          : QStringLiteral("getByTitle(%1)").arg(quoted(part.value));
+        return QStringLiteral("title 속성 ") + exactly(quoted(part.value), part.exact);
     case QueryPart::Kind::TitleRegex:
-        return QStringLiteral("getByTitle(%1)").arg(regex_literal(part.value, part.flags));
+        return QStringLiteral("title 속성 ") + regex_literal(part.value, part.flags);
     case QueryPart::Kind::First:
-        return QStringLiteral("first()");
+        return QStringLiteral("중 첫 번째");
     }
     return {};
 }
 
+// A frame by the name or title its owner is found by, else by the owner's query.
+QString describe_frame(const ElementQuery &owner)
+{
+    static const QRegularExpression named(QStringLiteral(R"(^i?frame\[name=["']?([^"'\]]+)["']?\]$)"));
+    const std::vector<QueryPart> &parts = owner.parts();
+    if (parts.size() == 1) {
+        const QueryPart &part = parts.front();
+        if (part.kind == QueryPart::Kind::Css) {
+            if (const QRegularExpressionMatch match = named.match(part.value); match.hasMatch())
+                return quoted(match.captured(1)) + QStringLiteral(" 프레임");
+        }
+        if (part.kind == QueryPart::Kind::Title && !part.exact)
+            return quoted(part.value) + QStringLiteral(" 프레임");
+    }
+    return QLatin1Char('(') + owner.description() + QStringLiteral(")의 프레임");
+}
+
 } // namespace
 
-AutomationError::AutomationError(const QString &message)
+AutomationError::AutomationError(const QString &message, FailureFacts facts)
     : std::runtime_error(message.toStdString())
     , m_message(message)
+    , m_facts(std::move(facts))
 { }
 
-BrowserGone::BrowserGone(Cause cause, const QString &message)
-    : AutomationError(message)
+BrowserGone::BrowserGone(Cause cause, const QString &message, FailureFacts facts)
+    : AutomationError(message, std::move(facts))
     , m_cause(cause)
 { }
 
@@ -156,10 +204,14 @@ ElementQuery ElementQuery::first() const
 
 QString ElementQuery::description() const
 {
-    QStringList steps;
-    for (const QueryPart &part : m_parts)
-        steps << describe_part(part);
-    return steps.join(QLatin1Char('.'));
+    QString text;
+    for (const QueryPart &part : m_parts) {
+        if (part.kind == QueryPart::Kind::First)
+            text += QLatin1Char(' ') + describe_part(part);
+        else
+            text += (text.isEmpty() ? QString() : QStringLiteral(" 안의 ")) + describe_part(part);
+    }
+    return text;
 }
 
 FramePath FramePath::child(const ElementQuery &owner) const
@@ -173,19 +225,27 @@ QString FramePath::description() const
 {
     QStringList steps;
     for (const ElementQuery &owner : owners)
-        steps << owner.description() + QStringLiteral(".contentFrame()");
-    return steps.join(QLatin1Char('.'));
+        steps << describe_frame(owner);
+    return steps.join(QStringLiteral(" 안의 "));
+}
+
+QString describe_target(const FramePath &frame, const ElementQuery &query)
+{
+    if (frame.is_top())
+        return query.description();
+    return frame.description() + QStringLiteral("의 ") + query.description();
 }
 
 QString ElementCondition::description() const
 {
-    QString text = visible.description() + QStringLiteral(" is visible");
+    const QString text
+        = with_particle(visible.description(), QStringLiteral("이"), QStringLiteral("가")) + QStringLiteral(" 보임");
     if (none_visible.empty())
         return text;
     QStringList others;
     for (const ElementQuery &query : none_visible)
         others << query.description();
-    return text + QStringLiteral(" and none of ") + others.join(QStringLiteral(", ")) + QStringLiteral(" is");
+    return text + QStringLiteral(", 보이지 않음: ") + others.join(QStringLiteral(", "));
 }
 
 Locator::Locator(Page &page, FramePath frame, ElementQuery query)
@@ -266,9 +326,7 @@ QString Locator::input_value(TimeoutMs timeout_ms) const
 
 QString Locator::description() const
 {
-    if (m_frame.is_top())
-        return m_query.description();
-    return m_frame.description() + QLatin1Char('.') + m_query.description();
+    return describe_target(m_frame, m_query);
 }
 
 FrameLocator::FrameLocator(Page &page, FramePath path)

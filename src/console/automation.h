@@ -10,24 +10,28 @@
 #include <QString>
 #include <QStringList>
 
-// The browser-automation facility the console logic is written against. Its shape follows the
-// synchronous API of the common browser-automation libraries: a facility scope launches browsers,
-// a browser opens contexts, a context opens pages, and element queries are plain values that are
-// resolved anew on every action.
+#include "console/failure_facts.h"
+
+// The browser-automation facility the console logic is written against, synchronous throughout: a
+// facility scope launches browsers, a browser opens contexts, a context opens pages, and element
+// queries are plain values that are resolved anew on every action.
 namespace tavelin::automation {
 
 // Limit of one wait or action in whole milliseconds; no value means the facility's default.
 using TimeoutMs = std::optional<int>;
 
-// General automation failure. The message is the facility's own human-readable text.
+// General automation failure. The message is the facility's own text for people, its first line a
+// Korean sentence for the operator; the facts are what it is worded from.
 class AutomationError : public std::runtime_error
 {
 public:
-    explicit AutomationError(const QString &message);
+    explicit AutomationError(const QString &message, FailureFacts facts = {});
     QString message() const { return m_message; }
+    const FailureFacts &facts() const { return m_facts; }
 
 private:
     QString m_message;
+    FailureFacts m_facts;
 };
 
 // A wait or an action did not succeed within its limit.
@@ -45,7 +49,7 @@ class BrowserGone : public AutomationError
 public:
     enum class Cause { BrowserClosed, PageCrashed };
 
-    BrowserGone(Cause cause, const QString &message);
+    BrowserGone(Cause cause, const QString &message, FailureFacts facts = {});
     Cause cause() const { return m_cause; }
 
 private:
@@ -86,7 +90,8 @@ public:
     ElementQuery first() const;
 
     const std::vector<QueryPart> &parts() const { return m_parts; }
-    // e.g. getByRole('link', { name: '새로 고침' }) or locator('#form_STEP').getByText('폴더 수신처')
+    // In the facility's notation, a phrase that reads in a Korean sentence: 링크 "새로 고침",
+    // 요소 #form_STEP 안의 텍스트 "폴더 수신처", 버튼 "다음" 중 첫 번째
     QString description() const;
 
     bool operator==(const ElementQuery &) const = default;
@@ -103,11 +108,14 @@ struct FramePath
 
     bool is_top() const { return owners.empty(); }
     FramePath child(const ElementQuery &owner) const;
-    // e.g. locator('frame[name="work"]').contentFrame()
+    // e.g. "work" 프레임, or "머리글 영역" 프레임 안의 "menu" 프레임; empty for the top document
     QString description() const;
 
     bool operator==(const FramePath &) const = default;
 };
+
+// The frame and the query in one phrase: "work" 프레임의 링크 "장치 관리"
+QString describe_target(const FramePath &frame, const ElementQuery &query);
 
 // What a frame shows: `visible` has a visible match there and no query of `none_visible` has one.
 // Unlike the target of an action it is not strict: any visible match counts.
@@ -116,7 +124,7 @@ struct ElementCondition
     ElementQuery visible;
     std::vector<ElementQuery> none_visible;
 
-    // e.g. getByRole('link', { name: '사용자 추가' }) is visible and none of locator('#form_STEP') is
+    // e.g. 링크 "사용자 추가"가 보임, 보이지 않음: 요소 #form_STEP, 텍스트 "처리 중"
     QString description() const;
 
     bool operator==(const ElementCondition &) const = default;
@@ -163,6 +171,7 @@ public:
     Page &page() const { return *m_page; }
     const FramePath &frame() const { return m_frame; }
     const ElementQuery &query() const { return m_query; }
+    // The frame and the query: "work" 프레임의 링크 "장치 관리"
     QString description() const;
 
 private:

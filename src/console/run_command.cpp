@@ -150,17 +150,18 @@ RunOutcome run_and_report(
     }
 }
 
-// The hints (sign-in, an unreachable printer) and the result line after the text of a run that did
-// not succeed.
+// The text of a run that did not succeed: the operator's reason first (the hints: sign-in, an
+// unreachable printer, the console's own alert), then the failure, then the result line.
 void complete_failure_text(RunOutcome &outcome, const RunProgress &progress, const QString &result)
 {
     if (outcome.kind == RunOutcome::Kind::Success)
         return;
     outcome.sign_in_not_taken = progress.sign_in_not_taken();
-    for (const QString &hint : progress.hints())
-        outcome.text += QStringLiteral("\n\n") + hint;
+    QStringList parts(progress.hints().begin(), progress.hints().end());
+    parts << outcome.text;
     if (!result.isEmpty())
-        outcome.text += QStringLiteral("\n\n") + result;
+        parts << result;
+    outcome.text = parts.join(QStringLiteral("\n\n"));
 }
 
 void keep_failure_screenshot(RunOutcome &outcome, const RunProgress &progress)

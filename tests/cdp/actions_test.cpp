@@ -93,13 +93,13 @@ TEST_F(ActionsTest, FillAndInputValueRefuseWhatIsNotAField)
     open("/bad.html", "<html><body><input id=file type=file><div id=d>text</div></body></html>");
     const Failure file = failure_of([&] { page->locator(QStringLiteral("#file")).fill(QStringLiteral("x"), 2000); });
     EXPECT_FALSE(file.timeout);
-    EXPECT_TRUE(file.message.startsWith(QStringLiteral("fill: Input of type \"file\" cannot be filled")))
-        << file.message.toStdString();
+    EXPECT_EQ(file.facts.kind, automation::FailureFacts::Kind::NotFillable);
+    EXPECT_EQ(file.facts.target, QStringLiteral("요소 #file"));
+    EXPECT_TRUE(file.facts.detail.contains(QStringLiteral("\"file\""))) << file.message.toStdString();
     const Failure div = failure_of([&] { page->locator(QStringLiteral("#d")).input_value(2000); });
     EXPECT_FALSE(div.timeout);
-    EXPECT_TRUE(
-        div.message.startsWith(QStringLiteral("input_value: Node is not an <input>, <textarea> or <select> element")))
-        << div.message.toStdString();
+    EXPECT_EQ(div.facts.kind, automation::FailureFacts::Kind::NotReadable);
+    EXPECT_EQ(div.facts.operation, QStringLiteral("input_value"));
 }
 
 TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
@@ -109,7 +109,8 @@ TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
         = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 1500); });
     EXPECT_TRUE(failure.timeout);
     EXPECT_FALSE(failure.message.contains(QStringLiteral("s3cr3t-pw")));
-    EXPECT_TRUE(failure.message.contains(QStringLiteral("element is not editable"))) << failure.message.toStdString();
+    EXPECT_EQ(failure.facts.last_reason, automation::FailureFacts::Reason::NotEditable)
+        << failure.message.toStdString();
 }
 
 TEST_F(ActionsTest, CheckClicksOnlyWhenUncheckedAndVerifiesTheState)
@@ -126,8 +127,8 @@ TEST_F(ActionsTest, CheckClicksOnlyWhenUncheckedAndVerifiesTheState)
     EXPECT_TRUE(eval(QStringLiteral("document.querySelector('#ftp').checked")).toBool());
     const Failure stuck = failure_of([&] { page->locator(QStringLiteral("#stuck")).check(3000); });
     EXPECT_FALSE(stuck.timeout);
-    EXPECT_TRUE(stuck.message.startsWith(QStringLiteral("check: Clicking the checkbox did not change its state")))
-        << stuck.message.toStdString();
+    EXPECT_EQ(stuck.facts.kind, automation::FailureFacts::Kind::CheckUnchanged) << stuck.message.toStdString();
+    EXPECT_EQ(stuck.facts.operation, QStringLiteral("check"));
 }
 
 TEST_F(ActionsTest, ClickWaitsForALateElementThenClicksIt)
@@ -144,7 +145,7 @@ struct NotActionable
 {
     const char *name;
     const char *body;
-    const char *last_reason;
+    automation::FailureFacts::Reason last_reason;
     // Names the case in test listings instead of dumping its bytes.
     friend void PrintTo(const NotActionable &c, std::ostream *os) { *os << c.name; }
 };
@@ -158,38 +159,35 @@ TEST_P(NotActionableTest, ClickTimesOutNamingTheLastReasonAndNeverClicks)
     open("/t.html", std::string("<html><body>") + GetParam().body + "</body></html>");
     const Failure failure = failure_of([&] { page->locator(QStringLiteral("#t")).click(1500); });
     EXPECT_TRUE(failure.timeout);
-    const QStringList lines = failure.message.split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(0), QStringLiteral("click: Timeout 1500ms exceeded."));
-    EXPECT_EQ(lines.value(2), QStringLiteral("  - waiting for locator('#t')"));
+    EXPECT_EQ(failure.facts.operation, QStringLiteral("click"));
+    EXPECT_EQ(failure.facts.limit_ms, 1500);
+    EXPECT_EQ(failure.facts.target, QStringLiteral("요소 #t"));
     // The latest reason is named, even when the limit ran out in the pause before the next attempt.
-    QString last_reason;
-    for (const QString &line : lines) {
-        if ((line.contains(QLatin1String("element is")) && !line.contains(QLatin1String("element is visible")))
-            || line.contains(QLatin1String("intercepts")))
-            last_reason = line.trimmed();
-    }
-    EXPECT_TRUE(last_reason.endsWith(QString::fromUtf8(GetParam().last_reason))) << failure.message.toStdString();
+    EXPECT_EQ(failure.facts.last_reason, GetParam().last_reason) << failure.message.toStdString();
+    EXPECT_EQ(failure.message.section(QLatin1Char('\n'), 0, 0), automation::failure_headline(failure.facts));
     EXPECT_FALSE(eval(QStringLiteral("!!window.clicked")).toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reasons, NotActionableTest,
     ::testing::Values(
         NotActionable { "hidden", "<button id=t style='display:none' onclick='window.clicked=1'>x</button>",
-            "element is not visible" },
-        NotActionable {
-            "disabled", "<button id=t disabled onclick='window.clicked=1'>x</button>", "element is not enabled" },
+            automation::FailureFacts::Reason::Hidden },
+        NotActionable { "disabled", "<button id=t disabled onclick='window.clicked=1'>x</button>",
+            automation::FailureFacts::Reason::Disabled },
         NotActionable { "disabled_through_label",
-            "<button disabled onclick='window.clicked=1'><span id=t>inner</span></button>", "element is not enabled" },
+            "<button disabled onclick='window.clicked=1'><span id=t>inner</span></button>",
+            automation::FailureFacts::Reason::Disabled },
         NotActionable { "covered",
             "<button id=t onclick='window.clicked=1'>x</button><div id=cover style='position:fixed;"
             "inset:0;background:#fff'></div>",
-            "<div id=\"cover\"></div> intercepts pointer events" },
+            automation::FailureFacts::Reason::Covered },
         NotActionable { "moving",
             "<button id=t style='position:relative' onclick='window.clicked=1'>x</button><script>"
             "let x=0; (function move(){ t.style.left = (x = (x + 5) % 300) + 'px'; "
             "requestAnimationFrame(move); })()</script>",
-            "element is not stable" },
-        NotActionable { "zero_size", "<span id=t onclick='window.clicked=1'></span>", "element is not visible" }),
+            automation::FailureFacts::Reason::NotStable },
+        NotActionable {
+            "zero_size", "<span id=t onclick='window.clicked=1'></span>", automation::FailureFacts::Reason::Hidden }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
@@ -199,20 +197,19 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
         "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 4000)</script></body></html>");
     const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(1500); });
     EXPECT_TRUE(hidden.timeout);
-    EXPECT_TRUE(hidden.message.startsWith(QStringLiteral("wait_for: Timeout 1500ms exceeded.\nCall log:\n"
-                                                         "  - waiting for locator('#x') to be visible\n")))
-        << hidden.message.toStdString();
-    EXPECT_TRUE(hidden.message.contains(QStringLiteral("locator resolved to hidden <div id=\"x\">숨김</div>")))
-        << hidden.message.toStdString();
+    EXPECT_EQ(hidden.facts.last_reason, automation::FailureFacts::Reason::Hidden) << hidden.message.toStdString();
+    EXPECT_EQ(hidden.facts.limit_ms, 1500);
+    EXPECT_TRUE(hidden.message.contains(QStringLiteral("<div id=\"x\">숨김</div>"))) << hidden.message.toStdString();
     page->locator(QStringLiteral("#x")).wait_until_visible(10000);
 
     const auto start = std::chrono::steady_clock::now();
     const Failure strict = failure_of([&] { page->locator(QStringLiteral(".a")).wait_for(5000); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_FALSE(strict.timeout);
-    EXPECT_TRUE(strict.message.startsWith(
-        QStringLiteral("wait_for: strict mode violation: locator('.a') resolved to 2 elements:\n"
-                       "    1) <p class=\"a\">1</p>\n    2) <p class=\"a\">2</p>")))
+    EXPECT_EQ(strict.facts.kind, automation::FailureFacts::Kind::Ambiguous);
+    EXPECT_EQ(strict.facts.count, 2);
+    EXPECT_EQ(strict.facts.target, QStringLiteral("요소 .a"));
+    EXPECT_TRUE(strict.message.contains(QStringLiteral("\n  1) <p class=\"a\">1</p>\n  2) <p class=\"a\">2</p>\n")))
         << strict.message.toStdString();
 }
 

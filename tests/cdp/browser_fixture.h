@@ -53,6 +53,7 @@ public:
         bool timeout = false;
         QString message;
         std::optional<automation::BrowserGone::Cause> gone; // when the browser or the page was gone
+        automation::FailureFacts facts;
     };
     // Runs `action` and reports how it failed, if it did.
     template <typename Action> static Failure failure_of(Action action)
@@ -61,11 +62,11 @@ public:
         try {
             action();
         } catch (const automation::BrowserGone &error) {
-            failure = { true, false, error.message(), error.cause() };
+            failure = { true, false, error.message(), error.cause(), error.facts() };
         } catch (const automation::AutomationTimeout &error) {
-            failure = { true, true, error.message(), std::nullopt };
+            failure = { true, true, error.message(), std::nullopt, error.facts() };
         } catch (const automation::AutomationError &error) {
-            failure = { true, false, error.message(), std::nullopt };
+            failure = { true, false, error.message(), std::nullopt, error.facts() };
         }
         return failure;
     }

@@ -49,8 +49,9 @@ TEST_P(ClickUnlessTest, EndsAsTheFirstOfTargetConditionAndLimitSays)
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(failure.timeout, !c.outcome) << failure.message.toStdString();
     if (!c.outcome) {
-        EXPECT_TRUE(failure.message.startsWith(QStringLiteral("click: Timeout 1000ms exceeded.\nCall log:\n"
-                                                              "  - waiting for getByRole('button', { name: '다음' })")))
+        EXPECT_EQ(failure.facts.limit_ms, 1000);
+        EXPECT_EQ(failure.facts.target, QStringLiteral("버튼 \"다음\""));
+        EXPECT_EQ(failure.facts.last_reason, automation::FailureFacts::Reason::NotFound)
             << failure.message.toStdString();
     }
     EXPECT_EQ(eval(QStringLiteral("window.clicks")).toInt(), c.clicks);

@@ -102,7 +102,7 @@ TEST_F(DialogsTest, DismissedBeforeUnloadCancelsTheNavigationAndTheDefaultAccept
     page->get_by_role(QStringLiteral("button"), QStringLiteral("gesture")).click(5000); // beforeunload needs one
     const Failure cancelled = failure_of([&] { page->navigate(server.qurl("/other.html")); });
     EXPECT_FALSE(cancelled.timeout);
-    EXPECT_TRUE(cancelled.message.startsWith(QStringLiteral("navigate: navigation cancelled by beforeunload dialog")))
+    EXPECT_EQ(cancelled.facts.kind, automation::FailureFacts::Kind::NavigationCancelled)
         << cancelled.message.toStdString();
     EXPECT_EQ(seen.value(0).section(QLatin1Char(':'), 0, 0), QStringLiteral("beforeunload"));
 

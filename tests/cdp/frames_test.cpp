@@ -76,16 +76,17 @@ TEST_F(FramesTest, NonFrameAndAmbiguousFrameElementsFailAtOnce)
     const Failure not_frame
         = failure_of([&] { page->frame_locator(QStringLiteral("#menu")).locator(QStringLiteral("a")).click(2000); });
     EXPECT_FALSE(not_frame.timeout);
-    EXPECT_TRUE(not_frame.message.startsWith(
-        QStringLiteral("click: locator('#menu') resolved to <div id=\"menu\">메뉴</div>, <iframe> was expected")))
-        << not_frame.message.toStdString();
+    EXPECT_EQ(not_frame.facts.kind, automation::FailureFacts::Kind::NotFrame);
+    EXPECT_EQ(not_frame.facts.target, QStringLiteral("요소 #menu"));
+    EXPECT_EQ(not_frame.facts.detail, QStringLiteral("<div id=\"menu\">메뉴</div>"));
 
     const Failure ambiguous
         = failure_of([&] { page->frame_locator(QStringLiteral(".f")).locator(QStringLiteral("a")).click(2000); });
     EXPECT_FALSE(ambiguous.timeout);
-    EXPECT_TRUE(
-        ambiguous.message.startsWith(QStringLiteral("click: strict mode violation: locator('.f') resolved to 2 "
-                                                    "elements:\n    1) <iframe class=\"f\"></iframe>\n    2) ")))
+    EXPECT_EQ(ambiguous.facts.kind, automation::FailureFacts::Kind::Ambiguous);
+    EXPECT_EQ(ambiguous.facts.count, 2);
+    EXPECT_EQ(ambiguous.facts.target, QStringLiteral("요소 .f")) << "the frame step, not the element inside it";
+    EXPECT_TRUE(ambiguous.message.contains(QStringLiteral("\n  1) <iframe class=\"f\"></iframe>\n  2) ")))
         << ambiguous.message.toStdString();
 }
 
@@ -251,8 +252,8 @@ TEST_F(PointerTest, ACoverOverTheFrameOwnerInterceptsTheClick)
     const Failure failure
         = failure_of([&] { page->frame_locator(QStringLiteral("#f")).locator(QStringLiteral("#b")).click(1200); });
     EXPECT_TRUE(failure.timeout);
-    EXPECT_TRUE(failure.message.contains(QStringLiteral("  - <div id=\"cover\"></div> intercepts pointer events")))
-        << failure.message.toStdString();
+    EXPECT_EQ(failure.facts.last_reason, automation::FailureFacts::Reason::Covered);
+    EXPECT_TRUE(failure.message.contains(QStringLiteral("<div id=\"cover\"></div>"))) << failure.message.toStdString();
     EXPECT_EQ(clicks(), 0);
 }
 

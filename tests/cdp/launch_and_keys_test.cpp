@@ -43,13 +43,12 @@ TEST(LaunchFlags, ProductLineHasNoPortAndTestExtrasOnlyWhenAsked)
 
 TEST(LaunchFlags, KnownStderrLinesGetPlainMessages)
 {
-    EXPECT_TRUE(
-        classify_browser_stderr("[1:1] DevTools remote debugging is disallowed by the system admin.\n")
-            .startsWith(QStringLiteral("Remote debugging of this browser is disabled by an administrator policy")));
+    EXPECT_TRUE(classify_browser_stderr("[1:1] DevTools remote debugging is disallowed by the system admin.\n")
+                    .startsWith(QStringLiteral("관리자 정책이 이 브라우저의 원격 디버깅을 막고 있습니다")));
     EXPECT_EQ(classify_browser_stderr("x Failed to create a ProcessSingleton for your profile directory y"),
-        QStringLiteral("The browser profile directory is already in use by another browser process."));
+        QStringLiteral("다른 브라우저 프로세스가 이 프로필 폴더를 이미 쓰고 있습니다."));
     EXPECT_EQ(classify_browser_stderr("Remote debugging pipe file descriptors are not open."),
-        QStringLiteral("Internal error: the debugging pipe was not passed to the browser."));
+        QStringLiteral("디버깅 파이프가 브라우저에 넘어가지 않았습니다(내부 오류)."));
     EXPECT_TRUE(classify_browser_stderr("/usr/bin/chromium: 9: [: unexpected operator").isEmpty());
 }
 

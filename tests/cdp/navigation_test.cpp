@@ -36,10 +36,12 @@ TEST_F(NavigationTest, RefusedConnectionFailsAtOnceWithTheBrowserErrorText)
     EXPECT_LT(steady_clock::now() - start, seconds(5));
     EXPECT_TRUE(failure.thrown);
     EXPECT_FALSE(failure.timeout);
-    EXPECT_EQ(failure.message,
-        QStringLiteral("navigate: net::ERR_CONNECTION_REFUSED at %1\nCall log:\n"
-                       "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
-            .arg(url));
+    EXPECT_EQ(failure.facts.kind, automation::FailureFacts::Kind::NavigationFailed);
+    EXPECT_EQ(failure.facts.code, QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+    EXPECT_EQ(failure.facts.target, url);
+    // The browser's code stays as it is, in the operator's first line.
+    EXPECT_TRUE(failure.message.section(QLatin1Char('\n'), 0, 0).contains(failure.facts.code))
+        << failure.message.toStdString();
 }
 
 TEST_F(NavigationTest, ReturnsAtDomContentLoadedWhileASubresourceHoldsLoadBack)
@@ -58,10 +60,13 @@ TEST_F(NavigationTest, SlowDocumentTimesOutWithTheNavigationInTheCallLog)
     const QString url = server.qurl("/late.html");
     const Failure failure = failure_of([&] { page->navigate(url, automation::LoadState::DomContentLoaded, 300); });
     EXPECT_TRUE(failure.timeout);
-    EXPECT_EQ(failure.message,
-        QStringLiteral("navigate: Timeout 300ms exceeded.\nCall log:\n"
-                       "  - navigating to \"%1\", waiting until \"domcontentloaded\"")
-            .arg(url));
+    EXPECT_EQ(failure.facts.kind, automation::FailureFacts::Kind::Timeout);
+    EXPECT_EQ(failure.facts.limit_ms, 300);
+    EXPECT_EQ(failure.facts.target, url);
+    EXPECT_EQ(failure.facts.last_reason, automation::FailureFacts::Reason::Navigation);
+    EXPECT_TRUE(failure.message.endsWith(
+        QStringLiteral("진행 기록:\n  - ") + url + QStringLiteral(" 여는 중, DOMContentLoaded까지 기다림")))
+        << failure.message.toStdString();
 }
 
 TEST_F(NavigationTest, FramesetReturnsAtTopDomContentLoadedAndFrameReferencesFindTheLateFrames)

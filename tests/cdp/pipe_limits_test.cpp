@@ -59,7 +59,7 @@ TEST(PipeLimits, AFloodOfEventsEndsTheConnectionInsteadOfOurMemory)
     cdp::Connection connection(transport);
     // Nobody takes the events while the caller is busy elsewhere.
     ASSERT_TRUE(test::eventually([&] { return !transport.broken_reason().isEmpty(); }, 10s));
-    const std::string expected = "Browser sent more than 4 MB without being read; the connection was closed.";
+    const std::string expected = "브라우저가 읽히지 않은 채 4 MB 넘게 보내 연결을 닫았습니다.";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(outcome_of(connection, {}, 10000), expected);
     EXPECT_EQ(outcome_of(connection, {}, 10000), expected) << "a later call";
@@ -72,7 +72,7 @@ TEST(PipeLimits, AMessageBeyondTheSizeCapIsNamedAsSuch)
         spawn(stand_in("endless", "head -c 3000000 /dev/zero | tr '\\000' x >&4\nexec sleep 60")),
         { 64u << 20, 1u << 20 });
     cdp::Connection connection(transport);
-    EXPECT_EQ(outcome_of(connection, {}, 10000), "Browser sent a message larger than 1 MB; the connection was closed.");
+    EXPECT_EQ(outcome_of(connection, {}, 10000), "브라우저가 1 MB보다 큰 메시지를 보내 연결을 닫았습니다.");
 }
 
 TEST(PipeLimits, AWriteToABrowserThatStoppedReadingEndsAtTheCallsDeadline)
@@ -87,7 +87,7 @@ TEST(PipeLimits, AWriteToABrowserThatStoppedReadingEndsAtTheCallsDeadline)
     EXPECT_GE(waited, 250ms);
     EXPECT_LT(waited, 3s);
     // Half a command is on the wire: nothing later can be understood, so nothing more is sent.
-    EXPECT_EQ(outcome_of(connection, {}, 5000), "Browser stopped reading its commands; the connection was closed.");
+    EXPECT_EQ(outcome_of(connection, {}, 5000), "브라우저가 명령을 더 읽지 않아 연결을 닫았습니다.");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
 
@@ -109,10 +109,10 @@ TEST(PipeLimits, AHandshakeRefusalSaysWhatTheBrowserSaid)
         const char *error;
         const char *expected;
     } cases[] = {
-        { R"({"code":-32000,"message":"Not allowed"})", "Browser refused the handshake: Not allowed" },
-        { R"("Debugging is off")", "Browser refused the handshake: Debugging is off" },
-        { "42", "Browser refused the handshake: 42" },
-        { "{}", "Browser refused the handshake without giving a reason (error code 0)." },
+        { R"({"code":-32000,"message":"Not allowed"})", "브라우저가 연결을 거절했습니다: Not allowed" },
+        { R"("Debugging is off")", "브라우저가 연결을 거절했습니다: Debugging is off" },
+        { "42", "브라우저가 연결을 거절했습니다: 42" },
+        { "{}", "브라우저가 이유를 밝히지 않고 연결을 거절했습니다(오류 코드 0)." },
     };
     cdp::CdpAutomation automation;
     for (const auto &c : cases) {

@@ -76,8 +76,8 @@ TEST_F(ProcessTest, BrowserDeathFailsAPendingWaitAtOnce)
     killer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_FALSE(failure.timeout);
-    EXPECT_TRUE(failure.message.startsWith(QStringLiteral("wait_for: Browser closed unexpectedly.")))
-        << failure.message.toStdString();
+    EXPECT_EQ(failure.facts.kind, automation::FailureFacts::Kind::BrowserGone);
+    EXPECT_EQ(failure.facts.operation, QStringLiteral("wait_for"));
     EXPECT_EQ(failure.gone, automation::BrowserGone::Cause::BrowserClosed);
     EXPECT_EQ(failure_of([&] { page->locator(QStringLiteral("#never")).input_value(1000); }).gone,
         automation::BrowserGone::Cause::BrowserClosed);
@@ -94,10 +94,11 @@ TEST_F(ProcessTest, CrashedPageFailsItsCallsAtOnceAndTheBrowserStillCloses)
     const Failure failure = failure_of([&] { page->locator(QStringLiteral("#never")).wait_for(20000); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_FALSE(failure.timeout);
-    EXPECT_TRUE(failure.message.startsWith(QStringLiteral("wait_for: Page crashed."))) << failure.message.toStdString();
+    EXPECT_EQ(failure.facts.kind, automation::FailureFacts::Kind::BrowserGone);
+    EXPECT_EQ(failure.facts.operation, QStringLiteral("wait_for"));
     EXPECT_EQ(failure.gone, automation::BrowserGone::Cause::PageCrashed);
     const Failure next = failure_of([&] { page->navigate(QStringLiteral("about:blank")); });
-    EXPECT_TRUE(next.message.contains(QStringLiteral("Page crashed.")));
+    EXPECT_EQ(next.facts.kind, automation::FailureFacts::Kind::BrowserGone);
     EXPECT_EQ(next.gone, automation::BrowserGone::Cause::PageCrashed);
     const long pid = cdp_browser().pid();
     automation->stop();
@@ -176,10 +177,11 @@ TEST(LaunchFailure, BadExecutableAndEarlyExitAreGeneralFailuresWithTheBrowserOut
         FAIL() << "a launch failure is never a time-out";
     } catch (const automation::AutomationError &error) {
         const QString message = error.message();
-        EXPECT_TRUE(message.startsWith(
-            QStringLiteral("The browser profile directory is already in use by another browser process.")))
+        EXPECT_EQ(error.facts().kind, automation::FailureFacts::Kind::Launch);
+        // The cause the browser printed comes first, then what the start-up saw.
+        EXPECT_TRUE(message.startsWith(QStringLiteral("다른 브라우저 프로세스가 이 프로필 폴더를 이미 쓰고 있습니다.")))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("exit code 21"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("종료 코드 21"))) << message.toStdString();
         EXPECT_TRUE(message.endsWith(QStringLiteral("last words"))) << message.toStdString();
     }
     std::filesystem::remove(script);

@@ -6,6 +6,7 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/connection.h"
+#include "cdp/engine_texts.h"
 #include "cdp/frame_splitter.h"
 #include "cdp/idle_waits.h"
 #include "scripted_transport.h"
@@ -105,7 +106,7 @@ TEST_F(PumpTest, DetachWhileACallWaitsFailsItAtOnce)
     connection.add_listener([this](const ProtocolEvent &event) {
         if (event.method == QLatin1String("Target.detachedFromTarget"))
             connection.fail_session(
-                event.params.value(QStringLiteral("sessionId")).toString(), QStringLiteral("Target closed."));
+                event.params.value(QStringLiteral("sessionId")).toString(), cdp::engine_text::page_closed);
     });
     transport.on_command = [this](const QJsonObject &) {
         transport.event(
@@ -115,7 +116,7 @@ TEST_F(PumpTest, DetachWhileACallWaitsFailsItAtOnce)
         connection.call(QStringLiteral("S2"), QStringLiteral("Runtime.evaluate"), {}, Deadline::after_ms(5000));
         FAIL();
     } catch (const cdp::OperationFailure &failure) {
-        EXPECT_EQ(failure.text(), QStringLiteral("Target closed."));
+        EXPECT_EQ(failure.text(), cdp::engine_text::page_closed);
     }
 }
 
@@ -130,7 +131,7 @@ TEST_F(PumpTest, EndOfPipeFailsACallAndAWaitAtOnce)
         connection.call({}, QStringLiteral("Browser.getVersion"), {}, Deadline::after_ms(10000));
         FAIL();
     } catch (const cdp::OperationFailure &failure) {
-        EXPECT_EQ(failure.text(), QStringLiteral("Browser closed unexpectedly."));
+        EXPECT_EQ(failure.text(), cdp::engine_text::browser_gone);
     }
     closer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));

@@ -8,10 +8,10 @@ namespace {
 
 using automation::BrowserGone;
 
-const QString folder_in_form = work + QStringLiteral("locator('#form_STEP').getByText('폴더 수신처')");
-const QString folder_anywhere = work + QStringLiteral("getByText('폴더 수신처')");
-const QString ftp_radio = work + QStringLiteral("getByRole('radio', { name: 'FTP' })");
-const QString ftp_text = work + QStringLiteral("getByText('FTP', { exact: true })");
+const QString folder_in_form = work + QStringLiteral("요소 #form_STEP 안의 텍스트 \"폴더 수신처\"");
+const QString folder_anywhere = work + QStringLiteral("텍스트 \"폴더 수신처\"");
+const QString ftp_radio = work + QStringLiteral("라디오 버튼 \"FTP\"");
+const QString ftp_text = work + QStringLiteral("텍스트 \"FTP\"(정확히)");
 const QString next = work_button(QStringLiteral("다음으로 이동"));
 
 // A step whose failure a fallback, a second try or silence would otherwise take.
@@ -50,9 +50,8 @@ TEST_P(BrowserGoneAt, PassesThroughUnchanged)
         } catch (const BrowserGone &gone) {
             const bool crashed = failure == FakeConsole::Failure::PageCrashed;
             EXPECT_EQ(gone.cause(), crashed ? BrowserGone::Cause::PageCrashed : BrowserGone::Cause::BrowserClosed);
-            EXPECT_EQ(gone.message(),
-                step.action
-                    + (crashed ? QStringLiteral(": Page crashed.") : QStringLiteral(": Browser closed unexpectedly.")));
+            EXPECT_EQ(gone.facts().operation, step.action) << "the engine's failure travels up unchanged";
+            EXPECT_EQ(gone.facts().target, step.description);
         }
         ASSERT_FALSE(run.log.lines.isEmpty());
         EXPECT_EQ(run.log.lines.last(), step.last_line);
@@ -61,8 +60,8 @@ TEST_P(BrowserGoneAt, PassesThroughUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(RegistrationRun, BrowserGoneAt,
-    testing::Values(GuardedStep { "LoadedSign", QStringLiteral("wait_for"),
-                        work + QStringLiteral("getByText('완료됨')"), 0, QStringLiteral("클릭: 주소록") },
+    testing::Values(GuardedStep { "LoadedSign", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 \"완료됨\""),
+                        0, QStringLiteral("클릭: 주소록") },
         GuardedStep { "DestinationTypeFirstTry", QStringLiteral("click"), folder_in_form, 0,
             QStringLiteral("클릭: 사용자 추가") },
         GuardedStep { "DestinationTypeSecondTry", QStringLiteral("click"), folder_anywhere, 0,
@@ -80,10 +79,9 @@ INSTANTIATE_TEST_SUITE_P(RegistrationRun, BrowserGoneAt,
             QStringLiteral("클릭: 다음(추가 STEP 감지)") },
         GuardedStep { "RefreshLink", QStringLiteral("click"), work_link(QStringLiteral("새로 고침")), 0,
             QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") },
-        GuardedStep { "CompletionText", QStringLiteral("wait_for"), work + QStringLiteral("getByText(/완료/)"), 0,
+        GuardedStep { "CompletionText", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"), 0,
             QStringLiteral("새로고침 후 '완료/완료됨' 메시지 대기 중...") },
-        GuardedStep { "SignOut", QStringLiteral("click"),
-            header + QStringLiteral("getByRole('link', { name: '로그아웃' })"), 0,
+        GuardedStep { "SignOut", QStringLiteral("click"), header + QStringLiteral("링크 \"로그아웃\""), 0,
             QStringLiteral("✅ '완료' 메시지 감지") }),
     [](const testing::TestParamInfo<GuardedStep> &info) { return std::string(info.param.what); });
 

@@ -16,20 +16,20 @@
 namespace tavelin::test {
 
 // Query descriptions as the fake records them.
-inline const QString work = QStringLiteral("locator('frame[name=\"work\"]').contentFrame().");
-inline const QString header = QStringLiteral("getByTitle('머리글 영역').contentFrame().");
+inline const QString work = QStringLiteral("\"work\" 프레임의 ");
+inline const QString header = QStringLiteral("\"머리글 영역\" 프레임의 ");
 
 inline QString work_link(const QString &name)
 {
-    return work + QStringLiteral("getByRole('link', { name: '%1' })").arg(name);
+    return work + QStringLiteral("링크 \"%1\"").arg(name);
 }
 inline QString work_button(const QString &name)
 {
-    return work + QStringLiteral("getByRole('button', { name: '%1' })").arg(name);
+    return work + QStringLiteral("버튼 \"%1\"").arg(name);
 }
 inline QString work_input(const QString &name)
 {
-    return work + QStringLiteral("locator('input[name=\"%1\"]').first()").arg(name);
+    return work + QStringLiteral("요소 input[name=\"%1\"] 중 첫 번째").arg(name);
 }
 
 inline const QString name_field = work_input(QStringLiteral("entryNameIn"));

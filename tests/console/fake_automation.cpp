@@ -10,9 +10,18 @@ namespace {
 
 QString describe(const FramePath &frame, const ElementQuery &query)
 {
-    if (frame.is_top())
-        return query.description();
-    return frame.description() + QLatin1Char('.') + query.description();
+    return describe_target(frame, query);
+}
+
+// A failure as the engine words it, from its facts.
+FailureFacts facts_of(FailureFacts::Kind kind, const QString &action, const QString &target, int limit_ms)
+{
+    FailureFacts facts;
+    facts.kind = kind;
+    facts.operation = action;
+    facts.target = target;
+    facts.limit_ms = limit_ms;
+    return facts;
 }
 
 class FakeDialog final : public Dialog
@@ -261,19 +270,25 @@ int FakeConsole::act(const QString &action, const QString &target, TimeoutMs tim
             continue;
         if (rule.nth_call != 0 && rule.nth_call != call)
             continue;
-        const QString limit = timeout_ms ? QString::number(*timeout_ms) : QStringLiteral("30000");
-        if (rule.failure == Failure::Timeout)
-            throw AutomationTimeout(QStringLiteral("Timeout %1ms exceeded waiting for %2").arg(limit, description));
-        if (rule.failure == Failure::BrowserClosed)
-            throw automation::BrowserGone(automation::BrowserGone::Cause::BrowserClosed,
-                QStringLiteral("%1: Browser closed unexpectedly.").arg(action));
-        if (rule.failure == Failure::PageCrashed)
-            throw automation::BrowserGone(
-                automation::BrowserGone::Cause::PageCrashed, QStringLiteral("%1: Page crashed.").arg(action));
+        using Kind = FailureFacts::Kind;
+        FailureFacts facts = facts_of(Kind::Timeout, action, description, timeout_ms.value_or(30000));
+        if (rule.failure == Failure::Timeout) {
+            facts.last_reason = FailureFacts::Reason::NotFound;
+            throw AutomationTimeout(failure_headline(facts), facts);
+        }
+        if (rule.failure == Failure::BrowserClosed || rule.failure == Failure::PageCrashed) {
+            const bool crashed = rule.failure == Failure::PageCrashed;
+            facts.kind = Kind::BrowserGone;
+            facts.detail = crashed ? QStringLiteral("페이지가 비정상 종료되었습니다")
+                                   : QStringLiteral("브라우저와의 연결이 끊겼습니다");
+            throw automation::BrowserGone(crashed ? BrowserGone::Cause::PageCrashed : BrowserGone::Cause::BrowserClosed,
+                failure_headline(facts), facts);
+        }
         if (!rule.message.isEmpty())
             throw AutomationError(rule.message);
-        throw AutomationError(
-            QStringLiteral("Error: strict mode violation: %1 resolved to 2 elements").arg(description));
+        facts.kind = Kind::Ambiguous;
+        facts.count = 2;
+        throw AutomationError(failure_headline(facts), facts);
     }
     return call;
 }

@@ -27,7 +27,7 @@ struct ScriptedDialog
 
 // A scripted stand-in for the browser-automation facility. Every call is recorded as one line,
 // "<action> <query description>[ <limit>]" (the limit only when one was given), e.g.
-//   click locator('frame[name="work"]').contentFrame().getByRole('link', { name: '새로 고침' }) 8000
+//   click "work" 프레임의 링크 "새로 고침" 8000
 // Actions succeed unless the script says otherwise; a field reads back what was last filled into it
 // unless a read-back rule changes that.
 class FakeConsole final

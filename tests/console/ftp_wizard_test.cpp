@@ -12,10 +12,10 @@ namespace {
 
 using automation::AutomationTimeout;
 
-const QString folder_in_form = work + QStringLiteral("locator('#form_STEP').getByText('폴더 수신처')");
-const QString folder_anywhere = work + QStringLiteral("getByText('폴더 수신처')");
-const QString ftp_radio = work + QStringLiteral("getByRole('radio', { name: 'FTP' })");
-const QString ftp_text = work + QStringLiteral("getByText('FTP', { exact: true })");
+const QString folder_in_form = work + QStringLiteral("요소 #form_STEP 안의 텍스트 \"폴더 수신처\"");
+const QString folder_anywhere = work + QStringLiteral("텍스트 \"폴더 수신처\"");
+const QString ftp_radio = work + QStringLiteral("라디오 버튼 \"FTP\"");
+const QString ftp_text = work + QStringLiteral("텍스트 \"FTP\"(정확히)");
 const QString next = work_button(QStringLiteral("다음으로 이동"));
 const QString confirm = work_button(QStringLiteral("확인"));
 
@@ -105,9 +105,8 @@ TEST_F(Wizard, OptionalStepsEndWithoutALineOnceTheAddressBookIsBackAndNoWizardPa
     EXPECT_EQ(log.lines.mid(log.lines.size() - 2),
         (QStringList { QStringLiteral("클릭: 다음(FTP 정보 입력 완료)"),
             QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") }));
-    const QString wizard_over = QStringLiteral("getByRole('link', { name: '사용자 추가' }) is visible and none of "
-                                               "locator('#form_STEP'), getByRole('button', { name: '다음으로 이동' }), "
-                                               "getByText('처리 중') is");
+    const QString wizard_over = QStringLiteral("링크 \"사용자 추가\"가 보임, 보이지 않음: 요소 #form_STEP, "
+                                               "버튼 \"다음으로 이동\", 텍스트 \"처리 중\"");
     EXPECT_EQ(console.unless_of(next), wizard_over);
     EXPECT_EQ(console.unless_of(confirm), wizard_over);
     EXPECT_EQ(console.calls().mid(console.calls().size() - 3),
@@ -123,7 +122,8 @@ TEST_F(Wizard, FailuresOfTheWizardsOwnStepsPassThroughInTheirKind)
         add(make_item(QStringLiteral("스캔")));
         FAIL() << "the wizard succeeded";
     } catch (const AutomationTimeout &timeout) {
-        EXPECT_TRUE(timeout.message().contains(QStringLiteral("10000ms")));
+        EXPECT_EQ(timeout.facts().limit_ms, 10000);
+        EXPECT_EQ(timeout.facts().target, server_field);
     }
     ASSERT_FALSE(log.lines.isEmpty());
     EXPECT_EQ(log.lines.last(), QStringLiteral("✅ 포트 번호(필수) 입력 OK"));

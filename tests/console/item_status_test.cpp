@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(RunCommand, ItemStatuses,
             QStringLiteral("결과: 등록됨 0, 확인 필요 1, 실패 0, 미시도 2") },
         StatusCase { "refresh after the second item fails",
             [](FakeConsole &console) {
-                console.fail(QStringLiteral("wait_for"), work + QStringLiteral("getByText(/완료/)"),
-                    FakeConsole::Failure::Error, 2);
+                console.fail(
+                    QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"), FakeConsole::Failure::Error, 2);
                 console.fail(QStringLiteral("wait_for"), ready_link, FakeConsole::Failure::Error, 4);
             },
             RunOutcome::Kind::Failure, { Status::Registered, Status::NeedsCheck, Status::NotTried },
@@ -131,15 +131,15 @@ INSTANTIATE_TEST_SUITE_P(RunCommand, ItemStatuses,
         StatusCase { "sign-in fails on a signed-in console",
             [](FakeConsole &console) {
                 console.fail(QStringLiteral("click"), work_link(QStringLiteral("주소록")));
-                console.fail(QStringLiteral("wait_for"), QStringLiteral("locator('input[name=\"password_work\"]')"));
+                console.fail(QStringLiteral("wait_for"), QStringLiteral("요소 input[name=\"password_work\"]"));
             },
             RunOutcome::Kind::Timeout, { Status::NotTried, Status::NotTried, Status::NotTried },
             QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3") }),
     case_name<StatusCase>);
 
-const QString password_field_query = QStringLiteral("locator('input[name=\"password_work\"]')");
-const QString header_logout = header + QStringLiteral("getByRole('link', { name: '로그아웃' })");
-const QString header_login = header + QStringLiteral("getByRole('link', { name: '로그인' })");
+const QString password_field_query = QStringLiteral("요소 input[name=\"password_work\"]");
+const QString header_logout = header + QStringLiteral("링크 \"로그아웃\"");
+const QString header_login = header + QStringLiteral("링크 \"로그인\"");
 const QString hint = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
 
 struct SignInCase
@@ -169,13 +169,15 @@ TEST_P(FailedSignIn, IsNamedWhenTheConsoleStillShowsItselfSignedOut)
     const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3");
     if (GetParam().named) {
         EXPECT_EQ(run.log.lines[run.log.lines.size() - 3], hint);
-        EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("\n\n") + hint + QStringLiteral("\n\n") + result))
+        // The operator's reason first, then the time-out's lead line and the engine's message.
+        EXPECT_TRUE(outcome.text.startsWith(hint + QStringLiteral("\n\n화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n")))
             << outcome.text.toStdString();
     } else {
         EXPECT_FALSE(run.log.lines.contains(hint));
         EXPECT_FALSE(outcome.text.contains(hint));
+        EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n")));
     }
-    EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout")));
+    EXPECT_TRUE(outcome.text.endsWith(QStringLiteral("\n\n") + result));
 
     // Every look is short, and the facility stops only after looking.
     const QStringList &calls = run.console.calls();

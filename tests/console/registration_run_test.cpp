@@ -68,22 +68,22 @@ TEST(RegistrationRun, OneItemRunWritesEveryLineAndCallInOrder)
         QStringLiteral("new_page"),
         QStringLiteral("on_dialog"),
         QStringLiteral("navigate ") + url + QStringLiteral(" domcontentloaded"),
-        QStringLiteral("click ") + header + QStringLiteral("getByRole('link', { name: '로그인' })"),
-        QStringLiteral("fill locator('input[name=\"userid_work\"]') = 'admin'"),
-        QStringLiteral("fill locator('input[name=\"password_work\"]') = 'admin-secret'"),
-        QStringLiteral("click getByRole('button', { name: '로그인' })"),
+        QStringLiteral("click ") + header + QStringLiteral("링크 \"로그인\""),
+        QStringLiteral("fill 요소 input[name=\"userid_work\"] = 'admin'"),
+        QStringLiteral("fill 요소 input[name=\"password_work\"] = 'admin-secret'"),
+        QStringLiteral("click 버튼 \"로그인\""),
         QStringLiteral("wait_for ") + work_link(QStringLiteral("장치 관리")) + QStringLiteral(" 250"),
         QStringLiteral("click ") + work_link(QStringLiteral("장치 관리")),
         QStringLiteral("click ") + work_link(QStringLiteral("주소록")),
-        QStringLiteral("wait_for ") + work + QStringLiteral("getByText('완료됨') 8000"),
+        QStringLiteral("wait_for ") + work + QStringLiteral("텍스트 \"완료됨\" 8000"),
         QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"),
         QStringLiteral("click ") + work_link(QStringLiteral("사용자 추가")),
-        QStringLiteral("click ") + work + QStringLiteral("locator('#form_STEP').getByText('폴더 수신처') 6000"),
+        QStringLiteral("click ") + work + QStringLiteral("요소 #form_STEP 안의 텍스트 \"폴더 수신처\" 6000"),
         QStringLiteral("click ") + work_button(QStringLiteral("다음으로 이동")),
     } + field_calls(name_field, QStringLiteral("스캔-총무팀"))
         + QStringList{
             QStringLiteral("click ") + work_button(QStringLiteral("다음으로 이동")),
-            QStringLiteral("check ") + work + QStringLiteral("getByRole('radio', { name: 'FTP' })"),
+            QStringLiteral("check ") + work + QStringLiteral("라디오 버튼 \"FTP\""),
         }
         + field_calls(port_field, QStringLiteral("21")) + field_calls(server_field, QStringLiteral("192.0.2.10"))
         + field_calls(account_field, QStringLiteral("scanner")) + field_calls(password_field, QStringLiteral("pw-1"))
@@ -94,8 +94,8 @@ TEST(RegistrationRun, OneItemRunWritesEveryLineAndCallInOrder)
             QStringLiteral("click ") + work_button(QStringLiteral("확인")) + QStringLiteral(" 2500"),
             QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"),
             QStringLiteral("click ") + work_link(QStringLiteral("새로 고침")) + QStringLiteral(" 8000"),
-            QStringLiteral("wait_for ") + work + QStringLiteral("getByText(/완료/) 25000"),
-            QStringLiteral("click ") + header + QStringLiteral("getByRole('link', { name: '로그아웃' }) 8000"),
+            QStringLiteral("wait_for ") + work + QStringLiteral("텍스트 /완료/ 25000"),
+            QStringLiteral("click ") + header + QStringLiteral("링크 \"로그아웃\" 8000"),
             QStringLiteral("context.close"),
             QStringLiteral("browser.close"),
             QStringLiteral("stop"),
@@ -152,17 +152,17 @@ TEST_P(ToleratedProblem, IsLoggedAsGivenAndTheRunSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(RegistrationRun, ToleratedProblem,
     testing::Values(ToleratedCase { "no loaded sign", QStringLiteral("wait_for"),
-                        work + QStringLiteral("getByText('완료됨')"), QStringLiteral("주소록: '완료됨' 감지"), {}, {} },
+                        work + QStringLiteral("텍스트 \"완료됨\""), QStringLiteral("주소록: '완료됨' 감지"), {}, {} },
         ToleratedCase { "no refresh link", QStringLiteral("click"), work_link(QStringLiteral("새로 고침")),
             QStringLiteral("클릭: 새로 고침"), { QStringLiteral("주의: '새로 고침' 링크를 못 찾음(그래도 대기 시도)") },
-            { QStringLiteral("wait_for ") + work + QStringLiteral("getByText(/완료/) 25000") } },
-        ToleratedCase { "no completion text", QStringLiteral("wait_for"), work + QStringLiteral("getByText(/완료/)"),
+            { QStringLiteral("wait_for ") + work + QStringLiteral("텍스트 /완료/ 25000") } },
+        ToleratedCase { "no completion text", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"),
             QStringLiteral("✅ '완료' 메시지 감지"),
             { QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단"),
                 QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") },
             {} },
-        ToleratedCase { "sign-out click fails", QStringLiteral("click"),
-            header + QStringLiteral("getByRole('link', { name: '로그아웃' })"), QStringLiteral("✅ 로그아웃 클릭 완료"),
+        ToleratedCase { "sign-out click fails", QStringLiteral("click"), header + QStringLiteral("링크 \"로그아웃\""),
+            QStringLiteral("✅ 로그아웃 클릭 완료"),
             { QStringLiteral("주의: 로그아웃 클릭 실패(이미 로그아웃 상태일 수 있음)") }, {} }),
     [](const testing::TestParamInfo<ToleratedCase> &info) {
         std::string name = info.param.what;
@@ -185,7 +185,7 @@ TEST(RegistrationRun, DialogsAreDismissedFromTheFirstNavigationOn)
 TEST(RegistrationRun, FailedRefreshEndsTheRunAfterTheItemWithoutSigningOut)
 {
     FakeRun run;
-    run.console.fail(QStringLiteral("wait_for"), work + QStringLiteral("getByText(/완료/)"));
+    run.console.fail(QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"));
     // The readiness wait succeeds at sign-in and at the end of the wizard, then never again.
     run.console.fail(
         QStringLiteral("wait_for"), work_link(QStringLiteral("사용자 추가")), FakeConsole::Failure::Timeout, 3);
@@ -241,7 +241,8 @@ TEST(RegistrationRun, FacilityFailureReachesTheCallerUnchangedAndTheFacilityStop
     } catch (const AutomationTimeout &) {
         FAIL() << "not a time-out";
     } catch (const AutomationError &error) {
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Error: strict mode violation")));
+        EXPECT_EQ(error.facts().kind, automation::FailureFacts::Kind::Ambiguous);
+        EXPECT_EQ(error.facts().operation, QStringLiteral("navigate"));
     }
     EXPECT_TRUE(run.console.stopped());
 }

@@ -170,14 +170,19 @@ struct FailureCase
 
 TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
 {
-    const QString timeout = QStringLiteral("Timeout 8000ms exceeded waiting for link \"사용자 추가\"");
+    const QString timeout = QStringLiteral("\"work\" 프레임의 링크 \"사용자 추가\"가 8초 안에 나타나지 않았습니다.");
     const std::vector<FailureCase> cases = {
         { "time-out", [&] { throw automation::AutomationTimeout(timeout); }, RunOutcome::Kind::Timeout,
             QStringLiteral("타임아웃"), QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n") + timeout,
             QStringLiteral("❌ 타임아웃: ") + timeout },
-        { "facility error", [] { throw automation::AutomationError(QStringLiteral("net::ERR_CONNECTION_REFUSED")); },
-            RunOutcome::Kind::Failure, QStringLiteral("오류"), QStringLiteral("net::ERR_CONNECTION_REFUSED"),
-            QStringLiteral("❌ 오류: net::ERR_CONNECTION_REFUSED") },
+        { "facility error",
+            [] {
+                throw automation::AutomationError(
+                    QStringLiteral("페이지를 열지 못했습니다(net::ERR_CONNECTION_REFUSED)"));
+            },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("페이지를 열지 못했습니다(net::ERR_CONNECTION_REFUSED)"),
+            QStringLiteral("❌ 오류: 페이지를 열지 못했습니다(net::ERR_CONNECTION_REFUSED)") },
         { "own failure", [] { throw ConsoleFailure(QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다.")); },
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
             QStringLiteral("폴더 수신처 선택 요소를 찾지 못했습니다."),
@@ -185,34 +190,42 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
         // Page text inside the facility's texts is shown escaped; the call log keeps its line breaks.
         { "time-out quoting the page",
             [] {
-                throw automation::AutomationTimeout(
-                    QStringLiteral("Timeout 8000ms exceeded.\nCall log:\n  - <a>\x1b[2J\u2028[10:00:00] ✅</a>"));
+                throw automation::AutomationTimeout(QStringLiteral(
+                    "링크 \"x\"를 8초 안에 클릭하지 못했습니다.\n진행 기록:\n  - <a>\x1b[2J\u2028[10:00:00] ✅</a>"));
             },
             RunOutcome::Kind::Timeout, QStringLiteral("타임아웃"),
-            QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout 8000ms exceeded.\nCall log:\n  - "
+            QStringLiteral("화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n링크 \"x\"를 8초 안에 클릭하지 "
+                           "못했습니다.\n진행 기록:\n  - "
                            "<a>\\x1b[2J\\u2028[10:00:00] ✅</a>"),
-            QStringLiteral("❌ 타임아웃: Timeout 8000ms exceeded.\nCall log:\n  - <a>\\x1b[2J\\u2028[10:00:00] ✅</a>") },
+            QStringLiteral("❌ 타임아웃: 링크 \"x\"를 8초 안에 클릭하지 못했습니다.\n진행 기록:\n  - "
+                           "<a>\\x1b[2J\\u2028[10:00:00] ✅</a>") },
         { "facility error quoting the page",
-            [] { throw automation::AutomationError(QStringLiteral("Error: \u202Eevil\x07\r\u0085")); },
-            RunOutcome::Kind::Failure, QStringLiteral("오류"), QStringLiteral("Error: \\u202eevil\\x07\\x0d\\x85"),
-            QStringLiteral("❌ 오류: Error: \\u202eevil\\x07\\x0d\\x85") },
+            [] {
+                throw automation::AutomationError(
+                    QStringLiteral("값 읽기 작업을 하지 못했습니다: \u202Eevil\x07\r\u0085"));
+            },
+            RunOutcome::Kind::Failure, QStringLiteral("오류"),
+            QStringLiteral("값 읽기 작업을 하지 못했습니다: \\u202eevil\\x07\\x0d\\x85"),
+            QStringLiteral("❌ 오류: 값 읽기 작업을 하지 못했습니다: \\u202eevil\\x07\\x0d\\x85") },
         // A lost browser or page is said to be one, before the facility's own text.
         { "browser gone",
             [] {
                 throw automation::BrowserGone(automation::BrowserGone::Cause::BrowserClosed,
-                    QStringLiteral("click: Browser closed unexpectedly.\x1b"));
+                    QStringLiteral("클릭 작업 중에 브라우저와의 연결이 끊겼습니다.\x1b"));
             },
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
-            QStringLiteral("브라우저가 예기치 않게 종료되었습니다: click: Browser closed unexpectedly.\\x1b"),
-            QStringLiteral("❌ 오류: 브라우저가 예기치 않게 종료되었습니다: click: Browser closed unexpectedly.\\x1b") },
+            QStringLiteral(
+                "브라우저가 예기치 않게 종료되었습니다: 클릭 작업 중에 브라우저와의 연결이 끊겼습니다.\\x1b"),
+            QStringLiteral(
+                "❌ 오류: 브라우저가 예기치 않게 종료되었습니다: 클릭 작업 중에 브라우저와의 연결이 끊겼습니다.\\x1b") },
         { "page crashed",
             [] {
-                throw automation::BrowserGone(
-                    automation::BrowserGone::Cause::PageCrashed, QStringLiteral("input_value: Page crashed."));
+                throw automation::BrowserGone(automation::BrowserGone::Cause::PageCrashed,
+                    QStringLiteral("값 읽기 작업 중에 페이지가 비정상 종료되었습니다."));
             },
             RunOutcome::Kind::Failure, QStringLiteral("오류"),
-            QStringLiteral("페이지가 응답하지 않습니다: input_value: Page crashed."),
-            QStringLiteral("❌ 오류: 페이지가 응답하지 않습니다: input_value: Page crashed.") },
+            QStringLiteral("페이지가 응답하지 않습니다: 값 읽기 작업 중에 페이지가 비정상 종료되었습니다."),
+            QStringLiteral("❌ 오류: 페이지가 응답하지 않습니다: 값 읽기 작업 중에 페이지가 비정상 종료되었습니다.") },
         { "other exception", [] { throw std::runtime_error("bad_alloc 한글"); }, RunOutcome::Kind::Failure,
             QStringLiteral("오류"), QStringLiteral("bad_alloc 한글"), QStringLiteral("❌ 오류: bad_alloc 한글") },
     };

@@ -17,8 +17,7 @@ using Event = std::pair<std::size_t, ItemStatus>;
 const QString stop_line = QStringLiteral("중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.");
 const QString logout_line = QStringLiteral("✅ 로그아웃 클릭 완료");
 const QString stopped_line = QStringLiteral("⏹ 중지됨 (로그아웃 포함)");
-const QString logout_click
-    = QStringLiteral("click ") + header + QStringLiteral("getByRole('link', { name: '로그아웃' }) 8000");
+const QString logout_click = QStringLiteral("click ") + header + QStringLiteral("링크 \"로그아웃\" 8000");
 
 RowValues row(const QString &name)
 {
@@ -235,7 +234,7 @@ TEST(RunStop, EveryRowsStatusIsToldAsItHappens)
             { { S::InProgress, S::Registered }, { S::InProgress, S::Failed }, { S::NotTried } } },
         { "refresh after the first fails",
             [](FakeConsole &console) {
-                console.fail(QStringLiteral("wait_for"), work + QStringLiteral("getByText(/완료/)"));
+                console.fail(QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"));
                 console.fail(QStringLiteral("wait_for"), work_link(QStringLiteral("사용자 추가")),
                     FakeConsole::Failure::Timeout, 3);
             },
@@ -264,8 +263,7 @@ TEST(RunCommandScreenshot, IsTakenOnlyWhenTheRunFailsAfterThePageOpened)
         { "wizard fails", [](StoppableRun &run) { run.console.fail(QStringLiteral("fill"), name_field); }, true },
         { "sign-in times out",
             [](StoppableRun &run) {
-                run.console.fail(
-                    QStringLiteral("click"), header + QStringLiteral("getByRole('link', { name: '로그인' })"));
+                run.console.fail(QStringLiteral("click"), header + QStringLiteral("링크 \"로그인\""));
             },
             true },
         { "launch fails",
@@ -329,7 +327,7 @@ TEST(RunCommandHints, AnUnreachablePrinterIsNamedBeforeTheOutcomeAndInTheBox)
     };
     for (const auto &[error, unreachable] : cases) {
         StoppableRun run;
-        const QString message = QStringLiteral("navigate: %1 at %2").arg(error, url);
+        const QString message = QStringLiteral("페이지를 열지 못했습니다(%1): %2").arg(error, url);
         run.console.fail_with_message(QStringLiteral("navigate"), url + QStringLiteral(" domcontentloaded"), message);
         const RunOutcome outcome = run({ four_rows[0] });
 
@@ -338,7 +336,7 @@ TEST(RunCommandHints, AnUnreachablePrinterIsNamedBeforeTheOutcomeAndInTheBox)
         if (unreachable) {
             EXPECT_EQ(run.log.lines.indexOf(hint) + 1, run.log.lines.indexOf(failure_line)) << error.toStdString();
             EXPECT_EQ(outcome.text,
-                message + QStringLiteral("\n\n") + hint
+                hint + QStringLiteral("\n\n") + message
                     + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1"));
         } else {
             EXPECT_FALSE(run.log.lines.contains(hint)) << error.toStdString();

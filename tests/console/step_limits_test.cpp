@@ -24,7 +24,7 @@ struct StepLimit
     friend void PrintTo(const StepLimit &step, std::ostream *os) { *os << step.name; }
 };
 
-const QString wizard_fields = work + QStringLiteral("locator('input[name=");
+const QString wizard_fields = work + QStringLiteral("요소 input[name=");
 
 // The limit is the number that ends a recorded call, when one was given.
 std::optional<int> limit_of(const QString &call)
@@ -67,42 +67,39 @@ TEST_P(StepLimits, AreTheConsolesOwn)
 
 const QString next = work_button(QStringLiteral("다음으로 이동"));
 const QString ready_link = work_link(QStringLiteral("사용자 추가"));
-const QString completion_text = work + QStringLiteral("getByText(/완료/)");
-const QString folder_in_form = work + QStringLiteral("locator('#form_STEP').getByText('폴더 수신처')");
-const QString ftp_radio = work + QStringLiteral("getByRole('radio', { name: 'FTP' })");
+const QString completion_text = work + QStringLiteral("텍스트 /완료/");
+const QString folder_in_form = work + QStringLiteral("요소 #form_STEP 안의 텍스트 \"폴더 수신처\"");
+const QString ftp_radio = work + QStringLiteral("라디오 버튼 \"FTP\"");
 
 INSTANTIATE_TEST_SUITE_P(Run, StepLimits,
     testing::Values(
-        StepLimit { "LoadedSign", QStringLiteral("wait_for"), work + QStringLiteral("getByText('완료됨')"), 8000, 1 },
+        StepLimit { "LoadedSign", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 \"완료됨\""), 8000, 1 },
         StepLimit { "ReadinessAfterSignInAndWizard", QStringLiteral("wait_for"), ready_link, 25000, 2 },
         StepLimit { "RefreshClick", QStringLiteral("click"), work_link(QStringLiteral("새로 고침")), 8000, 1 },
         StepLimit { "CompletionText", QStringLiteral("wait_for"), completion_text, 25000, 1 },
         StepLimit { "ReadinessAfterAMissingCompletionText", QStringLiteral("wait_for"), ready_link, 25000, 3,
             QStringLiteral("wait_for"), completion_text },
-        StepLimit { "SignOutClick", QStringLiteral("click"),
-            header + QStringLiteral("getByRole('link', { name: '로그아웃' })"), 8000, 1 },
+        StepLimit { "SignOutClick", QStringLiteral("click"), header + QStringLiteral("링크 \"로그아웃\""), 8000, 1 },
         StepLimit { "DestinationTypeFirstTry", QStringLiteral("click"), folder_in_form, 6000, 1 },
         StepLimit { "DestinationTypeSecondTry", QStringLiteral("click"),
-            work + QStringLiteral("getByText('폴더 수신처')"), 3000, 1, QStringLiteral("click"), folder_in_form },
+            work + QStringLiteral("텍스트 \"폴더 수신처\""), 3000, 1, QStringLiteral("click"), folder_in_form },
         StepLimit { "OptionalNextClick", {}, next, 2500, 1 },
         StepLimit { "OptionalConfirmClick", {}, work_button(QStringLiteral("확인")), 2500, 1 },
         StepLimit { "FieldVisibility", QStringLiteral("wait_until_visible"), wizard_fields, 10000, 6 },
         StepLimit { "Navigation", QStringLiteral("navigate"), QStringLiteral("/mainFrame.cgi"), {}, 1 },
-        StepLimit { "SignInLink", QStringLiteral("click"),
-            header + QStringLiteral("getByRole('link', { name: '로그인' })"), {}, 1 },
-        StepLimit { "AdministratorId", QStringLiteral("fill"), QStringLiteral("locator('input[name=\"userid_work\"]')"),
-            {}, 1 },
+        StepLimit { "SignInLink", QStringLiteral("click"), header + QStringLiteral("링크 \"로그인\""), {}, 1 },
+        StepLimit {
+            "AdministratorId", QStringLiteral("fill"), QStringLiteral("요소 input[name=\"userid_work\"]"), {}, 1 },
         StepLimit { "AdministratorPassword", QStringLiteral("fill"),
-            QStringLiteral("locator('input[name=\"password_work\"]')"), {}, 1 },
-        StepLimit { "SignInSubmit", QStringLiteral("click"),
-            QStringLiteral("click getByRole('button', { name: '로그인' })"), {}, 1 },
+            QStringLiteral("요소 input[name=\"password_work\"]"), {}, 1 },
+        StepLimit { "SignInSubmit", QStringLiteral("click"), QStringLiteral("click 버튼 \"로그인\""), {}, 1 },
         StepLimit { "DeviceManagementLink", QStringLiteral("click"), work_link(QStringLiteral("장치 관리")), {}, 1 },
         StepLimit { "AddressBookLink", QStringLiteral("click"), work_link(QStringLiteral("주소록")), {}, 1 },
         StepLimit { "WizardOpening", QStringLiteral("click"), ready_link, {}, 1 },
         StepLimit { "NextClicks", QStringLiteral("click"), next, {}, 3 },
         StepLimit { "ProtocolRadio", QStringLiteral("check"), ftp_radio, {}, 1 },
-        StepLimit { "ProtocolText", QStringLiteral("click"), work + QStringLiteral("getByText('FTP', { exact: true })"),
-            {}, 1, QStringLiteral("check"), ftp_radio },
+        StepLimit { "ProtocolText", QStringLiteral("click"), work + QStringLiteral("텍스트 \"FTP\"(정확히)"), {}, 1,
+            QStringLiteral("check"), ftp_radio },
         StepLimit { "FieldClicks", QStringLiteral("click"), wizard_fields, {}, 6 },
         StepLimit { "FieldFills", QStringLiteral("fill"), wizard_fields, {}, 6 },
         StepLimit { "FieldTabs", QStringLiteral("press"), QStringLiteral("Tab"), {}, 6 },

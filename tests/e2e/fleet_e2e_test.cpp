@@ -186,8 +186,9 @@ TEST_F(FleetE2e, CheckOfThreePrintersNamesTheRefusedSignIn)
     const QStringList said = summary(result, 3);
     ASSERT_EQ(said.size(), 3);
     EXPECT_EQ(said[0], printers[0] + QStringLiteral(": 접속 확인 성공"));
-    EXPECT_TRUE(said[1].startsWith(printers[1] + QStringLiteral(": 오류 — "))) << said[1].toStdString();
-    EXPECT_TRUE(said[1].endsWith(sign_in_hint)) << said[1].toStdString();
+    // The operator's reason first.
+    EXPECT_TRUE(said[1].startsWith(printers[1] + QStringLiteral(": 오류 — ") + sign_in_hint))
+        << said[1].toStdString();
     EXPECT_EQ(said[2], printers[2] + QStringLiteral(": 접속 확인 성공"));
     const QStringList report = report_lines();
     ASSERT_EQ(report.size(), 3);

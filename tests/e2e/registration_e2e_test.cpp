@@ -68,8 +68,9 @@ TEST_F(RegistrationE2e, WrongAdministratorPasswordEndsTheRunWithTheSignInHint)
         ASSERT_GE(run.lines.size(), last.size());
         EXPECT_EQ(run.lines.mid(run.lines.size() - last.size()), last);
         EXPECT_FALSE(run.lines.contains(QStringLiteral("클릭: 장치 관리")));
+        // The box leads with the operator's reason.
         EXPECT_EQ(run.outcome.text,
-            refused + QStringLiteral("\n\n") + hints.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + result);
+            hints.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") + refused + QStringLiteral("\n\n") + result);
         EXPECT_EQ(sim.state().value(QStringLiteral("failed_sign_ins")).toInt(), 1);
         EXPECT_EQ(lines_with_secrets(run.lines, { QStringLiteral("틀린-암호"), QStringLiteral("맞는-암호") }),
             QStringList {});

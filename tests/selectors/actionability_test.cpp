@@ -7,6 +7,7 @@
 using tavelin::automation::AutomationError;
 using tavelin::automation::AutomationTimeout;
 using tavelin::automation::ElementQuery;
+using tavelin::automation::FailureFacts;
 using tavelin::automation::FramePath;
 
 namespace {
@@ -25,13 +26,13 @@ protected:
     tavelin::cdp::CdpPage &page() { return browser->page(); }
     static ElementQuery css(const char *selector) { return ElementQuery::css(QString::fromUtf8(selector)); }
 
-    // The message of the time-out a call ended in; fails the test on any other outcome.
-    static QString timeout_message(const std::function<void()> &call)
+    // The facts of the time-out a call ended in; fails the test on any other outcome.
+    static FailureFacts timeout_facts(const std::function<void()> &call)
     {
         try {
             call();
         } catch (const AutomationTimeout &timeout) {
-            return timeout.message();
+            return timeout.facts();
         } catch (const AutomationError &error) {
             ADD_FAILURE() << "general failure instead of a time-out: " << error.message().toStdString();
             return {};
@@ -40,8 +41,8 @@ protected:
         return {};
     }
 
-    // The message of the general failure a call ended in; fails the test on a time-out or success.
-    static QString failure_message(const std::function<void()> &call)
+    // The facts of the general failure a call ended in; fails the test on a time-out or success.
+    static FailureFacts failure_facts(const std::function<void()> &call)
     {
         try {
             call();
@@ -49,7 +50,7 @@ protected:
             ADD_FAILURE() << "time-out instead of a general failure: " << timeout.message().toStdString();
             return {};
         } catch (const AutomationError &error) {
-            return error.message();
+            return error.facts();
         }
         ADD_FAILURE() << "the call did not fail";
         return {};
@@ -81,9 +82,7 @@ TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
             [&] { page().fill(FramePath {}, css("#fieldset-input"), QStringLiteral("x"), 1500); } },
     };
     for (const Case &c : cases) {
-        const QString message = timeout_message(c.call);
-        EXPECT_TRUE(message.contains(QStringLiteral("element is not enabled")))
-            << c.what << ": " << message.toStdString();
+        EXPECT_EQ(timeout_facts(c.call).last_reason, FailureFacts::Reason::Disabled) << c.what;
     }
     EXPECT_EQ(page_clicks(), 1);
 
@@ -97,9 +96,16 @@ TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
 
 TEST_F(SelectorActionability, CoveredElementNamesItsCoverAndIsNeverClicked)
 {
-    const QString message = timeout_message([&] { page().click(FramePath {}, css("#covered"), 1500); });
-    EXPECT_TRUE(message.contains(QStringLiteral(
-        "<span id=\"cover-text\">덮개</span> from <div id=\"cover\">…</div> subtree intercepts pointer events")))
+    QString message;
+    try {
+        page().click(FramePath {}, css("#covered"), 1500);
+        ADD_FAILURE() << "the covered element was clicked";
+    } catch (const AutomationTimeout &timeout) {
+        EXPECT_EQ(timeout.facts().last_reason, FailureFacts::Reason::Covered);
+        message = timeout.message();
+    }
+    // The call log names the cover and the part of it that took the point.
+    EXPECT_TRUE(message.contains(QStringLiteral("<div id=\"cover\">…</div> 안의 <span id=\"cover-text\">덮개</span>")))
         << message.toStdString();
     EXPECT_EQ(page_clicks(), 0);
 }
@@ -108,9 +114,8 @@ TEST_F(SelectorActionability, MovingElementIsNotStable)
 {
     // Under load a page's first resolution can take a while; the time-out must come of the stability check.
     page().wait_for(FramePath {}, css("#mover"), 10000);
-    const QString message = timeout_message([&] { page().click(FramePath {}, css("#mover"), 2000); });
-    EXPECT_TRUE(message.contains(QStringLiteral("locator resolved to"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("element is not stable"))) << message.toStdString();
+    EXPECT_EQ(timeout_facts([&] { page().click(FramePath {}, css("#mover"), 2000); }).last_reason,
+        FailureFacts::Reason::NotStable);
     EXPECT_EQ(page_clicks(), 0);
 }
 
@@ -119,8 +124,9 @@ TEST_F(SelectorActionability, VisibilityFollowsTheBoxNotTheOpacityOrViewport)
     for (const char *visible : { "#v-opacity", "#v-far", "#v-contents" })
         EXPECT_NO_THROW(page().wait_for(FramePath {}, css(visible), 3000)) << visible;
     for (const char *hidden : { "#v-zero", "#v-empty", "#v-vis", "#v-none", "#v-contents-empty" }) {
-        const QString message = timeout_message([&] { page().wait_for(FramePath {}, css(hidden), 500); });
-        EXPECT_FALSE(message.isEmpty()) << hidden;
+        EXPECT_EQ(
+            timeout_facts([&] { page().wait_for(FramePath {}, css(hidden), 500); }).kind, FailureFacts::Kind::Timeout)
+            << hidden;
     }
 }
 
@@ -137,18 +143,19 @@ TEST_F(SelectorActionability, FillRetargetsFromTheLabelAndRefusesWhatCannotBeTyp
     {
         const char *selector;
         const char *value;
-        const char *error;
+        const char *code;
     };
     const Case cases[] = {
-        { "#file", "a.txt", "Input of type \"file\" cannot be filled" },
-        { "#number", "열둘", "Cannot type text into input[type=number]" },
-        { "#date", "내일", "Malformed value" },
-        { "#plain", "x", "Element is not an <input>, <textarea> or [contenteditable] element" },
+        { "#file", "a.txt", "unfillable-type" },
+        { "#number", "열둘", "number-expected" },
+        { "#date", "내일", "malformed-value" },
+        { "#plain", "x", "not-editable" },
     };
     for (const Case &c : cases) {
-        const QString message
-            = failure_message([&] { page().fill(FramePath {}, css(c.selector), QString::fromUtf8(c.value), 5000); });
-        EXPECT_TRUE(message.contains(QString::fromUtf8(c.error))) << c.selector << ": " << message.toStdString();
+        const FailureFacts facts
+            = failure_facts([&] { page().fill(FramePath {}, css(c.selector), QString::fromUtf8(c.value), 5000); });
+        EXPECT_EQ(facts.kind, FailureFacts::Kind::NotFillable) << c.selector;
+        EXPECT_EQ(facts.code, QString::fromUtf8(c.code)) << c.selector;
     }
 }
 
@@ -163,11 +170,10 @@ TEST_F(SelectorActionability, CheckReadsTheStateThroughLabelsAndRoles)
     page().check(FramePath {}, css("#agree-label"), 3000);
     EXPECT_EQ(page_clicks(), clicks);
 
-    const QString not_checkbox = failure_message([&] { page().check(FramePath {}, css("#plain"), 3000); });
-    EXPECT_TRUE(not_checkbox.contains(QStringLiteral("Not a checkbox or radio button"))) << not_checkbox.toStdString();
-    const QString not_field = failure_message([&] { page().input_value(FramePath {}, css("#plain"), 3000); });
-    EXPECT_TRUE(not_field.contains(QStringLiteral("Node is not an <input>, <textarea> or <select> element")))
-        << not_field.toStdString();
+    EXPECT_EQ(
+        failure_facts([&] { page().check(FramePath {}, css("#plain"), 3000); }).kind, FailureFacts::Kind::NotCheckable);
+    EXPECT_EQ(failure_facts([&] { page().input_value(FramePath {}, css("#plain"), 3000); }).kind,
+        FailureFacts::Kind::NotReadable);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST(ElementPreview, APasswordFieldsValueNeverReachesAMessage)
     }
     EXPECT_TRUE(listing.contains(QStringLiteral("<input id=\"shown\" value=\"plain text\"/>")))
         << listing.toStdString();
-    EXPECT_TRUE(call_log.contains(QStringLiteral("locator resolved to <input"))) << call_log.toStdString();
+    EXPECT_TRUE(call_log.contains(QStringLiteral("찾음: <input"))) << call_log.toStdString();
 }
 
 } // namespace

@@ -236,6 +236,7 @@ struct FailureCase
     QString title;
     QString box_text;
     QString last_line;
+    QString hint = {}; // a "주의:" line the run logged about its failure
     // Names the case in test listings instead of dumping its bytes.
     friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -249,8 +250,12 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
     test::WindowFixture window({ u"10.0.0.9"_s });
     App &app = window.app();
     fill_two_rows(app);
-    window.run_behaviour = [&](ProgressLog &log, RunProgress &) {
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &progress) {
         log.log(u"로그인 중"_s);
+        if (!GetParam().hint.isEmpty()) {
+            log.log(GetParam().hint);
+            progress.note_hint(GetParam().hint);
+        }
         GetParam().raise();
     };
 
@@ -259,10 +264,15 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
     const QString result = u"결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2"_s;
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].title, GetParam().title);
-    EXPECT_EQ(watcher.boxes[0].text, GetParam().box_text + u"\n\n"_s + result);
+    // The operator's reason first, then the box's own lead line and the failure, then the result.
+    const QString hint = GetParam().hint.isEmpty() ? QString() : GetParam().hint + u"\n\n"_s;
+    EXPECT_EQ(watcher.boxes[0].text, hint + GetParam().box_text + u"\n\n"_s + result);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
     QStringList expected { u"IP 목록 로드: 10.0.0.9"_s };
-    expected << run_header << u"로그인 중"_s << GetParam().last_line << result;
+    expected << run_header << u"로그인 중"_s;
+    if (!GetParam().hint.isEmpty())
+        expected << GetParam().hint;
+    expected << GetParam().last_line << result;
     EXPECT_EQ(window.pane_messages(), expected);
 
     // The window is usable again: input reaches it once more.
@@ -274,16 +284,23 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
 INSTANTIATE_TEST_SUITE_P(Cases, RunFailures,
     testing::Values(
         FailureCase { "Timeout", "time-out",
-            [] { throw automation::AutomationTimeout(u"Timeout 25000ms exceeded waiting for 사용자 추가"_s); },
+            [] { throw automation::AutomationTimeout(u"링크 \"사용자 추가\"가 25초 안에 나타나지 않았습니다."_s); },
             u"타임아웃"_s,
-            u"화면 로딩/요소 탐색 시간이 초과됐습니다.\n\nTimeout 25000ms exceeded waiting for 사용자 추가"_s,
-            u"❌ 타임아웃: Timeout 25000ms exceeded waiting for 사용자 추가"_s },
+            u"화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n링크 \"사용자 추가\"가 25초 안에 나타나지 않았습니다."_s,
+            u"❌ 타임아웃: 링크 \"사용자 추가\"가 25초 안에 나타나지 않았습니다."_s },
+        FailureCase { "SignedOutTimeout", "time-out of a console still signed out",
+            [] { throw automation::AutomationTimeout(u"링크 \"장치 관리\"가 30초 안에 나타나지 않았습니다."_s); },
+            u"타임아웃"_s,
+            u"화면 로딩/요소 탐색 시간이 초과됐습니다.\n\n링크 \"장치 관리\"가 30초 안에 나타나지 않았습니다."_s,
+            u"❌ 타임아웃: 링크 \"장치 관리\"가 30초 안에 나타나지 않았습니다."_s,
+            u"주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요."_s },
         FailureCase { "ProgramFailure", "the program's own failure",
             [] { throw ConsoleFailure(u"주소록 화면으로 이동하지 못했습니다."_s); }, u"오류"_s,
             u"주소록 화면으로 이동하지 못했습니다."_s, u"❌ 오류: 주소록 화면으로 이동하지 못했습니다."_s },
         FailureCase { "FacilityFailure", "the facility's failure",
-            [] { throw automation::AutomationError(u"Target page closed"_s); }, u"오류"_s, u"Target page closed"_s,
-            u"❌ 오류: Target page closed"_s }),
+            [] { throw automation::AutomationError(u"클릭 작업을 하지 못했습니다: 페이지가 닫혔습니다"_s); }, u"오류"_s,
+            u"클릭 작업을 하지 못했습니다: 페이지가 닫혔습니다"_s,
+            u"❌ 오류: 클릭 작업을 하지 못했습니다: 페이지가 닫혔습니다"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(App, InputMadeDuringARunIsDroppedNotReplayed)

@@ -54,7 +54,7 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
         progress.item_registered(0);
         progress.item_started(1);
         progress.item_submitted(1);
-        throw automation::AutomationTimeout(u"Timeout 25000ms exceeded."_s);
+        throw automation::AutomationTimeout(u"링크 \"사용자 추가\"가 25초 안에 나타나지 않았습니다."_s);
     };
     test::BoxWatcher watcher;
     app.run_button()->click();

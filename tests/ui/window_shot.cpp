@@ -5,10 +5,12 @@
 // spreadsheet into the first field of a fresh window, not run. With --in-progress, five rows, taken
 // while the third is in the wizard. With --failure-dialog, the second destination rejected and the
 // picture is of the dialog that the failure box opens. --in-progress-dark: the same on a dark theme.
-// --wrong-password and --address-book-full: the box of a run that a wrong administrator password, or
-// a console whose address book is full, ended.
+// --timeout-box: the simulator's address book never comes back after the first destination, and the
+// picture is of the time-out's box; --wrong-password-box and --address-book-full: the box of a run
+// that a wrong administrator password, or a console whose address book is full, ended.
 //   tavelin-window-shot OUT.png [--no-run | --paste | --in-progress[-dark] | --failure-dialog |
-//                                 --wrong-password | --address-book-full | --fail-at-item K]
+//                                 --timeout-box | --wrong-password-box | --address-book-full |
+//                                 --fail-at-item K]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,16 +124,18 @@ void grab_failure_dialog(tavelin::App &window, const QString &out, bool &saved)
     hand->start(50);
 }
 
-// Takes the box that ends the run, and closes it.
-void grab_result_box(tavelin::App &window, const QString &out, bool &saved)
+// Takes the first message box the run shows, then answers it as the box watcher would.
+void grab_box(tavelin::App &window, const QString &out, bool &saved)
 {
     auto *hand = new QTimer(&window);
     QObject::connect(hand, &QTimer::timeout, &window, [&out, &saved, hand] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            hand->stop();
-            saved = box->grab().save(out);
-            box->done(0);
-        }
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        hand->stop();
+        saved = box->grab().save(out);
+        std::fprintf(stderr, "%s\n", qPrintable(box->text()));
+        box->buttons().value(0)->click();
     });
     hand->start(50);
 }
@@ -149,17 +153,18 @@ int main(int argc, char *argv[])
     const bool dark = mode("--in-progress-dark");
     const bool in_progress = dark || mode("--in-progress");
     const bool failure_dialog = mode("--failure-dialog");
-    const bool wrong_password = mode("--wrong-password");
+    const bool timeout_box = mode("--timeout-box");
+    const bool wrong_password_box = mode("--wrong-password-box");
     const bool address_book_full = mode("--address-book-full");
-    const bool result_box = wrong_password || address_book_full;
+    const bool box_only = timeout_box || wrong_password_box || address_book_full;
     const bool no_run = paste || mode("--no-run");
     const int fail_at_item = failure_dialog                        ? 2
         : argc == 4 && std::strcmp(argv[2], "--fail-at-item") == 0 ? std::atoi(argv[3])
                                                                    : 0;
-    if (argc < 2 || argc > 4 || (argc == 3 && !no_run && !in_progress && !failure_dialog && !result_box)
+    if (argc < 2 || argc > 4 || (argc == 3 && !no_run && !in_progress && !failure_dialog && !box_only)
         || (argc == 4 && fail_at_item <= 0)) {
         std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --in-progress | --failure-dialog | "
-                   "--wrong-password | --address-book-full | --fail-at-item K]\n",
+                   "--timeout-box | --wrong-password-box | --address-book-full | --fail-at-item K]\n",
             stderr);
         return 2;
     }
@@ -170,6 +175,7 @@ int main(int argc, char *argv[])
     options.admin_password = "admin-pass";
     options.fail_at_item = fail_at_item;
     options.address_book_full = address_book_full;
+    options.stall_after_registration = timeout_box;
     tavelin::sim::ConsoleSimServer simulator(options);
     const int port = simulator.start();
     if (port <= 0)
@@ -178,10 +184,10 @@ int main(int argc, char *argv[])
 
     // A slower console, so that the picture of a run in progress is taken well inside the third wizard.
     options.step_delay_ms = in_progress ? 400 : options.step_delay_ms;
-    const int default_timeout_ms = fail_at_item > 0 ? 3000 : 30000;
+    const int default_timeout_ms = fail_at_item > 0 || box_only ? 3000 : 30000;
     tavelin::App window([&] { return QStringList { printer }; },
         tavelin::test::isolated_register(tavelin::process_display_work, default_timeout_ms));
-    window.admin_pw_entry()->setText(wrong_password ? u"wrong-pass"_s : u"admin-pass"_s);
+    window.admin_pw_entry()->setText(wrong_password_box ? u"wrong-pass"_s : u"admin-pass"_s);
     window.headful_check()->setChecked(false);
     tavelin::DestinationTable &table = *window.table();
     if (paste)
@@ -194,8 +200,8 @@ int main(int argc, char *argv[])
     bool saved = false;
     if (failure_dialog)
         grab_failure_dialog(window, out, saved);
-    else if (result_box)
-        grab_result_box(window, out, saved);
+    else if (box_only)
+        grab_box(window, out, saved);
     else
         boxes.emplace();
     if (in_progress)
@@ -205,7 +211,7 @@ int main(int argc, char *argv[])
         if (run)
             window.run_button()->click();
         QTimer::singleShot(300, &window, [&] {
-            if (!in_progress && !failure_dialog && !result_box)
+            if (!in_progress && !failure_dialog && !box_only)
                 saved = window.grab().save(out) && boxes->boxes.size() == (run ? 1u : 0u);
             status = saved ? 0 : 1;
             QApplication::quit();

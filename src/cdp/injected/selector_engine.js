@@ -128,11 +128,16 @@
             .trim();
     }
 
+    // A failure the engine words itself: "@code" and, after a blank, what it is about.
+    function failure(code, detail) {
+        return new Error(detail === undefined ? `@${code}` : `@${code} ${detail}`);
+    }
+
     function makeRegex(source, flags) {
         try {
             return new RegExp(source, flags || '');
         } catch (e) {
-            throw new Error(e.message);
+            throw failure('invalid-pattern', `/${source}/${flags || ''}`);
         }
     }
 
@@ -841,18 +846,18 @@
     // earlier part matches nothing.
     function compile(chain) {
         if (!Array.isArray(chain))
-            throw new Error('Query must be an array of parts');
+            throw failure('invalid-query', 'not-a-chain');
         return chain.map((raw) => {
             const part = Object.assign({}, raw);
             if (part.kind === 'first')
                 return part;
             if (!hasOwn(ENGINES, part.kind))
-                throw new Error(`Unknown query part "${part.kind}"`);
+                throw failure('invalid-query', part.kind);
             if (part.kind === 'css') {
                 try {
                     document.createDocumentFragment().querySelector(part.value);
                 } catch (e) {
-                    throw new Error(`'${part.value}' is not a valid selector`);
+                    throw failure('invalid-selector', part.value);
                 }
             }
             if (part.kind === 'text_regex' || part.kind === 'title_regex')
@@ -978,7 +983,6 @@
         'columnheader', 'rowheader', 'searchbox', 'switch', 'treegrid',
     ]);
 
-    const NOT_EDITABLE_ERROR = 'Element is not an <input>, <textarea> or [contenteditable] element';
 
     function isReadOnly(el) {
         if (['INPUT', 'TEXTAREA', 'SELECT'].includes(tagOf(el)))
@@ -987,7 +991,7 @@
             return (el.getAttribute('aria-readonly') || '').toLowerCase() === 'true';
         if (el.isContentEditable)
             return false;
-        throw new Error(NOT_EDITABLE_ERROR);
+        throw failure('not-editable');
     }
 
     function isEditable(el) {
@@ -1022,7 +1026,7 @@
             return el.checked;
         if (ARIA_CHECKED_ROLES.has(roleOf(el) || ''))
             return el.getAttribute('aria-checked') === 'true';
-        throw new Error('Not a checkbox or radio button');
+        throw failure('not-checkable');
     }
 
     const RETARGET_CONTROLS =
@@ -1057,7 +1061,7 @@
         case 'checked': return checkedState(retarget(el, 'follow-label')) === true;
         case 'unchecked': return checkedState(retarget(el, 'follow-label')) === false;
         case 'stable': return true;  // checked asynchronously by waitForStable
-        default: throw new Error(`Unknown element state "${state}"`);
+        default: throw failure('invalid-query', state);
         }
     }
 
@@ -1092,11 +1096,11 @@
             const index = hitParents.indexOf(e);
             if (index !== -1) {
                 if (index > 1)
-                    return `${hitText} from ${previewElement(hitParents[index - 1])} subtree intercepts pointer events`;
+                    return `${previewElement(hitParents[index - 1])} 안의 ${hitText}`;
                 break;
             }
         }
-        return `${hitText} intercepts pointer events`;
+        return hitText;
     }
 
     // ---------------------------------------------------------------- the point to click
@@ -1243,7 +1247,7 @@
             return {missing: 'enabled'};
         const tag = tagOf(target);
         if (tag !== 'INPUT' && tag !== 'TEXTAREA' && !target.isContentEditable)
-            throw new Error(NOT_EDITABLE_ERROR);
+            throw failure('not-editable');
         if (!isEditable(target))
             return {missing: 'editable'};
         if (tag === 'INPUT') {
@@ -1254,15 +1258,15 @@
                     v = v.toLowerCase();
                 target.value = v;
                 if (target.value !== v)
-                    throw new Error('Malformed value');
+                    throw failure('malformed-value', type);
                 target.dispatchEvent(new Event('input', {bubbles: true, composed: true}));
                 target.dispatchEvent(new Event('change', {bubbles: true}));
                 return 'done';
             }
             if (!TYPE_INTO_TYPES.has(type))
-                throw new Error(`Input of type "${type}" cannot be filled`);
+                throw failure('unfillable-type', type);
             if (type === 'number' && value.trim() !== '' && isNaN(Number(value.trim())))
-                throw new Error('Cannot type text into input[type=number]');
+                throw failure('number-expected');
             target.select();
             target.focus();
             return 'type';
@@ -1555,7 +1559,7 @@
         inputValue: withCache((element) => {
             const target = retarget(element, 'follow-label');
             if (!['INPUT', 'TEXTAREA', 'SELECT'].includes(tagOf(target)))
-                throw new Error('Node is not an <input>, <textarea> or <select> element');
+                throw failure('not-input');
             return target.value;
         }),
 

@@ -8,10 +8,10 @@ namespace tavelin::cdp::win {
 
 std::string describe_error(const std::string &what, unsigned long code)
 {
-    // English first (the message is English); a Korean Windows may lack the English table.
+    // The system's own language first (the message is Korean on a Korean Windows), English if it has none.
     wchar_t *text = nullptr;
     DWORD length = 0;
-    for (const DWORD language : { static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0) }) {
+    for (const DWORD language : { DWORD(0), static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)) }) {
         length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
                 | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
             nullptr, code, language, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
@@ -24,10 +24,10 @@ std::string describe_error(const std::string &what, unsigned long code)
     LocalFree(text);
     while (!system_text.empty() && (system_text.back() == ' ' || system_text.back() == '.'))
         system_text.pop_back();
-    std::string message = what + " failed";
+    std::string message = what + " 실패";
     if (!system_text.empty())
         message += ": " + system_text;
-    message += " (error " + std::to_string(code) + ")";
+    message += " (오류 " + std::to_string(code) + ")";
     return message;
 }
 
