@@ -16,13 +16,14 @@ namespace fs = std::filesystem;
 
 const fs::path source_root = TAVELIN_SOURCE_DIR;
 
-// Folder -> the folders of src/ it may include ("console/automation.h" is one header, not a folder).
+// Folder -> the folders of src/ it may include, or single headers of another folder (the automation
+// interface and its failures' facts, which the engine implements).
 const std::map<std::string, std::set<std::string>> allowed = {
     { "platform", { "platform" } },
     { "items", { "items" } },
     { "host", { "host", "platform" } },
     { "console", { "console", "items", "platform" } },
-    { "cdp", { "cdp", "console/automation.h" } },
+    { "cdp", { "cdp", "console/automation.h", "console/failure_facts.h" } },
     { "run", { "run", "cdp", "console", "items", "platform", "host" } },
     { "ui", { "ui", "console", "items", "platform", "host" } },
     { "app", { "app", "ui", "run", "console", "items", "platform", "host" } },

@@ -15,8 +15,8 @@ using Status = ItemStatus;
 const QString next_button = work_button(QStringLiteral("다음으로 이동"));
 const QString confirm_button = work_button(QStringLiteral("확인"));
 const QString ready_link = work_link(QStringLiteral("사용자 추가"));
-const QString ftp_radio = work + QStringLiteral("getByRole('radio', { name: 'FTP' })");
-const QString ftp_text = work + QStringLiteral("getByText('FTP', { exact: true })");
+const QString ftp_radio = work + QStringLiteral("라디오 버튼 \"FTP\"");
+const QString ftp_text = work + QStringLiteral("텍스트 \"FTP\"(정확히)");
 
 const QString full = QStringLiteral("오류: 주소록이 가득 찼습니다…");
 const QString rejected = QStringLiteral("이 이름은 등록할 수 없습니다.");
@@ -181,7 +181,7 @@ TEST_P(StepFailingAfterAnAlert, NamesTheAlertOfItsWizardPage)
     ASSERT_GE(lines.size(), 3);
     if (c.named) {
         EXPECT_EQ(lines[lines.size() - 3], hint);
-        EXPECT_TRUE(outcome.text.contains(QStringLiteral("\n\n") + hint + QStringLiteral("\n\n")))
+        EXPECT_TRUE(outcome.text.startsWith(hint + QStringLiteral("\n\n"))) // the operator's reason first
             << outcome.text.toStdString();
     } else {
         EXPECT_FALSE(lines.contains(hint));

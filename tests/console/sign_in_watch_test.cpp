@@ -11,10 +11,10 @@ namespace tavelin::test {
 namespace {
 
 const QString device_management = work_link(QStringLiteral("장치 관리"));
-const QString header_logout = header + QStringLiteral("getByRole('link', { name: '로그아웃' })");
-const QString header_login = header + QStringLiteral("getByRole('link', { name: '로그인' })");
-const QString sign_in_form = QStringLiteral("locator('input[name=\"password_work\"]')");
-const QString submit = QStringLiteral("getByRole('button', { name: '로그인' })");
+const QString header_logout = header + QStringLiteral("링크 \"로그아웃\"");
+const QString header_login = header + QStringLiteral("링크 \"로그인\"");
+const QString sign_in_form = QStringLiteral("요소 input[name=\"password_work\"]");
+const QString submit = QStringLiteral("버튼 \"로그인\"");
 const QString hint = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
 const QString refused = QStringLiteral("로그인을 제출한 뒤 콘솔이 2초 동안 계속 로그아웃 상태를 보였습니다.");
 
@@ -67,7 +67,8 @@ TEST_P(RefusedSignIn, EndsTheRunWithTheSignInHintWithoutWaitingForTheAddressBook
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Failure) << outcome.text.toStdString();
     EXPECT_TRUE(outcome.sign_in_not_taken);
     const QString result = QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2");
-    EXPECT_EQ(outcome.text, refused + QStringLiteral("\n\n") + hint + QStringLiteral("\n\n") + result);
+    // The operator's reason first.
+    EXPECT_EQ(outcome.text, hint + QStringLiteral("\n\n") + refused + QStringLiteral("\n\n") + result);
     const QStringList &lines = run.log.lines;
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.mid(lines.size() - 4),
@@ -99,7 +100,7 @@ TEST(SignInWatch, ARefusalInAnAlertIsNamed)
     const QString reason = QStringLiteral("콘솔이 오류를 알렸습니다: 암호 오류");
     EXPECT_TRUE(outcome.sign_in_not_taken);
     EXPECT_EQ(outcome.text,
-        refused + QStringLiteral("\n\n") + hint + QStringLiteral("\n\n") + reason
+        hint + QStringLiteral("\n\n") + reason + QStringLiteral("\n\n") + refused
             + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 2"));
     EXPECT_EQ(run.log.lines.mid(run.log.lines.size() - 4, 2), (QStringList { hint, reason }));
 }

@@ -187,8 +187,7 @@ TEST_F(FleetE2e, CheckOfThreePrintersNamesTheRefusedSignIn)
     ASSERT_EQ(said.size(), 3);
     EXPECT_EQ(said[0], printers[0] + QStringLiteral(": 접속 확인 성공"));
     // The operator's reason first.
-    EXPECT_TRUE(said[1].startsWith(printers[1] + QStringLiteral(": 오류 — ") + sign_in_hint))
-        << said[1].toStdString();
+    EXPECT_TRUE(said[1].startsWith(printers[1] + QStringLiteral(": 오류 — ") + sign_in_hint)) << said[1].toStdString();
     EXPECT_EQ(said[2], printers[2] + QStringLiteral(": 접속 확인 성공"));
     const QStringList report = report_lines();
     ASSERT_EQ(report.size(), 3);
