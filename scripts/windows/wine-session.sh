@@ -72,7 +72,10 @@ wine_session_start() {
     trap wine_session_end EXIT
     trap 'exit 130' INT TERM
     prefix=$work/prefix
-    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 WINESERVER
+    # No Gecko or Mono installer prompts; and no menu entries or file associations in the user's Linux
+    # desktop for what a test installs (Wine's menu builder writes them under $HOME).
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
+    export WINESERVER
 
     # A display of our own: Xvfb picks a free number and writes it to the given descriptor.
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x900x24 3>"$work/display" >/dev/null 2>&1 &
