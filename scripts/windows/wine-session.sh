@@ -144,9 +144,10 @@ wine_processes() {
         echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-160)"
     done
 }
-# Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
+# Processes of this run's browser: Chromium (its profile lies in the prefix's users folder; programs
+# installed in the prefix, a simulator among them, do not count) and the bridge.
 browser_leftovers() {
-    pgrep -af -- "$(literal_pattern "$prefix")" | grep -v "^$$ " | cut -c1-170 || true
+    pgrep -af -- "$(literal_pattern "$prefix/drive_c/users/")" | grep -v "^$$ " | cut -c1-170 || true
     wine_processes chrome.exe
 }
 no_browser_left() { [ -z "$(browser_leftovers)" ]; }
