@@ -163,9 +163,11 @@ expect_no_leftovers "after the run with --jobs 2"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the run with --jobs 2 left a profile folder"
 echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; nothing left behind"
 
-# 5. Removal and an upgrade. The simulators run from the installed folder: they end first, as a
-# program in use would keep Windows from removing its file. Then a package of a lower version from the
-# same files, and this one over it: a major upgrade in place, one entry left.
+# 5. Removal and upgrades. The simulators run from the installed folder: they end first, as a
+# program in use would keep Windows from removing its file. Then packages from the same files
+# (make-msi.sh): one of a lower version, this one over it (a major upgrade in place, one entry left),
+# the lower one again (refused), and a rebuild of this version, which has a product code of its own
+# (it replaces this one rather than standing beside it).
 no_simulator_left() { [ -z "$(wine_processes tavelin-console-sim.exe)" ]; }
 # shellcheck disable=SC2046 # the process ids
 kill -TERM $(wine_processes tavelin-console-sim.exe | cut -d' ' -f1) 2>/dev/null || true
@@ -184,13 +186,21 @@ expect_installed "$lower" "$work/unpacked/Tavelin"
 msiexec_timed 120 /i "$(windows_path "$msi")" /qn
 upgrade_ms=$took_ms
 expect_installed "$version" "$work/unpacked/Tavelin"
-msiexec_timed 120 /x "$(windows_path "$msi")" /qn
-expect_removed "after the upgrade and msiexec /x"
+status=0
+wine_run 120 msiexec /i "$(windows_path lower.msi)" /qn </dev/null >/dev/null 2>&1 || status=$?
+# 1603, the installation failed; a Unix exit status keeps its low 8 bits.
+[ "$status" -eq $((1603 % 256)) ] || fail "installing $lower over $version ended with $status, not 1603 % 256 (refused)"
+expect_installed "$version" "$work/unpacked/Tavelin"
+"$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$version" rebuild.msi
+msiexec_timed 120 /i "$(windows_path rebuild.msi)" /qn
+expect_installed "$version" "$work/unpacked/Tavelin"
+msiexec_timed 120 /x "$(windows_path rebuild.msi)" /qn
+expect_removed "after the upgrades and msiexec /x"
 # Wine writes its registry to the prefix's files when its server ends.
 timeout --kill-after=5 20 "$WINESERVER" -k || true
 codes=("$(packed_guid "$(package_property "$msi" UpgradeCode)")")
-for package in "$msi" lower.msi; do codes+=("$(packed_guid "$(package_property "$package" ProductCode)")"); done
+for package in "$msi" lower.msi rebuild.msi; do codes+=("$(packed_guid "$(package_property "$package" ProductCode)")"); done
 left=$(grep -ioaF -e Tavelin "${codes[@]/#/-e}" "$prefix"/*.reg | sort -u || true)
 [ -z "$left" ] || fail "the registry still holds $left"
-echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one entry); after msiexec /x the" \
-    "registry holds nothing of either"
+echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one entry), $lower refused over it, a" \
+    "rebuild of $version in its place; after msiexec /x the registry holds nothing of the three"
