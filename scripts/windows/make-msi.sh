@@ -31,7 +31,7 @@ trap 'exit 130' INT TERM
 # wixl writes every text outside ASCII empty (or crashes on it): such texts go in as ASCII stand-ins and
 # are set after it, by SQL, once the database has the Korean code page.
 later_values=()
-later() { # TABLE COLUMN KEY-COLUMN KEY VALUE (a number, or a text without a quote)
+later() { # TABLE COLUMN KEY-COLUMN KEY TEXT (without a quote)
     [[ $5 != *"'"* ]] || fail "a text with a quote cannot be set in the package: $5"
     later_values+=("$@")
 }
@@ -131,10 +131,8 @@ grep -qP "\t513\t\tWIX_UPGRADE_DETECTED\r$" "$work/Upgrade.idt" || fail "wixl wr
 run_logged "$work/upgrade.log" "setting the package's upgrade" msibuild "$package" -i "$work/Upgrade.idt"
 for ((i = 0; i < ${#later_values[@]}; i += 5)); do
     set -- "${later_values[@]:i:5}"
-    value=$5
-    [[ $value =~ ^[0-9]+$ ]] || value="'$value'"
     run_logged "$work/update.log" "setting $1.$2 in the package" \
-        msibuild "$package" -q "UPDATE \`$1\` SET \`$2\` = $value WHERE \`$3\` = '$4'"
+        msibuild "$package" -q "UPDATE \`$1\` SET \`$2\` = '$5' WHERE \`$3\` = '$4'"
     # An UPDATE that matches no row succeeds too: the row is read back.
     msiinfo export "$package" "$1" | grep -F -- "$4" | grep -qF -- "$5" || fail "the package's $1 table lacks \"$5\""
 done
