@@ -30,10 +30,21 @@ cd "$work"
 
 # 0. The package as IT pushes it, silently. What it must never hold: registry values or start-up
 # entries of its own, a service, a program run while installing, a change of the PATH.
+package_started=$(date +%s%N)
 version=$(sed -nE 's/^project\(Tavelin VERSION ([0-9]+\.[0-9]+\.[0-9]+) .*/\1/p' "$root/CMakeLists.txt")
 [ "$(package_property "$msi" ProductVersion)" = "$version" ] ||
     fail "the package's version is \"$(package_property "$msi" ProductVersion)\", not the project's $version"
 [ "$(package_property "$msi" ALLUSERS)" = 1 ] || fail "the package does not install per machine"
+# The packages of section 5, made meanwhile: Wine's server ends when no program has run for a few
+# seconds, and the next program then waits about 10 s for it to start anew.
+lower=0.0.1
+[ "$(printf '%s\n' "$lower" "$version" | sort -V | head -n 1)" = "$lower" ] && [ "$lower" != "$version" ] ||
+    fail "the project's version $version is not above the test's lower version $lower"
+{
+    "$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$lower" lower.msi &&
+        "$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$version" rebuild.msi
+} >packages.log 2>&1 </dev/null &
+packages_made=$!
 for table in Registry ServiceInstall ServiceControl CustomAction Environment; do
     [ "$(package_rows "$msi" "$table")" -eq 0 ] || fail "the package has rows in its $table table"
 done
@@ -49,6 +60,7 @@ wine_run 20 "$folder/tavelin-cli.exe" --version </dev/null >version.out 2>versio
 program_output=(help.out help.err)
 wine_run 20 "$folder/tavelin-cli.exe" --help </dev/null >help.out 2>help.err || fail "--help ended with $?"
 grep -q '프린터 주소록' help.out || fail "the installed tavelin-cli.exe --help did not print its Korean description"
+package_ms=$((($(date +%s%N) - package_started) / 1000000))
 echo "windows-run: the MSI ($(du -k "$msi" | cut -f1) KiB) installed in $install_ms ms: $(install_entries | cut -d' ' -f2-)," \
     "the zip's files, the Start-menu shortcuts; tavelin-cli $version"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
@@ -169,6 +181,7 @@ echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; 
 # the lower one again (refused), and a rebuild of this version, which has a product code of its own
 # (it replaces this one rather than standing beside it).
 no_simulator_left() { [ -z "$(wine_processes tavelin-console-sim.exe)" ]; }
+package_started=$(date +%s%N)
 # shellcheck disable=SC2046 # the process ids
 kill -TERM $(wine_processes tavelin-console-sim.exe | cut -d' ' -f1) 2>/dev/null || true
 wait_for 20 "" no_simulator_left || fail "the simulators did not end"
@@ -177,10 +190,8 @@ msiexec_timed 120 /x "$(windows_path "$msi")" /qn
 remove_ms=$took_ms
 expect_removed "after msiexec /x"
 echo "windows-run: msiexec /x removed the product in $remove_ms ms: no file, folder, shortcut or entry left"
-lower=0.0.1
-[ "$(printf '%s\n' "$lower" "$version" | sort -V | head -n 1)" = "$lower" ] && [ "$lower" != "$version" ] ||
-    fail "the project's version $version is not above the test's lower version $lower"
-"$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$lower" lower.msi
+program_output=(packages.log)
+wait "$packages_made" || fail "the test's packages were not made"
 msiexec_timed 120 /i "$(windows_path lower.msi)" /qn
 expect_installed "$lower" "$work/unpacked/Tavelin"
 msiexec_timed 120 /i "$(windows_path "$msi")" /qn
@@ -191,7 +202,6 @@ wine_run 120 msiexec /i "$(windows_path lower.msi)" /qn </dev/null >/dev/null 2>
 # 1603, the installation failed; a Unix exit status keeps its low 8 bits.
 [ "$status" -eq $((1603 % 256)) ] || fail "installing $lower over $version ended with $status, not 1603 % 256 (refused)"
 expect_installed "$version" "$work/unpacked/Tavelin"
-"$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$version" rebuild.msi
 msiexec_timed 120 /i "$(windows_path rebuild.msi)" /qn
 expect_installed "$version" "$work/unpacked/Tavelin"
 msiexec_timed 120 /x "$(windows_path rebuild.msi)" /qn
@@ -202,5 +212,7 @@ codes=("$(packed_guid "$(package_property "$msi" UpgradeCode)")")
 for package in "$msi" lower.msi rebuild.msi; do codes+=("$(packed_guid "$(package_property "$package" ProductCode)")"); done
 left=$(grep -ioaF -e Tavelin "${codes[@]/#/-e}" "$prefix"/*.reg | sort -u || true)
 [ -z "$left" ] || fail "the registry still holds $left"
+package_ms=$((package_ms + ($(date +%s%N) - package_started) / 1000000))
 echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one entry), $lower refused over it, a" \
     "rebuild of $version in its place; after msiexec /x the registry holds nothing of the three"
+echo "windows-run: the package's checks took $package_ms ms in all"
