@@ -47,17 +47,19 @@ menu_folders() { find "$prefix/drive_c" -path '*/Start Menu/Programs/Tavelin' -t
 # page (where Korean becomes "?") and the file's name in UTF-16.
 shortcut_leads_to() {
     grep -qaF 'C:\Program Files\Tavelin\' "$1" &&
-        NAME=$2 perl -MEncode -e 'local $/; my $link = <STDIN>; my $name = Encode::encode("UTF-16LE", decode("UTF-8", $ENV{NAME}));
-            exit(index($link, $name) >= 0 ? 0 : 1)' <"$1"
+        NAME=$2 perl -MEncode -e 'local $/; my $link = <STDIN>;
+            exit(index($link, encode("UTF-16LE", decode("UTF-8", $ENV{NAME}))) >= 0 ? 0 : 1)' <"$1"
 }
 
 expect_installed() {
     local version=$1 folder=$2 entries menu expected
     entries=$(install_entries)
-    [ "$(grep -c . <<<"$entries")" -eq 1 ] || fail "the installed programs hold $(grep -c . <<<"$entries") Tavelin entries: $entries"
+    [ "$(grep -c . <<<"$entries")" -eq 1 ] ||
+        fail "the installed programs hold $(grep -c . <<<"$entries") Tavelin entries: $entries"
     [ "$(cut -d' ' -f2- <<<"$entries")" = "$version Tavelin" ] ||
         fail "the entry gives version and publisher \"$(cut -d' ' -f2- <<<"$entries")\", not \"$version Tavelin\""
-    diff -r "$folder" "$installed" >/dev/null || fail "the installed folder is not the zip's: $(diff -rq "$folder" "$installed" | head -5)"
+    diff -r "$folder" "$installed" >/dev/null ||
+        fail "the installed folder is not the zip's: $(diff -rq "$folder" "$installed" | head -5)"
     menu=$(menu_folders)
     [ "$(grep -c . <<<"$menu")" -eq 1 ] || fail "there is not one Start-menu folder Tavelin: $menu"
     expected=$window_shortcut

@@ -12,7 +12,8 @@ folder=$(realpath "$1")
 version=$2
 output=$(realpath -m "$3")
 [ -f "$folder/tavelin.exe" ] || fail "$folder has no tavelin.exe"
-[[ $version =~ ^[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,5}$ ]] || fail "\"$version\" is not a package version (major.minor.build)"
+[[ $version =~ ^[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,5}$ ]] ||
+    fail "\"$version\" is not a package version (major.minor.build)"
 for tool in wixl msibuild msiinfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
@@ -45,6 +46,11 @@ identifier() { # PREFIX PATH
     echo "$1_${readable}_$hash"
 }
 ascii() { LC_ALL=C grep -qx '[ -~]*' <<<"$1"; }
+# A shortcut in the Start-menu folder to the file FILE-ID, not advertised (it starts the file itself).
+shortcut() { # ID FILE-ID NAME
+    echo "<Shortcut Id=\"$1\" Directory=\"MenuFolder\" Name=\"$1\" Advertise=\"no\" Target=\"[#$2]\"/>"
+    later Shortcut Name Shortcut "$1" "$3"
+}
 
 components=()
 # Writes the <Directory> content for the folder's subfolder RELATIVE ("" for the folder itself).
@@ -62,13 +68,12 @@ emit_folder() {
         fi
         components+=("$id")
         echo "<Component Id=\"$id\" Guid=\"*\" Win64=\"yes\">"
-        echo "<File Id=\"$file_id\" Name=\"$(xml_text "$file_name")\" Source=\"$(xml_text "${entry#"$folder/"}")\" KeyPath=\"yes\">"
+        echo "<File Id=\"$file_id\" Name=\"$(xml_text "$file_name")\" KeyPath=\"yes\"" \
+            "Source=\"$(xml_text "${entry#"$folder/"}")\">"
         if [ -z "$relative" ] && [ "$name" = tavelin.exe ]; then
-            echo "<Shortcut Id=\"window_shortcut\" Directory=\"MenuFolder\" Name=\"window_shortcut\" Advertise=\"no\" Target=\"[#$file_id]\"/>"
-            later Shortcut Name Shortcut window_shortcut "$window_shortcut"
+            shortcut window_shortcut "$file_id" "$window_shortcut"
         elif [ -z "$relative" ] && [ "$name" = "$guide" ]; then
-            echo "<Shortcut Id=\"guide_shortcut\" Directory=\"MenuFolder\" Name=\"guide_shortcut\" Advertise=\"no\" Target=\"[#$file_id]\"/>"
-            later Shortcut Name Shortcut guide_shortcut "$guide_shortcut"
+            shortcut guide_shortcut "$file_id" "$guide_shortcut"
         fi
         echo "</File></Component>"
     done < <(find "$path" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z)

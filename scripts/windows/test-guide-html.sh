@@ -39,7 +39,8 @@ done
 grep -qF '<td>암호<br>주소</td>' "$page" || fail "the table or its line break was not kept"
 ! grep -qE 'src="[^d]' "$page" || fail "a picture is still a file reference"
 # Each picture in the page, decoded, is the file it names.
-mapfile -t pictures < <(grep -oE 'src="data:image/png;base64,[^"]+"' "$page" | sed -E 's/^src="data:image\/png;base64,|"$//g')
+mapfile -t pictures < <(grep -oE 'src="data:image/png;base64,[^"]+"' "$page" |
+    sed -E 's/^src="data:image\/png;base64,|"$//g')
 [ "${#pictures[@]}" -eq 3 ] || fail "the page holds ${#pictures[@]} pictures, not 3"
 for i in 0 1 2; do
     expected=$work/docs/window.png

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The MSI of scripts/build-windows.sh installed under Wine, and whole runs of its installed
-# tavelin-cli.exe against its simulator on 127.0.0.1. Wine has no Windows browser: cross/windows/chromium_bridge.c,
-# built with winegcc and placed at the Chrome path, takes the engine's two pipe handles and hands
-# the pipe to Debian's Chromium. Everything runs in a network namespace with loopback only.
+# The MSI of scripts/build-windows.sh installed under Wine, and whole runs of the tavelin-cli.exe it
+# installed against the simulator it installed, on 127.0.0.1. Wine has no Windows browser:
+# cross/windows/chromium_bridge.c, built with winegcc and placed at the Chrome path, takes the engine's
+# two pipe handles and hands the pipe to Debian's Chromium. Everything runs in a network namespace
+# with loopback only.
+#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install entry
+#      with CMake's project version; the installed tavelin-cli.exe's --version and --help;
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
 #      (the killed run's included: the run's start sweeps it);
 #   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
-#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install entry
-#      with CMake's project version; the installed tavelin-cli.exe's --version and --help;
 #   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium;
-#   5. msiexec /x leaves nothing; an upgrade from a lower version leaves one entry; removed again,
-#      the registry holds nothing of the product.
+#   5. msiexec /x leaves nothing; upgrades: from a lower version one entry is left, the lower version
+#      over it is refused, a rebuild of the same version takes its place; removed again, the registry
+#      holds nothing of the product.
 #   test-whole-run.sh [ZIP] [MSI] [CROSS-BUILD-FOLDER]
 # shellcheck source=scripts/windows/wine-session.sh
 source "$(dirname "$0")/wine-session.sh"
@@ -56,13 +58,14 @@ expect_installed "$version" "$work/unpacked/Tavelin"
 folder=$installed
 program_output=(version.out version.err)
 wine_run 20 "$folder/tavelin-cli.exe" --version </dev/null >version.out 2>version.err || fail "--version ended with $?"
-[ "$(tr -d '\r' <version.out)" = "tavelin-cli $version" ] || fail "the installed tavelin-cli.exe --version printed \"$(cat version.out)\""
+[ "$(tr -d '\r' <version.out)" = "tavelin-cli $version" ] ||
+    fail "the installed tavelin-cli.exe --version printed \"$(cat version.out)\""
 program_output=(help.out help.err)
 wine_run 20 "$folder/tavelin-cli.exe" --help </dev/null >help.out 2>help.err || fail "--help ended with $?"
 grep -q '프린터 주소록' help.out || fail "the installed tavelin-cli.exe --help did not print its Korean description"
 package_ms=$((($(date +%s%N) - package_started) / 1000000))
-echo "windows-run: the MSI ($(du -k "$msi" | cut -f1) KiB) installed in $install_ms ms: $(install_entries | cut -d' ' -f2-)," \
-    "the zip's files, the Start-menu shortcuts; tavelin-cli $version"
+echo "windows-run: the MSI ($(du -k "$msi" | cut -f1) KiB) installed in $install_ms ms:" \
+    "$(install_entries | cut -d' ' -f2-), the zip's files, the Start-menu shortcuts; tavelin-cli $version"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 
 wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
@@ -209,7 +212,9 @@ expect_removed "after the upgrades and msiexec /x"
 # Wine writes its registry to the prefix's files when its server ends.
 timeout --kill-after=5 20 "$WINESERVER" -k || true
 codes=("$(packed_guid "$(package_property "$msi" UpgradeCode)")")
-for package in "$msi" lower.msi rebuild.msi; do codes+=("$(packed_guid "$(package_property "$package" ProductCode)")"); done
+for package in "$msi" lower.msi rebuild.msi; do
+    codes+=("$(packed_guid "$(package_property "$package" ProductCode)")")
+done
 left=$(grep -ioaF -e Tavelin "${codes[@]/#/-e}" "$prefix"/*.reg | sort -u || true)
 [ -z "$left" ] || fail "the registry still holds $left"
 package_ms=$((package_ms + ($(date +%s%N) - package_started) / 1000000))
