@@ -32,7 +32,7 @@ if [ "$tier" = all ] || [ "$tier" = --native ]; then
 fi
 if [ "$tier" = all ] || [ "$tier" = --windows ]; then
     echo "  Windows steps (test-windows.sh)   ~36 min / ~7 min; cold, its Windows product step"
-    echo "                                    (the zip of build-windows.sh) first builds Qt for"
+    echo "                                    (zip and MSI of build-windows.sh) first builds Qt for"
     echo "                                    Windows: ~24 min, once, into ~/.cache/tavelin"
 fi
 [ "$tier" != all ] || echo "  in all                            ~64 min / ~17.5 min"
