@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the three programs for 64-bit Windows with mingw-w64 and packs
-# dist/tavelin-windows-x64.zip: one folder Tavelin/ with the programs, the Qt DLLs and plugins they
-# load, the compiler's runtime and Qt's Korean translation, which runs on a PC without Qt.
+# Cross-builds the three programs for 64-bit Windows with mingw-w64 and packs one folder Tavelin/ with
+# the programs, the Qt DLLs and plugins they load, the compiler's runtime, Qt's Korean translation and
+# the Korean guide (docs/ko/사용설명서.md as 사용설명서.html), which runs on a PC without Qt, twice:
+# dist/tavelin-windows-x64.zip and the installer dist/tavelin-windows-x64.msi (scripts/windows/make-msi.sh).
 # Qt for Windows is built once from Debian's own qt6-base source and kept, like the target's
 # cpp-httplib, in a cache outside the checkout ($TAVELIN_CACHE_DIR, else ~/.cache/tavelin).
 # shellcheck source=scripts/lib.sh
@@ -9,6 +10,8 @@ source "$(dirname "$0")/lib.sh"
 windows_build=${TAVELIN_WIN_APP_BUILD_DIR:-$root/build-windows}
 cache=${TAVELIN_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavelin}
 zip=$root/dist/tavelin-windows-x64.zip
+msi=$root/dist/tavelin-windows-x64.msi
+guide=$root/docs/ko/사용설명서.md
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 target=x86_64-w64-mingw32
 
@@ -77,7 +80,16 @@ trap 'exit 130' INT TERM
 run_logged "$stage/install.log" "installing the Windows folder" \
     cmake --install "$windows_build" --prefix "$stage/Tavelin" --strip
 rm "$stage/install.log"
+if [ -f "$guide" ]; then
+    "$root/scripts/build-guide.sh" "$stage/Tavelin" >/dev/null
+else
+    echo "build-windows: no guide at ${guide#"$root/"}: the packages are made without one"
+fi
 mkdir -p "$(dirname "$zip")"
-rm -f "$zip"
+rm -f "$zip" "$msi"
 (cd "$stage" && zip -q -r -9 "$zip" Tavelin)
 echo "build-windows: $zip ($(du -k "$zip" | cut -f1) KiB; unpacked $(du -sk "$stage/Tavelin" | cut -f1) KiB)"
+# The version is CMake's project version, as the programs show it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")
+"$root/scripts/windows/make-msi.sh" "$stage/Tavelin" "$version" "$msi"
+echo "build-windows: $msi ($(du -k "$msi" | cut -f1) KiB; version $version)"

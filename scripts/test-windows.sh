@@ -2,10 +2,11 @@
 # The Windows tests, under Wine in throw-away prefixes. Called by scripts/test.sh.
 #   0. the step runner's own clean-up (no Wine needed);
 #   1. the Windows-only process code (mingw-w64, no Qt) with its tests, against a stand-in browser;
-#   2. dist/tavelin-windows-x64.zip built by scripts/build-windows.sh (Qt for Windows is built once
-#      into a cache), its programs tested from the zip's own folder;
-#   3. whole runs of its tavelin-cli.exe against its simulator, through a bridge to Chromium (a kill,
-#      a run, Ctrl+C in its console);
+#   2. dist/tavelin-windows-x64.zip and .msi built by scripts/build-windows.sh (Qt for Windows is built
+#      once into a cache), the zip's programs tested from the zip's own folder;
+#   3. the MSI installed, whole runs of its installed tavelin-cli.exe against its simulator, through a
+#      bridge to Chromium (a kill, a run, Ctrl+C in its console, two printers), its removal and an
+#      upgrade from a lower version;
 #   4. the window's printer list from a stand-in PowerShell, and runs pressed in the window.
 # Each Wine step runs in a session of its own and has all its processes ended before the next
 # starts, whether it passed, failed or timed out (scripts/windows/wine-session.sh).
@@ -28,10 +29,11 @@ wine_step windows-process-code 420 "$windows/test-process-code.sh" "$cross_build
 
 started=$SECONDS
 "$root/scripts/build-windows.sh"
-echo "test-windows: zip built in $((SECONDS - started)) s"
+echo "test-windows: zip and MSI built in $((SECONDS - started)) s"
 started=$SECONDS
 wine_step windows-zip 420 "$windows/test-zip.sh"
-wine_step windows-run 900 "$windows/test-whole-run.sh" "$root/dist/tavelin-windows-x64.zip" "$cross_build"
+wine_step windows-run 900 "$windows/test-whole-run.sh" "$root/dist/tavelin-windows-x64.zip" \
+    "$root/dist/tavelin-windows-x64.msi" "$cross_build"
 wine_step windows-window 900 "$windows/test-window.sh" "$root/dist/tavelin-windows-x64.zip" "$cross_build" \
     "${TAVELIN_WIN_APP_BUILD_DIR:-$root/build-windows}"
-echo "test-windows: the zip's programs tested under Wine in $((SECONDS - started)) s"
+echo "test-windows: the zip's and the MSI's programs tested under Wine in $((SECONDS - started)) s"

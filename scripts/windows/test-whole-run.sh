@@ -1,30 +1,76 @@
 #!/usr/bin/env bash
-# Whole runs of the Windows tavelin-cli.exe from dist/tavelin-windows-x64.zip under Wine, against
-# the zip's simulator on 127.0.0.1. Wine has no Windows browser: cross/windows/chromium_bridge.c,
-# built with winegcc and placed at the Chrome path, takes the engine's two pipe handles and hands
-# the pipe to Debian's Chromium. Everything runs in a network namespace with loopback only.
+# The MSI of scripts/build-windows.sh installed under Wine, and whole runs of the tavelin-cli.exe it
+# installed against the simulator it installed, on 127.0.0.1. Wine has no Windows browser:
+# cross/windows/chromium_bridge.c, built with winegcc and placed at the Chrome path, takes the engine's
+# two pipe handles and hands the pipe to Debian's Chromium. Everything runs in a network namespace
+# with loopback only.
+#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install entry
+#      with CMake's project version; the installed tavelin-cli.exe's --version and --help;
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
 #      (the killed run's included: the run's start sweeps it);
 #   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
-#   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium.
-#   test-whole-run.sh [ZIP] [CROSS-BUILD-FOLDER]
+#   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium;
+#   5. msiexec /x leaves nothing; upgrades: from a lower version one entry is left, the lower version
+#      over it is refused, a rebuild of the same version takes its place; removed again, the registry
+#      holds nothing of the product.
+#   test-whole-run.sh [ZIP] [MSI] [CROSS-BUILD-FOLDER]
 # shellcheck source=scripts/windows/wine-session.sh
 source "$(dirname "$0")/wine-session.sh"
 zip=$(realpath "${1:-$root/dist/tavelin-windows-x64.zip}")
-cross=$(realpath "${2:-$root/build-win}")
+msi=$(realpath "${2:-$root/dist/tavelin-windows-x64.msi}")
+cross=$(realpath "${3:-$root/build-win}")
 wine_session_enter_netns "$0" "$@"
 wine_session_start windows-run
+# shellcheck source=scripts/windows/installer-checks.sh
+source "$root/scripts/windows/installer-checks.sh"
 
 wine_install_chromium_bridge
 
 unzip -q "$zip" -d "$work/unpacked"
-folder=$work/unpacked/Tavelin
 cd "$work"
+
+# 0. The package as IT pushes it, silently. What it must never hold: registry values or start-up
+# entries of its own, a service, a program run while installing, a change of the PATH.
+package_started=$(date +%s%N)
+version=$(sed -nE 's/^project\(Tavelin VERSION ([0-9]+\.[0-9]+\.[0-9]+) .*/\1/p' "$root/CMakeLists.txt")
+[ "$(package_property "$msi" ProductVersion)" = "$version" ] ||
+    fail "the package's version is \"$(package_property "$msi" ProductVersion)\", not the project's $version"
+[ "$(package_property "$msi" ALLUSERS)" = 1 ] || fail "the package does not install per machine"
+# The packages of section 5, made meanwhile: Wine's server ends when no program has run for a few
+# seconds, and the next program then waits about 10 s for it to start anew.
+lower=0.0.1
+[ "$(printf '%s\n' "$lower" "$version" | sort -V | head -n 1)" = "$lower" ] && [ "$lower" != "$version" ] ||
+    fail "the project's version $version is not above the test's lower version $lower"
+{
+    "$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$lower" lower.msi &&
+        "$root/scripts/windows/make-msi.sh" "$work/unpacked/Tavelin" "$version" rebuild.msi
+} >packages.log 2>&1 </dev/null &
+packages_made=$!
+for table in Registry ServiceInstall ServiceControl CustomAction Environment; do
+    [ "$(package_rows "$msi" "$table")" -eq 0 ] || fail "the package has rows in its $table table"
+done
+! msiinfo export "$msi" Shortcut | tail -n +4 | cut -f2 | grep -qvx MenuFolder ||
+    fail "the package has a shortcut outside its Start-menu folder"
+msiexec_timed 120 /i "$(windows_path "$msi")" /qn
+install_ms=$took_ms
+expect_installed "$version" "$work/unpacked/Tavelin"
+folder=$installed
+program_output=(version.out version.err)
+wine_run 20 "$folder/tavelin-cli.exe" --version </dev/null >version.out 2>version.err || fail "--version ended with $?"
+[ "$(tr -d '\r' <version.out)" = "tavelin-cli $version" ] ||
+    fail "the installed tavelin-cli.exe --version printed \"$(cat version.out)\""
+program_output=(help.out help.err)
+wine_run 20 "$folder/tavelin-cli.exe" --help </dev/null >help.out 2>help.err || fail "--help ended with $?"
+grep -q '프린터 주소록' help.out || fail "the installed tavelin-cli.exe --help did not print its Korean description"
+package_ms=$((($(date +%s%N) - package_started) / 1000000))
+echo "windows-run: the MSI ($(du -k "$msi" | cut -f1) KiB) installed in $install_ms ms:" \
+    "$(install_entries | cut -d' ' -f2-), the zip's files, the Start-menu shortcuts; tavelin-cli $version"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 
 wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
 port=$sim_port
+simulators=("$sim_pid")
 
 cli() {
     TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
@@ -113,6 +159,7 @@ echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '
 # named after its printer, the summary per printer.
 wine_simulator "$folder/tavelin-console-sim.exe" 0 sim2
 port2=$sim_port
+simulators+=("$sim_pid")
 program_output=(jobs.out jobs.err)
 status=0
 TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$folder/tavelin-cli.exe" --printer "127.0.0.1:$port" \
@@ -130,3 +177,47 @@ grep -qF 'Scan, Reception' book2.txt || fail "--jobs 2: the second printer's add
 expect_no_leftovers "after the run with --jobs 2"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the run with --jobs 2 left a profile folder"
 echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; nothing left behind"
+
+# 5. Removal and upgrades. The simulators run from the installed folder: they end first, as a
+# program in use would keep Windows from removing its file. Then packages from the same files
+# (make-msi.sh): one of a lower version, this one over it (a major upgrade in place, one entry left),
+# the lower one again (refused), and a rebuild of this version, which has a product code of its own
+# (it replaces this one rather than standing beside it).
+no_simulator_left() { [ -z "$(wine_processes tavelin-console-sim.exe)" ]; }
+package_started=$(date +%s%N)
+# shellcheck disable=SC2046 # the process ids
+kill -TERM $(wine_processes tavelin-console-sim.exe | cut -d' ' -f1) 2>/dev/null || true
+wait_for 20 "" no_simulator_left || fail "the simulators did not end"
+wait "${simulators[@]}" 2>/dev/null || true
+msiexec_timed 120 /x "$(windows_path "$msi")" /qn
+remove_ms=$took_ms
+expect_removed "after msiexec /x"
+echo "windows-run: msiexec /x removed the product in $remove_ms ms: no file, folder, shortcut or entry left"
+program_output=(packages.log)
+wait "$packages_made" || fail "the test's packages were not made"
+msiexec_timed 120 /i "$(windows_path lower.msi)" /qn
+expect_installed "$lower" "$work/unpacked/Tavelin"
+msiexec_timed 120 /i "$(windows_path "$msi")" /qn
+upgrade_ms=$took_ms
+expect_installed "$version" "$work/unpacked/Tavelin"
+status=0
+wine_run 120 msiexec /i "$(windows_path lower.msi)" /qn </dev/null >/dev/null 2>&1 || status=$?
+# 1603, the installation failed; a Unix exit status keeps its low 8 bits.
+[ "$status" -eq $((1603 % 256)) ] || fail "installing $lower over $version ended with $status, not 1603 % 256 (refused)"
+expect_installed "$version" "$work/unpacked/Tavelin"
+msiexec_timed 120 /i "$(windows_path rebuild.msi)" /qn
+expect_installed "$version" "$work/unpacked/Tavelin"
+msiexec_timed 120 /x "$(windows_path rebuild.msi)" /qn
+expect_removed "after the upgrades and msiexec /x"
+# Wine writes its registry to the prefix's files when its server ends.
+timeout --kill-after=5 20 "$WINESERVER" -k || true
+codes=("$(packed_guid "$(package_property "$msi" UpgradeCode)")")
+for package in "$msi" lower.msi rebuild.msi; do
+    codes+=("$(packed_guid "$(package_property "$package" ProductCode)")")
+done
+left=$(grep -ioaF -e Tavelin "${codes[@]/#/-e}" "$prefix"/*.reg | sort -u || true)
+[ -z "$left" ] || fail "the registry still holds $left"
+package_ms=$((package_ms + ($(date +%s%N) - package_started) / 1000000))
+echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one entry), $lower refused over it, a" \
+    "rebuild of $version in its place; after msiexec /x the registry holds nothing of the three"
+echo "windows-run: the package's checks took $package_ms ms in all"

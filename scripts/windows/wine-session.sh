@@ -85,7 +85,10 @@ wine_session_start() {
     trap 'wine_interrupt 2' INT
     trap 'wine_interrupt 15' TERM
     prefix=$work/prefix
-    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64 WINESERVER
+    # No Gecko or Mono installer prompts; and no menu entries or file associations in the user's Linux
+    # desktop for what a test installs (Wine's menu builder writes them under $HOME).
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
+    export WINESERVER
 
     # A display of our own: Xvfb picks a free number and writes it to the given descriptor.
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x900x24 3>"$work/display" >/dev/null 2>&1 &
@@ -154,9 +157,10 @@ wine_processes() {
         echo "$pid $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-160)"
     done
 }
-# Processes of this run's browser: Chromium (its profile lies in the prefix) and the bridge.
+# Processes of this run's browser: Chromium (its profile lies in the prefix's users folder; programs
+# installed in the prefix, a simulator among them, do not count) and the bridge.
 browser_leftovers() {
-    pgrep -af -- "$(literal_pattern "$prefix")" | grep -v "^$$ " | cut -c1-170 || true
+    pgrep -af -- "$(literal_pattern "$prefix/drive_c/users/")" | grep -v "^$$ " | cut -c1-170 || true
     wine_processes chrome.exe
 }
 no_browser_left() { [ -z "$(browser_leftovers)" ]; }

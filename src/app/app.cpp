@@ -102,6 +102,10 @@ QFrame *App::build_top_bar()
     m_admin_pw->setEchoMode(QLineEdit::Password);
     add_padded(layout, m_admin_pw, 6, 6);
     layout->addStretch(1);
+    // The build's version, as tavelin-cli --version and the installed program's entry show it.
+    auto *version = new QLabel(window_text::version.arg(QStringLiteral(TAVELIN_VERSION)), bar);
+    version->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(version);
     return bar;
 }
 

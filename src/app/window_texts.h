@@ -19,5 +19,6 @@ inline const QString go_on = QStringLiteral("계속");
 inline const QString cancel = QStringLiteral("취소");
 inline const QString failure_screenshot = QStringLiteral("실패 당시 화면…");
 inline const QString log_registered_removed = QStringLiteral("등록된 행 %1개를 삭제했습니다."); // count
+inline const QString version = QStringLiteral("버전 %1"); // the project's version
 
 } // namespace tavelin::window_text

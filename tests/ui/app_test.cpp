@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <thread>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -65,6 +67,10 @@ TEST(App, StartsWithTheFallbackPrinterWhenNoPortIsInstalled)
     EXPECT_EQ(app.size(), QSize(1200, 720));
     EXPECT_LT(app.minimumHeight(), 720);
     EXPECT_GT(app.maximumSize().width(), 1200);
+    // The version from CMake's project, as the command line and the installer show it.
+    const QList<QLabel *> labels = app.findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+        [](const QLabel *label) { return label->text().endsWith(QStringLiteral(" " TAVELIN_VERSION)); }));
 
     EXPECT_EQ(app.ip_cb()->count(), 1);
     EXPECT_EQ(app.ip_cb()->currentText(), App::fallback_printer_ip);
