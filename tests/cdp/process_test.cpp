@@ -224,7 +224,7 @@ TEST(LaunchFailure, ABrowserEndingAtStartUpIsLaunchedOnceMoreWithAFreshProfile)
         EXPECT_EQ(notices.size(), 1) << "endings " << endings;
         EXPECT_EQ(failure.thrown, endings == 2);
         if (endings == 2) {
-            EXPECT_TRUE(failure.message.contains(QStringLiteral("exit code 0"))) << failure.message.toStdString();
+            EXPECT_TRUE(failure.message.contains(QStringLiteral("종료 코드 0"))) << failure.message.toStdString();
         }
     }
     std::filesystem::remove_all(dir);

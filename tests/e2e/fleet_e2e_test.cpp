@@ -192,8 +192,8 @@ TEST_F(FleetE2e, CheckOfThreePrintersNamesTheRefusedSignIn)
     const QStringList report = report_lines();
     ASSERT_EQ(report.size(), 3);
     EXPECT_EQ(report[0], printers[0] + QStringLiteral(",,,,,,접속 확인 성공,"));
-    EXPECT_TRUE(report[1].startsWith(printers[1] + QStringLiteral(",,,,,,실패,"))) << report[1].toStdString();
-    EXPECT_TRUE(report[1].endsWith(sign_in_hint)) << report[1].toStdString();
+    EXPECT_TRUE(report[1].startsWith(printers[1] + QStringLiteral(",,,,,,실패,") + sign_in_hint))
+        << report[1].toStdString();
     EXPECT_EQ(report[2], printers[2] + QStringLiteral(",,,,,,접속 확인 성공,"));
     expect_clean();
 }

@@ -20,9 +20,8 @@ INSTANTIATE_TEST_SUITE_P(Slow, Variation,
             { QStringLiteral("✅ '완료' 메시지 감지") }, 1 },
         VariationCase { "SecondOfThreeRejected",
             quick + QStringList { QStringLiteral("--fail-at-item"), QStringLiteral("2") }, 3, RunOutcome::Kind::Failure,
-            QStringLiteral(
-                "프로토콜 FTP 라디오를 찾지 못했습니다.\n\n콘솔이 오류를 알렸습니다: 이 이름은 등록할 수 없습니다. "
-                "다른 이름을 입력하십시오."),
+            QStringLiteral("콘솔이 오류를 알렸습니다: 이 이름은 등록할 수 없습니다. 다른 이름을 입력하십시오.\n\n"
+                           "프로토콜 FTP 라디오를 찾지 못했습니다."),
             { QStringLiteral("클릭: 다음(이름 완료)"),
                 QStringLiteral("대화 상자 닫음(alert): 이 이름은 등록할 수 없습니다. 다른 이름을 입력하십시오.") },
             { QStringLiteral("등록 시작(FTP): 이름='영업팀 스캔', 서버='192.0.2.12:21', 유저='user.name'"),

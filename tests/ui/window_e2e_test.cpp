@@ -159,8 +159,8 @@ TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
 
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0],
-        u"오류\n프로토콜 FTP 라디오를 찾지 못했습니다.\n\n콘솔이 오류를 알렸습니다: 이 이름은 등록할 수 없습니다. "
-        u"다른 이름을 입력하십시오.\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"_s);
+        u"오류\n콘솔이 오류를 알렸습니다: 이 이름은 등록할 수 없습니다. 다른 이름을 입력하십시오.\n\n"
+        u"프로토콜 FTP 라디오를 찾지 못했습니다.\n\n결과: 등록됨 1, 확인 필요 0, 실패 1, 미시도 1"_s);
     EXPECT_EQ(boxes[1], boxes[0]);
     // The viewport of the headless browser, showing the console's own reason.
     EXPECT_GE(picture.width(), 400);
