@@ -94,7 +94,7 @@ void open_address_book(const FrameLocator &work_frame, ProgressLog &log)
 
 } // namespace
 
-ConsoleFrames ricoh_login_navigate(
+ConsoleFrames console_login_navigate(
     automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw)
 {
     open_console(page, log, ip);
@@ -139,7 +139,7 @@ void wait_completed_message(const FrameLocator &work_frame, ProgressLog &log, in
     wait_addressbook_ready(work_frame, log, timeout_ms);
 }
 
-void ricoh_logout(const FrameLocator &header_frame, ProgressLog &log)
+void console_logout(const FrameLocator &header_frame, ProgressLog &log)
 {
     constexpr int sign_out_click_ms = 8000;
 

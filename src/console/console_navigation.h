@@ -15,7 +15,7 @@ struct ConsoleFrames
 };
 
 // Opens the console at the printer's address, signs in as administrator and opens the address book.
-ConsoleFrames ricoh_login_navigate(
+ConsoleFrames console_login_navigate(
     automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw);
 
 // Waits for the address book's "사용자 추가" link.
@@ -28,7 +28,7 @@ void click_refresh_and_wait(const automation::FrameLocator &work_frame, Progress
 void wait_completed_message(const automation::FrameLocator &work_frame, ProgressLog &log, int timeout_ms = 25000);
 
 // Signs out; never raises (the console may have signed us out already).
-void ricoh_logout(const automation::FrameLocator &header_frame, ProgressLog &log);
+void console_logout(const automation::FrameLocator &header_frame, ProgressLog &log);
 
 // Elements of the sign-in that the looks at its outcome check too.
 automation::FrameLocator console_header_frame(automation::Page &page);

@@ -53,7 +53,7 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
     const QString &admin_pw, RunProgress &progress)
 {
     try {
-        return ricoh_login_navigate(page, log, ip, admin_id, admin_pw);
+        return console_login_navigate(page, log, ip, admin_id, admin_pw);
     } catch (const SignInRefused &refused) {
         progress.note_sign_in_not_taken(); // seen already: no second look
         log.log(console_text::log_sign_in_not_taken);
@@ -88,7 +88,7 @@ void signed_in(automation::Page &page, const QString &ip, const QString &admin_i
     if (progress.abandon_requested())
         throw ConsoleFailure(run_text::log_abandoned);
     progress.begin_sign_out(log);
-    ricoh_logout(frames.header_frame, log);
+    console_logout(frames.header_frame, log);
 }
 
 // Every item in order, a refresh after each; a stop is heard before each.

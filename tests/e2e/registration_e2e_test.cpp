@@ -32,7 +32,10 @@ TEST_F(RegistrationE2e, ThreeItemsAreRegisteredInOrderWithEveryField)
     EXPECT_EQ(run.lines.count(QStringLiteral("클릭: 확인(있으면)")), 3);
     EXPECT_TRUE(run.lines.contains(
         QStringLiteral("등록 시작(FTP): 이름='Scan, \"Reception\"', 서버='192.0.2.11:+2121', 유저='anonymous'")));
-    EXPECT_EQ(run.lines.mid(run.lines.size() - 3),
+    // A dialog is logged when the page raises it, which may fall between the sign-out's lines.
+    QStringList steps = run.lines;
+    steps.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("대화 상자 닫음(")); });
+    EXPECT_EQ(steps.mid(steps.size() - 3),
         (QStringList { QStringLiteral("✅ 로그아웃 클릭 완료"), QStringLiteral("✅ 전체 완료 (로그아웃 포함)"),
             QStringLiteral("결과: 등록됨 3, 확인 필요 0, 실패 0, 미시도 0") }));
     EXPECT_EQ(lines_with_secrets(

@@ -39,7 +39,7 @@ TEST_P(CupsPrinterIps, KeepsDeviceUrisWithDottedQuadHosts)
 
 INSTANTIATE_TEST_SUITE_P(LpstatOutputs, CupsPrinterIps,
     testing::Values(LpstatCase { "NetworkSchemesWithUserInfoPortsAndOptions",
-                        "device for Brother_HL_L2350DW: ipp://192.168.1.23/ipp/print\n"
+                        "device for Office_Laser_3F: ipp://192.168.1.23/ipp/print\n"
                         "device for HP_LaserJet_M404: socket://192.168.1.40:9100\n"
                         "device for Office_Secure: ipps://10.0.0.7:443/ipp/print\n"
                         "device for Canon_LBP: lpd://scan:secret@10.0.0.8:515/queue?reserve=none\n"
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(LpstatOutputs, CupsPrinterIps,
                         { u"10.0.0.11"_s, u"10.0.0.12"_s, u"10.0.0.7"_s, u"10.0.0.8"_s, u"10.0.0.9"_s,
                             u"192.168.1.23"_s, u"192.168.1.40"_s } },
         LpstatCase { "DnsNamesUsbLocalAndIpv6DevicesAreSkipped",
-            "device for Shared: dnssd://Brother%20HL-L2350DW%20series._ipp._tcp.local./?uuid=e3248000-80ce\n"
+            "device for Shared: dnssd://Office%20Laser%203F._ipp._tcp.local./?uuid=e3248000-80ce\n"
             "device for Named: ipp://printer.example.com/ipp/print\n"
             "device for USB: usb://HP/LaserJet%20P1102?serial=000000000Q80R4X9SI1c\n"
             "device for PDF: cups-pdf:/\n"
@@ -101,7 +101,7 @@ TEST(CupsPrinterIps, AsksTheLpstatOnTheSearchPath)
                  "[ \"$#\" = 1 ] && [ \"$1\" = -v ] || exit 2\n"
                  "echo 'device for Office: ipp://192.0.2.30/ipp/print'\n"
                  "echo 'device for Lobby: socket://192.0.2.31:9100'\n"
-                 "echo 'device for Desk: usb://Brother/HL-L2350DW?serial=E7' >&2\n");
+                 "echo 'device for Desk: usb://Maker/Model?serial=E7' >&2\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
