@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include <QCheckBox>
@@ -44,7 +46,16 @@ QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
 
 } // namespace
 
-App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent)
+namespace {
+
+std::chrono::milliseconds steady_now()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent, RunClock clock)
     : QWidget(parent)
     , m_list_printers(std::move(list_printers))
     , m_register(std::move(register_items))
@@ -62,7 +73,11 @@ App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *
     m_table->add_row();
     sections->addWidget(build_log_frame(), 1);
     sections->addWidget(build_bottom_bar());
-    m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button);
+    m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button,
+        clock ? std::move(clock) : RunClock(steady_now));
+    // Fires during the run's event pumps, which come at least every 50 ms.
+    m_run_ticks.setInterval(1000);
+    connect(&m_run_ticks, &QTimer::timeout, this, [this] { m_run_view->tick(); });
     connect(m_table->remove_registered_button(), &QPushButton::clicked, this, &App::remove_registered_rows);
     m_input_blocker.set_run_exceptions(
         [this](QObject *receiver, QEvent *event) { return takes_input_during_run(receiver, *event); });
@@ -199,17 +214,24 @@ void App::on_run()
     m_stop.reset();
     m_close_after_run = false;
     m_input_blocker.begin_run();
+    m_run_ticks.start();
     const RunOutcome outcome = run_guarded(request);
+    m_run_ticks.stop();
     m_input_blocker.end_run();
     m_running = false;
     m_run_view->end(outcome);
+    QString took;
+    if (!outcome.items.empty()) {
+        took = window_text::took.arg(duration_text(m_run_view->elapsed()));
+        m_logger->log_despite_stdout(took);
+    }
     if (m_close_question)
         m_close_question->reject();
     if (m_close_after_run) {
         close();
         return;
     }
-    show_outcome(outcome, request.ip.trimmed());
+    show_outcome(outcome, request.ip.trimmed(), took);
 }
 
 bool App::confirm_registered_again(const RunRequest &request)
@@ -231,6 +253,7 @@ void App::on_stop()
 {
     if (!m_running || !m_stop_button->isEnabled())
         return;
+    m_run_view->stop_requested();
     if (m_stop.request() && m_stop.take_announcement())
         m_logger->log_despite_stdout(run_text::log_stop_requested);
 }
@@ -265,6 +288,7 @@ void App::ask_to_stop_and_close()
         if (box->clickedButton() != yes || !m_running)
             return;
         m_close_after_run = true;
+        m_run_view->closing_after_run();
         if (m_stop.request() && m_stop.take_announcement())
             m_logger->log_despite_stdout(run_text::log_stop_requested);
     });
@@ -282,6 +306,17 @@ bool App::takes_input_during_run(QObject *receiver, const QEvent &event) const
     if (widget == m_stop_button)
         return true;
     return m_close_question && (widget == m_close_question || m_close_question->isAncestorOf(widget));
+}
+
+// The run signs out only after it has gone through; a failure once a wizard had begun leaves the
+// console signed in.
+bool App::left_signed_in(const RunOutcome &outcome)
+{
+    if (outcome.kind != RunOutcome::Kind::Failure && outcome.kind != RunOutcome::Kind::Timeout)
+        return false;
+    return std::any_of(outcome.items.begin(), outcome.items.end(), [](const ItemOutcome &item) {
+        return item.status == ItemStatus::Failed || item.status == ItemStatus::NeedsCheck;
+    });
 }
 
 RunOutcome App::run_guarded(const RunRequest &request)
@@ -303,17 +338,25 @@ RunOutcome App::run_guarded(const RunRequest &request)
     }
 }
 
-void App::show_outcome(const RunOutcome &outcome, const QString &printer)
+void App::show_outcome(const RunOutcome &outcome, const QString &printer, const QString &took)
 {
     const bool calm = outcome.kind == RunOutcome::Kind::Success || outcome.kind == RunOutcome::Kind::Stopped;
     const QMessageBox::Icon icon = calm ? QMessageBox::Information : QMessageBox::Critical;
+    QStringList detail;
+    if (left_signed_in(outcome))
+        detail << window_text::still_signed_in;
+    if (!took.isEmpty())
+        detail << took;
     if (outcome.failure_screenshot.isEmpty()) {
-        show_plain_box(this, icon, outcome.title, outcome.text);
+        show_plain_box(this, icon, outcome.title, outcome.text, detail.join(QLatin1Char('\n')));
     } else {
-        show_plain_box_with_action(this, icon, outcome.title, outcome.text, window_text::failure_screenshot, [&] {
-            FailureScreenshotDialog dialog(outcome.failure_screenshot, printer, outcome.failed_at, this);
-            dialog.exec();
-        });
+        show_plain_box_with_action(
+            this, icon, outcome.title, outcome.text, window_text::failure_screenshot,
+            [&] {
+                FailureScreenshotDialog dialog(outcome.failure_screenshot, printer, outcome.failed_at, this);
+                dialog.exec();
+            },
+            detail.join(QLatin1Char('\n')));
     }
     // The operator sees which row is meant.
     if (outcome.problem_field)

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/input_blocker.h"
@@ -38,7 +39,8 @@ public:
     // Lists the printer addresses installed on the PC (get_installed_printer_ips in the product).
     using PrinterLister = std::function<QStringList()>;
 
-    App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent = nullptr);
+    // `clock` measures the runs; the steady clock unless given.
+    App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent = nullptr, RunClock clock = {});
 
     // Offered when no installed printer port yields an address: a fixed address of the site.
     static const QString fallback_printer_ip;
@@ -79,7 +81,9 @@ private:
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
     RunOutcome run_guarded(const RunRequest &request);
     // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
-    void show_outcome(const RunOutcome &outcome, const QString &printer);
+    // `took` says how long the run took; empty when none started.
+    void show_outcome(const RunOutcome &outcome, const QString &printer, const QString &took = {});
+    static bool left_signed_in(const RunOutcome &outcome);
     void ask_to_stop_and_close();
     bool takes_input_during_run(QObject *receiver, const QEvent &event) const;
 
@@ -99,6 +103,7 @@ private:
     QProgressBar *m_progress_bar = nullptr;
     QLabel *m_progress_label = nullptr;
     std::optional<RunView> m_run_view;
+    QTimer m_run_ticks;
     InputBlocker m_input_blocker;
     StopRequest m_stop;
     QPointer<QMessageBox> m_close_question;

@@ -8,6 +8,17 @@ namespace tavelin::window_text {
 inline const QString stop_button = QStringLiteral("중지");
 inline const QString stop_tooltip = QStringLiteral(
     "현재 항목을 마친 뒤 로그아웃하고 멈춥니다.\n진행 중인 입력은 끊지 않으며, 다시 눌러도 더 빨리 멈추지 않습니다.");
+inline const QString stop_heard_button = QStringLiteral("중지 요청됨");
+inline const QString stop_heard_line = QStringLiteral("현재 항목을 마친 뒤 중지합니다 (%1)"); // "진행: k/n"
+inline const QString closing_line = QStringLiteral("중지하는 중… 창은 실행이 끝나면 닫힙니다");
+inline const QString progress_done = QStringLiteral("진행: %1/%2 완료"); // finished, total
+inline const QString progress_row = QStringLiteral("%1번째 행 등록 중"); // the row's number
+inline const QString progress_elapsed = QStringLiteral("경과 %1"); // m:ss
+inline const QString progress_remaining = QStringLiteral("남은 시간 약 %1"); // m:ss
+inline const QString part_separator = QStringLiteral(" · ");
+inline const QString took = QStringLiteral("소요 %1"); // duration
+inline const QString minutes_seconds = QStringLiteral("%1분 %2초");
+inline const QString seconds = QStringLiteral("%1초");
 inline const QString close_title = QStringLiteral("실행 중");
 inline const QString close_question = QStringLiteral("실행 중입니다. 현재 항목을 마친 뒤 중지하고 창을 닫을까요?");
 inline const QString yes = QStringLiteral("예");
@@ -18,6 +29,8 @@ inline const QString again_question = QStringLiteral(
 inline const QString go_on = QStringLiteral("계속");
 inline const QString cancel = QStringLiteral("취소");
 inline const QString failure_screenshot = QStringLiteral("실패 당시 화면…");
+inline const QString still_signed_in
+    = QStringLiteral("프린터 웹 화면에 관리자로 로그인된 상태가 남아 있을 수 있습니다.");
 inline const QString log_registered_removed = QStringLiteral("등록된 행 %1개를 삭제했습니다."); // count
 
 } // namespace tavelin::window_text

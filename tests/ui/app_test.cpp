@@ -213,7 +213,8 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     EXPECT_EQ(watcher.boxes[0].text, u"FTP 등록 완료!\n프린터: 10.0.0.9\n인원: 2명\n로그아웃까지 완료"_s);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
     QStringList one_run = run_header;
-    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s << u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0"_s;
+    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s << u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0"_s
+            << u"소요 0초"_s;
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run);
 
     // The rows now show "등록됨": the same rows again are asked about first (the watcher goes on).
@@ -262,7 +263,7 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
     EXPECT_EQ(watcher.boxes[0].text, GetParam().box_text + u"\n\n"_s + result);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
     QStringList expected { u"IP 목록 로드: 10.0.0.9"_s };
-    expected << run_header << u"로그인 중"_s << GetParam().last_line << result;
+    expected << run_header << u"로그인 중"_s << GetParam().last_line << result << u"소요 0초"_s;
     EXPECT_EQ(window.pane_messages(), expected);
 
     // The window is usable again: input reaches it once more.

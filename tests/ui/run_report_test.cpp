@@ -61,7 +61,8 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, QString(), u"확인 필요"_s, u"미시도"_s }));
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_TRUE(watcher.boxes[0].text.endsWith(u"\n\n결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s));
-    EXPECT_EQ(window.pane_messages().last(), u"결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s);
+    EXPECT_EQ(window.pane_messages().value(window.pane_messages().size() - 2),
+        u"결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s);
 
     // Rows, check boxes and numbers stay as they were, so the same rows go again.
     EXPECT_EQ(table.rows().size(), 4u);

@@ -93,12 +93,12 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].statuses, (QStringList { u"진행 중"_s, {}, {}, {} }));
-    EXPECT_EQ(seen[0].label, u"진행: 0/4"_s);
+    EXPECT_EQ(seen[0].label, u"진행: 0/4 완료 · 1번째 행 등록 중 · 경과 0:00"_s);
     EXPECT_TRUE(seen[0].stop_enabled);
     EXPECT_FALSE(seen[0].run_enabled);
     EXPECT_EQ(seen[1].statuses, (QStringList { u"등록됨"_s, u"진행 중"_s, {}, {} }));
     EXPECT_EQ(seen[1].bar, 1);
-    EXPECT_EQ(seen[1].label, u"진행: 1/4"_s);
+    EXPECT_EQ(seen[1].label, u"진행: 1/4 완료 · 2번째 행 등록 중 · 경과 0:00 · 남은 시간 약 0:00"_s);
 
     EXPECT_EQ(window.calls.size(), 1u);
     EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"등록됨"_s, u"미시도"_s, u"미시도"_s }));
@@ -110,7 +110,7 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
     EXPECT_EQ(watcher.boxes[0].text,
         u"⏹ 중지됨 (로그아웃 포함)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
     EXPECT_FALSE(app.progress_bar()->isVisible());
-    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
+    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2 · 소요 0초"_s);
     EXPECT_FALSE(app.stop_button()->isEnabled());
     EXPECT_TRUE(app.run_button()->isEnabled());
 }
