@@ -285,6 +285,9 @@ void App::ask_to_stop_and_close()
     QPushButton *yes = box->addButton(window_text::yes, QMessageBox::YesRole);
     box->setDefaultButton(box->addButton(window_text::no, QMessageBox::NoRole));
     connect(box, &QMessageBox::finished, this, [this, box, yes] {
+        // Its deletion waits for the event loop the run was started from, so the pointer would keep
+        // every later close request from asking.
+        m_close_question = nullptr;
         if (box->clickedButton() != yes || !m_running)
             return;
         m_close_after_run = true;
