@@ -99,8 +99,10 @@ QFrame *App::build_top_bar()
     m_ip_cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     add_padded(layout, m_ip_cb, 8, 8);
     connect(m_ip_cb, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            m_ip_var = m_ip_cb->itemText(index);
+        if (index < 0)
+            return;
+        m_ip_var = m_ip_cb->itemText(index);
+        m_table->set_printer(m_ip_var.trimmed());
     });
 
     m_refresh_button = new QPushButton(QStringLiteral("IP 새로고침"), bar);
@@ -184,6 +186,7 @@ void App::refresh_ips()
     }
     if (m_ip_var.isEmpty())
         m_ip_var = ips.first();
+    m_table->set_printer(m_ip_var.trimmed());
     show_ip_choice();
     // Also when standard output is closed or full: the window opens all the same.
     m_logger->log_despite_stdout(QStringLiteral("IP 목록 로드: ") + ips.join(QStringLiteral(", ")));
@@ -202,14 +205,24 @@ void App::on_run()
 {
     if (m_running)
         return;
-    const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
+    RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
     if (std::optional<RunOutcome> problem = input_problem(request)) {
         show_outcome(*problem, request.ip.trimmed());
         return;
     }
-    if (!confirm_registered_again(request))
+    switch (ask_registered_again(request)) {
+    case Again::Cancel:
         return;
+    case Again::SkipRegistered:
+        // A row left blank is not collected; the others keep their places, so statuses land on them.
+        for (std::size_t row = 0; row < request.rows.size(); ++row)
+            if (m_table->registered_here(row))
+                request.rows[row] = RowValues {};
+        break;
+    case Again::All:
+        break;
+    }
     m_running = true;
     m_stop.reset();
     m_close_after_run = false;
@@ -234,19 +247,26 @@ void App::on_run()
     show_outcome(outcome, request.ip.trimmed(), took);
 }
 
-bool App::confirm_registered_again(const RunRequest &request)
+App::Again App::ask_registered_again(const RunRequest &request)
 {
-    std::size_t registered = 0;
-    for (const std::size_t row : collected_rows(request.rows))
-        registered += m_table->status_of(row) == ItemStatus::Registered ? 1 : 0;
+    const std::vector<std::size_t> rows = collected_rows(request.rows);
+    const auto registered = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [this](std::size_t row) { return m_table->registered_here(row); }));
     if (registered == 0)
-        return true;
+        return Again::All;
     QMessageBox box(QMessageBox::Question, window_text::again_title,
-        window_text::again_question.arg(QString::number(registered)), QMessageBox::NoButton, this);
+        window_text::again_question.arg(m_table->printer(), QString::number(registered)), QMessageBox::NoButton, this);
     QPushButton *go_on = box.addButton(window_text::go_on, QMessageBox::AcceptRole);
+    // Offered only while some row is left to run.
+    QPushButton *others
+        = registered < rows.size() ? box.addButton(window_text::only_unregistered, QMessageBox::AcceptRole) : nullptr;
     box.setDefaultButton(box.addButton(window_text::cancel, QMessageBox::RejectRole));
     box.exec();
-    return box.clickedButton() == go_on;
+    if (box.clickedButton() == go_on)
+        return Again::All;
+    if (others && box.clickedButton() == others)
+        return Again::SkipRegistered;
+    return Again::Cancel;
 }
 
 void App::on_stop()
@@ -260,6 +280,16 @@ void App::on_stop()
 
 void App::remove_registered_rows()
 {
+    const std::size_t registered = m_table->registered_row_count();
+    if (registered > 0) {
+        QMessageBox box(QMessageBox::Question, window_text::remove_registered_title,
+            window_text::remove_registered_question.arg(QString::number(registered)), QMessageBox::NoButton, this);
+        QPushButton *remove = box.addButton(window_text::remove_registered, QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(window_text::cancel, QMessageBox::RejectRole));
+        box.exec();
+        if (box.clickedButton() != remove)
+            return;
+    }
     const std::size_t removed = m_table->remove_registered_rows();
     m_logger->log_despite_stdout(window_text::log_registered_removed.arg(QString::number(removed)));
 }

@@ -76,8 +76,9 @@ private:
     QWidget *build_log_frame();
     QFrame *build_bottom_bar();
     void show_ip_choice();
-    // Asks before registering again the rows a run already registered; true to go on.
-    bool confirm_registered_again(const RunRequest &request);
+    enum class Again { All, SkipRegistered, Cancel };
+    // Asks before registering again rows already registered on the chosen printer with these values.
+    Again ask_registered_again(const RunRequest &request);
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
     RunOutcome run_guarded(const RunRequest &request);
     // The box of a run's outcome; one of a failure that left a screenshot offers to show it.

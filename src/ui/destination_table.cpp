@@ -17,6 +17,7 @@
 #include "ui/csv_import.h"
 #include "ui/padded_layout.h"
 #include "ui/row_entries.h"
+#include "ui/row_record.h"
 #include "ui/status_cell.h"
 #include "ui/table_paste.h"
 #include "ui/text_width.h"
@@ -94,6 +95,12 @@ QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bo
     if (masked)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+RowValues values_of(const DestinationRow &row)
+{
+    return { row.name->text(), row.host->text(), row.port->text(), row.user->text(), row.pw->text(),
+        row.pw_confirm->text() };
 }
 
 // RowField lists the entries in the table's column order.
@@ -224,9 +231,14 @@ void DestinationTable::append_row()
     row.status = new StatusCell(row.frame);
     row.status->setFixedWidth(column_content_width(status_column, *row.status));
     add_padded(layout, row.status, header_pad, header_pad);
-    // An edited row is no longer what the last run registered: typing, paste and CSV load alike.
+    row.record = std::make_shared<RowRecord>();
+    // An edit (typing, paste and CSV load alike) ends what the last run said of the row; whether it
+    // still holds what a printer has is judged anew, so an edit undone shows "등록됨" again.
     for (QLineEdit *entry : value_entries(row))
-        connect(entry, &QLineEdit::textChanged, row.status, &StatusCell::clear_status);
+        connect(entry, &QLineEdit::textChanged, row.status, [this, row] {
+            row.record->clear_run_status();
+            refresh_status(row);
+        });
     layout->addStretch(1);
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
@@ -261,8 +273,7 @@ std::vector<RowValues> DestinationTable::row_values() const
     std::vector<RowValues> values;
     values.reserve(m_rows.size());
     for (const DestinationRow &row : m_rows)
-        values.push_back({ row.name->text(), row.host->text(), row.port->text(), row.user->text(), row.pw->text(),
-            row.pw_confirm->text() });
+        values.push_back(values_of(row));
     return values;
 }
 
@@ -271,16 +282,47 @@ std::vector<RegistrationItem> DestinationTable::collect_items() const
     return tavelin::collect_items(row_values());
 }
 
+void DestinationTable::refresh_status(const DestinationRow &row) const
+{
+    row.status->show(row.record->display(m_printer, values_of(row)));
+}
+
+void DestinationTable::set_printer(const QString &printer)
+{
+    if (printer == m_printer)
+        return;
+    m_printer = printer;
+    for (const DestinationRow &row : m_rows)
+        refresh_status(row);
+}
+
 void DestinationTable::clear_statuses()
 {
-    for (const DestinationRow &row : m_rows)
-        row.status->clear_status();
+    for (const DestinationRow &row : m_rows) {
+        row.record->clear_run_status();
+        refresh_status(row);
+    }
 }
 
 void DestinationTable::show_status(std::size_t row, ItemStatus status)
 {
-    if (row < m_rows.size())
-        m_rows[row].status->show_status(status);
+    if (row >= m_rows.size())
+        return;
+    m_rows[row].record->set_run_status(status, m_printer, values_of(m_rows[row]));
+    refresh_status(m_rows[row]);
+}
+
+bool DestinationTable::registered_here(std::size_t row) const
+{
+    return row < m_rows.size() && m_rows[row].record->registered_on(m_printer, values_of(m_rows[row]));
+}
+
+std::size_t DestinationTable::registered_row_count() const
+{
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        count += registered_here(row) ? 1 : 0;
+    return count;
 }
 
 std::optional<ItemStatus> DestinationTable::status_of(std::size_t row) const
@@ -298,7 +340,7 @@ std::size_t DestinationTable::remove_registered_rows()
 {
     std::vector<DestinationRow> kept;
     for (const DestinationRow &row : m_rows) {
-        if (row.status->status() == ItemStatus::Registered)
+        if (row.record->registered_on(m_printer, values_of(row)))
             delete row.frame;
         else
             kept.push_back(row);

@@ -52,11 +52,19 @@ public:
     std::vector<RowValues> row_values() const;
     std::vector<RegistrationItem> collect_items() const;
 
+    // The printer the statuses are shown for, and that a run's statuses are kept for.
+    void set_printer(const QString &printer);
+    const QString &printer() const { return m_printer; }
+    // A run starts: the last run's statuses go, the registrations stay.
     void clear_statuses();
+    // What the run on the printer now chosen made of the row; a registration keeps the row's values.
     void show_status(std::size_t row, ItemStatus status);
     std::optional<ItemStatus> status_of(std::size_t row) const;
+    // Registered on the printer now chosen with the values the row holds now.
+    bool registered_here(std::size_t row) const;
+    std::size_t registered_row_count() const;
     void scroll_to_row(std::size_t row);
-    // Removes every row whose status is "등록됨" and returns how many; an emptied table gets a fresh row.
+    // Removes every row registered here ("등록됨") and returns how many; an emptied table gets a fresh row.
     std::size_t remove_registered_rows();
     // Gives the entry the keyboard focus and scrolls it into view.
     void bring_to_entry(std::size_t row, RowField field);
@@ -71,6 +79,7 @@ private:
     void build_area(QWidget *window);
     void build_header();
     void append_row();
+    void refresh_status(const DestinationRow &row) const;
 
     QFrame *m_table_bar = nullptr;
     QFrame *m_table_area = nullptr;
@@ -84,6 +93,7 @@ private:
     TablePaste *m_paste = nullptr;
     CsvImport *m_csv_import = nullptr;
     std::vector<DestinationRow> m_rows;
+    QString m_printer;
 };
 
 } // namespace tavelin

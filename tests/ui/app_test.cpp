@@ -224,7 +224,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     ASSERT_EQ(watcher.boxes.size(), 3u);
     EXPECT_EQ(watcher.boxes[1].title, u"다시 등록"_s);
     EXPECT_EQ(watcher.boxes[1].text,
-        u"이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
+        u"10.0.0.9에 이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
     EXPECT_EQ(watcher.boxes[1].buttons, (QStringList { u"계속"_s, u"취소"_s }));
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run + one_run);
 }

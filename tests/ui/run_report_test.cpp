@@ -76,12 +76,12 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     EXPECT_EQ(window.calls.size(), 1u);
     EXPECT_EQ(test::statuses(table)[0], u"등록됨"_s);
 
-    // The next run clears the column as it starts and fills it at its end.
+    // The next run clears the last run's statuses as it starts (a registration stays) and fills them at its end.
     table.rows()[3].port->setText(u"21"_s);
     QStringList during_run;
     window.run_behaviour = [&](ProgressLog &, RunProgress &) { during_run = test::statuses(table); };
     app.run_button()->click();
-    EXPECT_EQ(during_run, QStringList(4, QString()));
+    EXPECT_EQ(during_run, (QStringList { u"등록됨"_s, QString(), QString(), QString() }));
     EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, QString(), u"등록됨"_s, u"등록됨"_s }));
     EXPECT_EQ(window.calls[1].items, window.calls[0].items);
 }

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
@@ -183,47 +184,141 @@ TEST(WindowStop, ClosingDuringARunAsksThenStopsAndClosesOnceItEnded)
     EXPECT_FALSE(app.isVisible());
 }
 
-TEST(WindowStatuses, EditingARowClearsItsStatusOnly)
+// Presses the button labelled `label` in the next modal box, noting its text and its buttons.
+void answer_next_box(const QString &label, QString *text = nullptr, QStringList *buttons = nullptr)
 {
-    test::WindowFixture window({ u"10.0.0.9"_s });
-    App &app = window.app();
-    fill_rows(app, 3);
-    test::BoxWatcher watcher;
-    app.run_button()->click();
-    ASSERT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
-
-    app.table()->rows()[1].port->setText(u"2121"_s); // as a paste or a CSV load sets it
-    app.table()->rows()[2].user->selectAll();
-    app.table()->rows()[2].user->insert(u"x"_s); // as typing does
-    EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, {}, {} }));
+    QTimer::singleShot(0, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (text)
+            *text = box->text();
+        QAbstractButton *wanted = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (buttons)
+                *buttons << button->text();
+            if (button->text() == label)
+                wanted = button;
+        }
+        ASSERT_NE(wanted, nullptr) << label.toStdString();
+        wanted->click();
+    });
 }
 
-TEST(WindowStatuses, RegisteredRowsAreAskedAboutAndCanBeRemoved)
+void choose_printer(App &app, const QString &printer)
 {
-    test::WindowFixture window({ u"10.0.0.9"_s });
+    app.ip_cb()->setCurrentIndex(app.ip_cb()->findText(printer));
+    ASSERT_EQ(app.ip_var(), printer);
+}
+
+QStringList tooltips(const DestinationTable &table)
+{
+    QStringList texts;
+    for (const DestinationRow &row : table.rows())
+        texts << row.status->toolTip();
+    return texts;
+}
+
+TEST(WindowStatuses, FollowTheRegisteredValuesAndThePrinterChosen)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s, u"10.0.0.8"_s });
     App &app = window.app();
+    DestinationTable &table = *app.table();
     fill_rows(app, 3);
     {
         test::BoxWatcher watcher;
         app.run_button()->click();
     }
-    app.table()->rows()[1].name->setText(u"바뀐 이름"_s);
+    ASSERT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
 
-    // 취소 runs nothing.
-    QTimer::singleShot(0, [] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(),
-            u"이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
-        box->buttons().last()->click();
-    });
+    table.rows()[1].port->setText(u"2121"_s); // as a paste or a CSV load sets it
+    QLineEdit *user = table.rows()[2].user;
+    user->end(false);
+    user->insert(u"x"_s); // as typing does
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"변경됨"_s, u"변경됨"_s }));
+    user->backspace(); // the edit undone
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"변경됨"_s, u"등록됨"_s }));
+    EXPECT_TRUE(tooltips(table)[1].contains(u"10.0.0.9"_s));
+
+    // On another printer none of them is registered; back on the first, all is as it was.
+    choose_printer(app, u"10.0.0.8"_s);
+    EXPECT_EQ(test::statuses(table), QStringList(3, u"다른 프린터에 등록됨"_s));
+    EXPECT_TRUE(tooltips(table)[0].contains(u"10.0.0.9"_s));
+    EXPECT_FALSE(table.registered_here(0));
+    choose_printer(app, u"10.0.0.9"_s);
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"변경됨"_s, u"등록됨"_s }));
+}
+
+TEST(WindowStatuses, TheQuestionBeforeRegisteringAgainCanRunOnlyTheOtherRows)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s, u"10.0.0.8"_s });
+    App &app = window.app();
+    DestinationTable &table = *app.table();
+    fill_rows(app, 3);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    table.rows()[1].name->setText(u"바뀐 이름"_s);
+
+    QString question;
+    QStringList buttons;
+    answer_next_box(u"취소"_s, &question, &buttons);
     app.run_button()->click();
     EXPECT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(question,
+        u"10.0.0.9에 이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
+    EXPECT_EQ(buttons, (QStringList { u"계속"_s, u"미등록 행만 실행"_s, u"취소"_s }));
 
+    answer_next_box(u"미등록 행만 실행"_s);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    ASSERT_EQ(window.calls.size(), 2u);
+    ASSERT_EQ(window.calls[1].items.size(), 1u);
+    EXPECT_EQ(window.calls[1].items[0].name, u"바뀐 이름"_s);
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
+
+    // Every row registered: the third button has nothing to run and is not offered.
+    buttons.clear();
+    answer_next_box(u"취소"_s, nullptr, &buttons);
+    app.run_button()->click();
+    EXPECT_EQ(buttons, (QStringList { u"계속"_s, u"취소"_s }));
+
+    // Another printer holds none of them: no question.
+    choose_printer(app, u"10.0.0.8"_s);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+        ASSERT_EQ(watcher.boxes.size(), 1u);
+        EXPECT_EQ(watcher.boxes[0].title, u"완료"_s);
+    }
+    EXPECT_EQ(window.calls.back().items.size(), 3u);
+}
+
+TEST(WindowStatuses, RegisteredRowsAreRemovedAfterAQuestion)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    DestinationTable &table = *app.table();
+    fill_rows(app, 3);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    table.rows()[1].name->setText(u"바뀐 이름"_s);
+
+    QString question;
+    answer_next_box(u"취소"_s, &question);
     app.table()->remove_registered_button()->click();
-    ASSERT_EQ(app.table()->rows().size(), 1u);
-    EXPECT_EQ(app.table()->rows()[0].name->text(), u"바뀐 이름"_s);
-    EXPECT_EQ(app.table()->rows()[0].idx_label->text(), u"1"_s);
+    EXPECT_EQ(question, u"등록된 행 2개를 표에서 지웁니다. 프린터의 주소록은 그대로입니다."_s);
+    EXPECT_EQ(table.rows().size(), 3u);
+
+    answer_next_box(u"삭제"_s);
+    app.table()->remove_registered_button()->click();
+    ASSERT_EQ(table.rows().size(), 1u);
+    EXPECT_EQ(table.rows()[0].name->text(), u"바뀐 이름"_s);
+    EXPECT_EQ(table.rows()[0].idx_label->text(), u"1"_s);
     EXPECT_EQ(window.pane_messages().last(), u"등록된 행 2개를 삭제했습니다."_s);
 
     // Every row registered: a fresh row is left in their place.
@@ -231,10 +326,11 @@ TEST(WindowStatuses, RegisteredRowsAreAskedAboutAndCanBeRemoved)
         test::BoxWatcher watcher;
         app.run_button()->click();
     }
+    answer_next_box(u"삭제"_s);
     app.table()->remove_registered_button()->click();
-    ASSERT_EQ(app.table()->rows().size(), 1u);
-    EXPECT_EQ(app.table()->rows()[0].name->text(), QString());
-    EXPECT_EQ(app.table()->rows()[0].host->text(), DestinationTable::default_ftp_host);
+    ASSERT_EQ(table.rows().size(), 1u);
+    EXPECT_EQ(table.rows()[0].name->text(), QString());
+    EXPECT_EQ(table.rows()[0].host->text(), DestinationTable::default_ftp_host);
 }
 
 TEST(WindowFailureScreenshot, TheFailureBoxOpensWhatTheConsoleShowed)
