@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/window_texts.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int printer_list_chars = 28;
 constexpr int admin_entry_chars = 12;
-constexpr int log_lines = 12;
+constexpr int log_min_lines = 4;
 
 QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
 {
@@ -69,10 +70,19 @@ App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *
     sections->addWidget(build_top_bar());
     m_table = new DestinationTable(this);
     sections->addWidget(m_table->table_bar());
-    sections->addWidget(m_table->table_area());
+    // The operator drags the border between the rows and the log; the rows get the larger part.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_table->table_area());
     m_table->add_row();
-    sections->addWidget(build_log_frame(), 1);
+    m_splitter->addWidget(build_log_frame());
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setSizes({ 600, 400 });
+    sections->addWidget(m_splitter, 1);
     sections->addWidget(build_bottom_bar());
+    connect(m_table, &DestinationTable::notice, this,
+        [this](const QString &message) { m_logger->log_despite_stdout(message); });
     m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button,
         clock ? std::move(clock) : RunClock(steady_now));
     // Fires during the run's event pumps, which come at least every 50 ms.
@@ -138,7 +148,7 @@ QWidget *App::build_log_frame()
     m_log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int frame_height
         = 2 * m_log_text->frameWidth() + 2 * static_cast<int>(m_log_text->document()->documentMargin());
-    m_log_text->setMinimumHeight(log_lines * m_log_text->fontMetrics().lineSpacing() + frame_height);
+    m_log_text->setMinimumHeight(log_min_lines * m_log_text->fontMetrics().lineSpacing() + frame_height);
     layout->addWidget(m_log_text);
     m_log_text->setReadOnly(true);
     m_logger.emplace(m_log_text);
@@ -226,12 +236,14 @@ void App::on_run()
     m_running = true;
     m_stop.reset();
     m_close_after_run = false;
+    set_input_controls_enabled(false);
     m_input_blocker.begin_run();
     m_run_ticks.start();
     const RunOutcome outcome = run_guarded(request);
     m_run_ticks.stop();
     m_input_blocker.end_run();
     m_running = false;
+    set_input_controls_enabled(true);
     m_run_view->end(outcome);
     QString took;
     if (!outcome.items.empty()) {
@@ -267,6 +279,24 @@ App::Again App::ask_registered_again(const RunRequest &request)
     if (others && box.clickedButton() == others)
         return Again::SkipRegistered;
     return Again::Cancel;
+}
+
+void App::set_input_controls_enabled(bool enabled)
+{
+    if (!enabled) {
+        m_controls_before_run.clear();
+        for (QWidget *control :
+            std::initializer_list<QWidget *> { m_ip_cb, m_refresh_button, m_admin_id, m_admin_pw, m_headful }) {
+            m_controls_before_run.emplace_back(control, control->isEnabled());
+            control->setEnabled(false);
+        }
+    } else {
+        for (const auto &[control, was_enabled] : m_controls_before_run)
+            if (control)
+                control->setEnabled(was_enabled);
+        m_controls_before_run.clear();
+    }
+    m_table->set_editable(enabled);
 }
 
 void App::on_stop()

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QPointer>
 
@@ -23,6 +25,7 @@ class QLineEdit;
 class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 
 namespace tavelin {
@@ -62,6 +65,7 @@ public:
     ProgressLog &logger() { return *m_logger; }
     QCheckBox *headful_check() const { return m_headful; }
     QPushButton *run_button() const { return m_run_button; }
+    QSplitter *splitter() const { return m_splitter; }
     QPushButton *stop_button() const { return m_stop_button; }
     QProgressBar *progress_bar() const { return m_progress_bar; }
     QLabel *progress_label() const { return m_progress_label; }
@@ -87,6 +91,8 @@ private:
     static bool left_signed_in(const RunOutcome &outcome);
     void ask_to_stop_and_close();
     bool takes_input_during_run(QObject *receiver, const QEvent &event) const;
+    // The controls that take no input during a run look it, and come back as they were.
+    void set_input_controls_enabled(bool enabled);
 
     PrinterLister m_list_printers;
     RegisterFunction m_register;
@@ -96,6 +102,7 @@ private:
     QLineEdit *m_admin_id = nullptr;
     QLineEdit *m_admin_pw = nullptr;
     DestinationTable *m_table = nullptr;
+    QSplitter *m_splitter = nullptr;
     QPlainTextEdit *m_log_text = nullptr;
     std::optional<UILogger> m_logger;
     QCheckBox *m_headful = nullptr;
@@ -110,6 +117,7 @@ private:
     QPointer<QMessageBox> m_close_question;
     bool m_close_after_run = false;
     bool m_running = false;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_controls_before_run;
 };
 
 } // namespace tavelin

@@ -24,9 +24,9 @@ inline const QString close_question = QStringLiteral("실행 중입니다. 현�
 inline const QString yes = QStringLiteral("예");
 inline const QString no = QStringLiteral("아니요");
 inline const QString again_title = QStringLiteral("다시 등록");
-inline const QString again_question = QStringLiteral(
-    "%1에 이미 등록된 행이 %2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"); // printer,
-                                                                                                              // count
+inline const QString again_question = QStringLiteral("%1에 이미 등록된 행이 %2개 있습니다. 다시 등록하면 프린터에 같은 "
+                                                     "항목이 하나 더 생깁니다. 계속할까요?"); // printer,
+                                                                                              // count
 inline const QString go_on = QStringLiteral("계속");
 inline const QString only_unregistered = QStringLiteral("미등록 행만 실행");
 inline const QString remove_registered_title = QStringLiteral("등록된 행 삭제");

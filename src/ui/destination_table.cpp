@@ -34,6 +34,7 @@ RowValues DestinationTable::initial_row_values()
 namespace {
 
 constexpr int canvas_height = 260;
+constexpr int min_canvas_height = 80;
 constexpr int header_pad = 3;
 constexpr int entry_pad = 3;
 constexpr int check_pad = 4;
@@ -128,6 +129,8 @@ void DestinationTable::build_bar(QWidget *window)
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(0);
     layout->addWidget(new QLabel(QStringLiteral("FTP 등록 목록 (번호는 GUI 표시용)"), m_table_bar));
+    m_row_count = new QLabel(m_table_bar);
+    add_padded(layout, m_row_count, 12, 0);
     layout->addStretch(1);
     m_csv_button = new QPushButton(QStringLiteral("CSV 불러오기…"), m_table_bar);
     m_add_button = new QPushButton(QStringLiteral("+ 추가"), m_table_bar);
@@ -145,15 +148,19 @@ void DestinationTable::build_bar(QWidget *window)
 void DestinationTable::build_area(QWidget *window)
 {
     m_table_area = new QFrame(window);
-    m_table_area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *layout = new QHBoxLayout(m_table_area);
+    auto *layout = new QVBoxLayout(m_table_area);
     layout->setContentsMargins(10, 6, 10, 0);
     layout->setSpacing(0);
+
+    // The header stays above the rows when they scroll; it follows them sideways only.
+    m_header_view = new QWidget(m_table_area);
+    layout->addWidget(m_header_view);
 
     // The scroll area keeps its bar linked to the view both ways and gives `inner` its width.
     m_canvas = new QScrollArea(m_table_area);
     m_canvas->setFrameShape(QFrame::NoFrame);
-    m_canvas->setFixedHeight(canvas_height);
+    m_canvas->setMinimumHeight(min_canvas_height);
+    m_canvas->resize(m_canvas->width(), canvas_height);
     m_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_canvas->setWidgetResizable(true);
@@ -169,16 +176,19 @@ void DestinationTable::build_area(QWidget *window)
 
 void DestinationTable::build_header()
 {
-    auto *header = new QFrame(m_inner);
-    auto *layout = bare_row_layout(header, 0, header_gap_below);
+    m_header = new QFrame(m_header_view);
+    auto *layout = bare_row_layout(m_header, 0, header_gap_below);
     for (std::size_t column = 0; column < columns.size(); ++column) {
-        auto *label = new QLabel(QString::fromUtf16(columns[column].header), header);
+        auto *label = new QLabel(QString::fromUtf16(columns[column].header), m_header);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFixedWidth(column_content_width(column, *label));
         add_padded(layout, label, header_pad, header_pad);
     }
     layout->addStretch(1);
-    m_inner_layout->insertWidget(m_inner_layout->count() - 1, header);
+    m_header->resize(m_header->sizeHint());
+    m_header_view->setFixedHeight(m_header->sizeHint().height());
+    connect(m_canvas->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
+        [this](int value) { m_header->move(-value, 0); });
 }
 
 void DestinationTable::add_row()
@@ -250,6 +260,24 @@ void DestinationTable::renumber_rows()
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i].idx_label->setText(QString::number(i + 1));
+    m_row_count->setText(QStringLiteral("행 %1개").arg(m_rows.size()));
+}
+
+void DestinationTable::set_editable(bool editable)
+{
+    for (QWidget *button : { static_cast<QWidget *>(m_csv_button), static_cast<QWidget *>(m_add_button),
+             static_cast<QWidget *>(m_remove_button), static_cast<QWidget *>(m_remove_registered_button) })
+        button->setEnabled(editable);
+    for (const DestinationRow &row : m_rows) {
+        row.sel->setEnabled(editable);
+        for (QLineEdit *entry : value_entries(row))
+            entry->setEnabled(editable);
+    }
+}
+
+void DestinationTable::report_fill(const QString &what, std::size_t filled, std::size_t added)
+{
+    Q_EMIT notice(QStringLiteral("%1: %2행 채움(새 행 %3개)").arg(what).arg(filled).arg(added));
 }
 
 void DestinationTable::remove_selected_rows()

@@ -11,6 +11,7 @@
 #include "ui/destination_row.h"
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,6 +36,9 @@ public:
     QFrame *table_area() const { return m_table_area; }
     QScrollArea *canvas() const { return m_canvas; }
     QWidget *inner() const { return m_inner; }
+    // The header row, fixed above the scrolling rows.
+    QFrame *header() const { return m_header; }
+    QLabel *row_count_label() const { return m_row_count; }
     QPushButton *csv_button() const { return m_csv_button; }
     QPushButton *add_button() const { return m_add_button; }
     QPushButton *remove_button() const { return m_remove_button; }
@@ -45,7 +49,12 @@ public:
     void add_row();
     // Appends `count` rows as add_row does, in time linear in the table's size.
     void add_rows(std::size_t count);
+    // Also updates the row count in the bar ("행 {n}개").
     void renumber_rows();
+    // During a run the entries, check boxes and the bar's buttons take no input and look it.
+    void set_editable(bool editable);
+    // A paste or a CSV load says what it did: "{what}: {n}행 채움(새 행 {k}개)".
+    void report_fill(const QString &what, std::size_t filled, std::size_t added);
     // Removes the checked rows but never the last one left.
     void remove_selected_rows();
 
@@ -74,6 +83,10 @@ public:
     // What a new row holds.
     static RowValues initial_row_values();
 
+Q_SIGNALS:
+    // A line for the progress log.
+    void notice(const QString &message);
+
 private:
     void build_bar(QWidget *window);
     void build_area(QWidget *window);
@@ -85,6 +98,9 @@ private:
     QFrame *m_table_area = nullptr;
     QScrollArea *m_canvas = nullptr;
     QWidget *m_inner = nullptr;
+    QWidget *m_header_view = nullptr;
+    QFrame *m_header = nullptr;
+    QLabel *m_row_count = nullptr;
     QVBoxLayout *m_inner_layout = nullptr;
     QPushButton *m_csv_button = nullptr;
     QPushButton *m_add_button = nullptr;

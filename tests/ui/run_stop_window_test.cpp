@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -114,6 +115,33 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
     EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2 · 소요 0초"_s);
     EXPECT_FALSE(app.stop_button()->isEnabled());
     EXPECT_TRUE(app.run_button()->isEnabled());
+}
+
+TEST(WindowStop, ControlsThatTakeNoInputLookItDuringARunAndComeBackAsTheyWere)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 2);
+    DestinationTable &table = *app.table();
+    const auto controls = [&] {
+        std::vector<QWidget *> all { app.ip_cb(), app.refresh_button(), app.admin_id_entry(), app.admin_pw_entry(),
+            app.headful_check(), table.csv_button(), table.add_button(), table.remove_button(),
+            table.remove_registered_button() };
+        for (const DestinationRow &row : table.rows())
+            all.insert(all.end(), { row.sel, row.name, row.host, row.port, row.user, row.pw, row.pw_confirm });
+        return all;
+    };
+    std::vector<bool> during;
+    window.run_behaviour = [&](ProgressLog &, RunProgress &) {
+        for (QWidget *control : controls())
+            during.push_back(control->isEnabled());
+    };
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    EXPECT_EQ(during, std::vector<bool>(controls().size(), false));
+    for (QWidget *control : controls())
+        EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(table.rows()[0].status->isEnabled()); // the statuses stay readable
 }
 
 TEST(WindowStop, TheRowInProgressIsScrolledIntoView)
