@@ -187,8 +187,10 @@ QFrame *App::build_bottom_bar()
 void App::refresh_ips()
 {
     QStringList ips = m_list_printers ? m_list_printers() : QStringList();
-    if (ips.isEmpty())
+    const bool fallback = ips.isEmpty();
+    if (fallback)
         ips = QStringList { fallback_printer_ip };
+    m_ip_cb->setToolTip(fallback ? window_text::fallback_address.arg(fallback_printer_ip) : QString());
     {
         const QSignalBlocker quiet(m_ip_cb);
         m_ip_cb->clear();
@@ -200,6 +202,9 @@ void App::refresh_ips()
     show_ip_choice();
     // Also when standard output is closed or full: the window opens all the same.
     m_logger->log_despite_stdout(QStringLiteral("IP 목록 로드: ") + ips.join(QStringLiteral(", ")));
+    // Without this the fixed address reads as a printer found on the PC.
+    if (fallback)
+        m_logger->log_despite_stdout(window_text::fallback_address.arg(fallback_printer_ip));
 }
 
 void App::show_ip_choice()

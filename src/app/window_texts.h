@@ -37,6 +37,8 @@ inline const QString cancel = QStringLiteral("취소");
 inline const QString failure_screenshot = QStringLiteral("실패 당시 화면…");
 inline const QString still_signed_in
     = QStringLiteral("프린터 웹 화면에 관리자로 로그인된 상태가 남아 있을 수 있습니다.");
+inline const QString fallback_address = QStringLiteral(
+    "설치된 프린터 포트가 없어 기본 주소(%1)를 넣었습니다. 다른 프린터는 주소를 확인한 뒤 고르세요."); // address
 inline const QString log_registered_removed = QStringLiteral("등록된 행 %1개를 삭제했습니다."); // count
 
 } // namespace tavelin::window_text

@@ -70,7 +70,11 @@ TEST(App, StartsWithTheFallbackPrinterWhenNoPortIsInstalled)
     EXPECT_EQ(app.ip_cb()->currentText(), App::fallback_printer_ip);
     EXPECT_EQ(app.ip_var(), App::fallback_printer_ip);
     EXPECT_FALSE(app.ip_cb()->isEditable());
-    EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: "_s + App::fallback_printer_ip });
+    // The fixed address is said to be one: the list's line stays, the next one and the tooltip say why.
+    const QString fallback_said
+        = u"설치된 프린터 포트가 없어 기본 주소(192.168.0.250)를 넣었습니다. 다른 프린터는 주소를 확인한 뒤 고르세요."_s;
+    EXPECT_EQ(window.pane_messages(), (QStringList { u"IP 목록 로드: "_s + App::fallback_printer_ip, fallback_said }));
+    EXPECT_EQ(app.ip_cb()->toolTip(), fallback_said);
     EXPECT_TRUE(app.log_text()->isReadOnly());
 
     EXPECT_EQ(app.admin_id_entry()->text(), u"admin"_s);
@@ -85,6 +89,7 @@ TEST(App, RefreshKeepsTheChoiceMade)
     App &app = window.app();
     EXPECT_EQ(app.ip_var(), u"10.0.0.10"_s);
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.10, 10.0.0.9"_s });
+    EXPECT_TRUE(app.ip_cb()->toolTip().isEmpty());
 
     app.ip_cb()->setCurrentIndex(1);
     window.printer_ips = { u"10.0.0.1"_s, u"10.0.0.10"_s, u"10.0.0.9"_s };
@@ -102,7 +107,9 @@ TEST(App, RefreshKeepsTheChoiceMade)
     EXPECT_EQ(app.ip_cb()->currentText(), QString());
     EXPECT_EQ(app.ip_cb()->placeholderText(), u"10.0.0.9"_s);
     EXPECT_EQ(app.ip_cb()->itemText(0), App::fallback_printer_ip);
-    EXPECT_EQ(window.pane_messages().last(), u"IP 목록 로드: "_s + App::fallback_printer_ip);
+    EXPECT_EQ(window.pane_messages().value(window.pane_messages().size() - 2),
+        u"IP 목록 로드: "_s + App::fallback_printer_ip);
+    EXPECT_FALSE(app.ip_cb()->toolTip().isEmpty());
 }
 
 struct InputCase
