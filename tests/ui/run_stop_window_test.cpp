@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_view.h"
 #include "box_watcher.h"
 #include "console/console_failure.h"
 #include "console/run_progress.h"
@@ -117,6 +118,66 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
     EXPECT_TRUE(app.run_button()->isEnabled());
 }
 
+// The window's clock moved by the test: the bar's times, the stop's acknowledgement, the duration.
+TEST(WindowStop, TheBottomBarCountsTimeAndAStopIsAcknowledgedAtOnce)
+{
+    using namespace std::chrono_literals;
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 4);
+    QStringList labels;
+    QString button_after_press;
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &progress) {
+        window.now = 4s; // the browser's start and the sign-in
+        progress.item_started(0);
+        labels << app.progress_label()->text();
+        window.now = 20s;
+        progress.item_registered(0);
+        labels << app.progress_label()->text();
+        window.now = 21s;
+        progress.stop_before_item(log);
+        progress.item_started(1);
+        labels << app.progress_label()->text();
+        test::queue_click(app.stop_button());
+        QCoreApplication::processEvents();
+        labels << app.progress_label()->text();
+        button_after_press = app.stop_button()->text();
+        window.now = 170s;
+        progress.item_registered(1);
+        labels << app.progress_label()->text();
+        if (!progress.stop_before_item(log))
+            ADD_FAILURE() << "the stop was not taken";
+        progress.begin_sign_out(log);
+    };
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+
+    EXPECT_EQ(labels,
+        (QStringList {
+            u"진행: 0/4 완료 · 1번째 행 등록 중 · 경과 0:04"_s,
+            u"진행: 1/4 완료 · 경과 0:20 · 남은 시간 약 1:00"_s, // 20 s a row, three rows left
+            u"진행: 1/4 완료 · 2번째 행 등록 중 · 경과 0:21 · 남은 시간 약 0:59"_s,
+            u"현재 항목을 마친 뒤 중지합니다 (진행: 1/4)"_s,
+            u"현재 항목을 마친 뒤 중지합니다 (진행: 2/4)"_s,
+        }));
+    EXPECT_EQ(button_after_press, u"중지 요청됨"_s);
+    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2 · 소요 2분 50초"_s);
+    EXPECT_EQ(window.pane_messages().last(), u"소요 2분 50초"_s);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].detail, u"소요 2분 50초"_s);
+    EXPECT_EQ(app.stop_button()->text(), u"중지"_s);
+}
+
+TEST(WindowStop, DurationsReadAsMinutesAndSeconds)
+{
+    using std::chrono::milliseconds;
+    EXPECT_EQ(duration_text(milliseconds(41'900)), u"41초"_s);
+    EXPECT_EQ(duration_text(milliseconds(60'000)), u"1분 0초"_s);
+    EXPECT_EQ(duration_text(milliseconds(170'000)), u"2분 50초"_s);
+    EXPECT_EQ(clock_text(milliseconds(59'999)), u"0:59"_s);
+    EXPECT_EQ(clock_text(milliseconds(3'725'000)), u"62:05"_s);
+}
+
 TEST(WindowStop, ControlsThatTakeNoInputLookItDuringARunAndComeBackAsTheyWere)
 {
     test::WindowFixture window({ u"10.0.0.9"_s });
@@ -201,6 +262,8 @@ TEST(WindowStop, ClosingDuringARunAsksThenStopsAndClosesOnceItEnded)
         while (watcher.boxes.empty() && !limit.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         EXPECT_TRUE(app.isVisible()) << "the window stays open until the run has ended";
+        EXPECT_EQ(app.progress_label()->text(), u"중지하는 중… 창은 실행이 끝나면 닫힙니다"_s);
+        EXPECT_FALSE(app.stop_button()->isEnabled());
     });
     app.run_button()->click();
 
