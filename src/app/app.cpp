@@ -5,10 +5,14 @@
 #include <exception>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 #include "ui/destination_table.h"
 #include "ui/failure_screenshot_dialog.h"
 #include "ui/message_box.h"
+#include "ui/new_file.h"
 #include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
@@ -152,6 +157,22 @@ QWidget *App::build_log_frame()
     layout->addWidget(m_log_text);
     m_log_text->setReadOnly(true);
     m_logger.emplace(m_log_text);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_copy_log_button = new QPushButton(window_text::copy_log, frame);
+    m_save_log_button = new QPushButton(window_text::save_log, frame);
+    actions->addWidget(m_copy_log_button);
+    actions->addWidget(m_save_log_button);
+    layout->addLayout(actions);
+    connect(m_copy_log_button, &QPushButton::clicked, this, &App::copy_log);
+    connect(m_save_log_button, &QPushButton::clicked, this, [this] {
+        save_as_new_file(this, window_text::save_log_title,
+            QDir(QDir::homePath())
+                .filePath(window_text::log_file_name.arg(
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))),
+            window_text::log_file_filter, log_file_bytes());
+    });
     return outer;
 }
 
@@ -302,6 +323,16 @@ void App::set_input_controls_enabled(bool enabled)
         m_controls_before_run.clear();
     }
     m_table->set_editable(enabled);
+}
+
+void App::copy_log() const
+{
+    QGuiApplication::clipboard()->setText(m_log_text->toPlainText());
+}
+
+QByteArray App::log_file_bytes() const
+{
+    return m_log_text->toPlainText().toUtf8();
 }
 
 void App::on_stop()

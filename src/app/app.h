@@ -65,6 +65,12 @@ public:
     ProgressLog &logger() { return *m_logger; }
     QCheckBox *headful_check() const { return m_headful; }
     QPushButton *run_button() const { return m_run_button; }
+    QPushButton *copy_log_button() const { return m_copy_log_button; }
+    QPushButton *save_log_button() const { return m_save_log_button; }
+    // "로그 복사": the pane's text on the clipboard.
+    void copy_log() const;
+    // What "로그 저장…" writes: the pane's text in UTF-8.
+    QByteArray log_file_bytes() const;
     QSplitter *splitter() const { return m_splitter; }
     QPushButton *stop_button() const { return m_stop_button; }
     QProgressBar *progress_bar() const { return m_progress_bar; }
@@ -105,6 +111,8 @@ private:
     QSplitter *m_splitter = nullptr;
     QPlainTextEdit *m_log_text = nullptr;
     std::optional<UILogger> m_logger;
+    QPushButton *m_copy_log_button = nullptr;
+    QPushButton *m_save_log_button = nullptr;
     QCheckBox *m_headful = nullptr;
     QPushButton *m_run_button = nullptr;
     QPushButton *m_stop_button = nullptr;

@@ -39,6 +39,11 @@ inline const QString still_signed_in
     = QStringLiteral("프린터 웹 화면에 관리자로 로그인된 상태가 남아 있을 수 있습니다.");
 inline const QString fallback_address = QStringLiteral(
     "설치된 프린터 포트가 없어 기본 주소(%1)를 넣었습니다. 다른 프린터는 주소를 확인한 뒤 고르세요."); // address
+inline const QString copy_log = QStringLiteral("로그 복사");
+inline const QString save_log = QStringLiteral("로그 저장…");
+inline const QString save_log_title = QStringLiteral("로그 저장");
+inline const QString log_file_name = QStringLiteral("tavelin-log-%1.txt"); // yyyyMMdd-HHmmss
+inline const QString log_file_filter = QStringLiteral("텍스트 파일 (*.txt)");
 inline const QString log_registered_removed = QStringLiteral("등록된 행 %1개를 삭제했습니다."); // count
 
 } // namespace tavelin::window_text

@@ -231,7 +231,9 @@ TEST(DestinationTable, RowsAndLogShareASplitterThatGivesTheRowsMoreAtFirst)
     const int canvas_before = app.table()->canvas()->height();
     splitter.setSizes({ sizes[0] + 100, sizes[1] - 100 });
     test::settle_layout();
-    EXPECT_EQ(app.table()->canvas()->height(), canvas_before + 100);
+    const int moved = splitter.sizes()[0] - sizes[0];
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(app.table()->canvas()->height(), canvas_before + moved);
 }
 
 } // namespace
