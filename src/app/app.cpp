@@ -42,6 +42,7 @@ namespace {
 constexpr int printer_list_chars = 28;
 constexpr int admin_entry_chars = 12;
 constexpr int log_min_lines = 4;
+constexpr int button_text_margin = 14;
 
 QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
 {
@@ -97,7 +98,19 @@ App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *
     m_input_blocker.set_run_exceptions(
         [this](QObject *receiver, QEvent *event) { return takes_input_during_run(receiver, *event); });
 
+    keep_button_padding();
     refresh_ips();
+}
+
+// Some styles fit a button to its text's width; a label then touches the frame. The stop button
+// takes the room of its longer text, so that the bar does not shift when it changes.
+void App::keep_button_padding()
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        const QString widest = button == m_stop_button ? window_text::stop_heard_button : button->text();
+        const int padded = button->fontMetrics().horizontalAdvance(widest) + 2 * button_text_margin;
+        button->setMinimumWidth(std::max(button->minimumSizeHint().width(), padded));
+    }
 }
 
 QFrame *App::build_top_bar()
@@ -200,6 +213,8 @@ QFrame *App::build_bottom_bar()
     layout->addWidget(m_stop_button);
     connect(m_stop_button, &QPushButton::clicked, this, &App::on_stop);
     m_run_button = new QPushButton(QStringLiteral("실행(등록 시작)"), bar);
+    // Drawn as the window's main button; the window is no dialog, so Enter does not press it.
+    m_run_button->setDefault(true);
     layout->addWidget(m_run_button);
     connect(m_run_button, &QPushButton::clicked, this, &App::on_run);
     return bar;

@@ -86,6 +86,7 @@ private:
     QWidget *build_log_frame();
     QFrame *build_bottom_bar();
     void show_ip_choice();
+    void keep_button_padding();
     enum class Again { All, SkipRegistered, Cancel };
     // Asks before registering again rows already registered on the chosen printer with these values.
     Again ask_registered_again(const RunRequest &request);
