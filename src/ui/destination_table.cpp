@@ -41,6 +41,7 @@ constexpr int check_pad = 4;
 constexpr int number_right_pad = 6;
 constexpr int row_gap = 2;
 constexpr int header_gap_below = 6;
+constexpr int status_cell_frame = 20; // padding 2 × 3, border 1 and 4, the label's own margins
 
 struct Column
 {
@@ -75,8 +76,10 @@ int column_content_width(std::size_t column, const QWidget &reference)
     }
     if (column == 1)
         return text_width_in_chars(reference, columns[1].chars) + number_right_pad - 2 * header_pad;
+    // Room for the longest status with the cell's padding and border (the bar of "진행 중" included).
     if (column == status_column)
-        return text_width_in_chars(reference, columns[column].chars);
+        return std::max(text_width_in_chars(reference, columns[column].chars),
+            reference.fontMetrics().horizontalAdvance(StatusCell::longest_text()) + status_cell_frame);
     const QLineEdit edit;
     return line_edit_width_in_chars(edit, columns[column].chars);
 }

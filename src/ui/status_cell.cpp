@@ -35,6 +35,11 @@ std::optional<StatusColours> status_colours(ItemStatus status, bool dark_palette
     return std::nullopt;
 }
 
+QString StatusCell::longest_text()
+{
+    return QStringLiteral("다른 프린터에 등록됨");
+}
+
 StatusCell::StatusCell(QWidget *parent)
     : QLabel(parent)
 { }
@@ -58,7 +63,7 @@ void StatusCell::show(const RowDisplay &display)
     else if (m_mark == RowMark::Changed)
         setText(QStringLiteral("변경됨"));
     else if (m_mark == RowMark::OtherPrinter)
-        setText(QStringLiteral("다른 프린터에 등록됨"));
+        setText(longest_text());
     else
         clear();
     setToolTip(display.tooltip);

@@ -35,6 +35,8 @@ public:
     void show(const RowDisplay &display);
     std::optional<ItemStatus> status() const { return m_status; }
     std::optional<RowMark> mark() const { return m_mark; }
+    // The widest text the cell shows, which its column makes room for.
+    static QString longest_text();
 
 protected:
     void changeEvent(QEvent *event) override;

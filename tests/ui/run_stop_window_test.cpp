@@ -333,6 +333,8 @@ TEST(WindowStatuses, FollowTheRegisteredValuesAndThePrinterChosen)
     // On another printer none of them is registered; back on the first, all is as it was.
     choose_printer(app, u"10.0.0.8"_s);
     EXPECT_EQ(test::statuses(table), QStringList(3, u"다른 프린터에 등록됨"_s));
+    EXPECT_GE(table.rows()[0].status->width(), table.rows()[0].status->sizeHint().width())
+        << table.rows()[0].status->width() << " " << table.rows()[0].status->sizeHint().width(); // not cut off
     EXPECT_TRUE(tooltips(table)[0].contains(u"10.0.0.9"_s));
     EXPECT_FALSE(table.registered_here(0));
     choose_printer(app, u"10.0.0.9"_s);
