@@ -169,8 +169,10 @@ TEST(WindowBoxes, ThePictureIsCopiedAndSavedAsANewFileForItsOwnerOnly)
     QFile written(fresh);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), png);
+#ifndef _WIN32
     EXPECT_EQ(written.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 
     // Nothing that is already there is replaced: a file, a folder, a link.
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder"_s));
