@@ -1,12 +1,18 @@
 #include "app/app.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/window_texts.h"
@@ -22,6 +29,7 @@
 #include "ui/destination_table.h"
 #include "ui/failure_screenshot_dialog.h"
 #include "ui/message_box.h"
+#include "ui/new_file.h"
 #include "ui/padded_layout.h"
 #include "ui/text_width.h"
 
@@ -33,7 +41,8 @@ namespace {
 
 constexpr int printer_list_chars = 28;
 constexpr int admin_entry_chars = 12;
-constexpr int log_lines = 12;
+constexpr int log_min_lines = 4;
+constexpr int button_text_margin = 14;
 
 QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
 {
@@ -44,7 +53,16 @@ QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
 
 } // namespace
 
-App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent)
+namespace {
+
+std::chrono::milliseconds steady_now()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent, RunClock clock)
     : QWidget(parent)
     , m_list_printers(std::move(list_printers))
     , m_register(std::move(register_items))
@@ -58,18 +76,41 @@ App::App(PrinterLister list_printers, RegisterFunction register_items, QWidget *
     sections->addWidget(build_top_bar());
     m_table = new DestinationTable(this);
     sections->addWidget(m_table->table_bar());
-    sections->addWidget(m_table->table_area());
+    // The operator drags the border between the rows and the log; the rows get the larger part.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_table->table_area());
     m_table->add_row();
-    sections->addWidget(build_log_frame(), 1);
+    m_splitter->addWidget(build_log_frame());
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setSizes({ 600, 400 });
+    sections->addWidget(m_splitter, 1);
     sections->addWidget(build_bottom_bar());
-    m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button);
+    m_run_view.emplace(*m_table, *m_progress_bar, *m_progress_label, *m_run_button, *m_stop_button,
+        clock ? std::move(clock) : RunClock(steady_now));
+    // Fires during the run's event pumps, which come at least every 50 ms.
+    m_run_ticks.setInterval(1000);
+    connect(&m_run_ticks, &QTimer::timeout, this, [this] { m_run_view->tick(); });
     connect(m_table->remove_registered_button(), &QPushButton::clicked, this, &App::remove_registered_rows);
     connect(
         m_table, &DestinationTable::noted, this, [this](const QString &line) { m_logger->log_despite_stdout(line); });
     m_input_blocker.set_run_exceptions(
         [this](QObject *receiver, QEvent *event) { return takes_input_during_run(receiver, *event); });
 
+    keep_button_padding();
     refresh_ips();
+}
+
+// Some styles fit a button to its text's width; a label then touches the frame. The stop button
+// takes the room of its longer text, so that the bar does not shift when it changes.
+void App::keep_button_padding()
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        const QString widest = button == m_stop_button ? window_text::stop_heard_button : button->text();
+        const int padded = button->fontMetrics().horizontalAdvance(widest) + 2 * button_text_margin;
+        button->setMinimumWidth(std::max(button->minimumSizeHint().width(), padded));
+    }
 }
 
 QFrame *App::build_top_bar()
@@ -86,8 +127,10 @@ QFrame *App::build_top_bar()
     m_ip_cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     add_padded(layout, m_ip_cb, 8, 8);
     connect(m_ip_cb, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            m_ip_var = m_ip_cb->itemText(index);
+        if (index < 0)
+            return;
+        m_ip_var = m_ip_cb->itemText(index);
+        m_table->set_printer(m_ip_var.trimmed());
     });
 
     m_refresh_button = new QPushButton(QStringLiteral("IP 새로고침"), bar);
@@ -127,10 +170,26 @@ QWidget *App::build_log_frame()
     m_log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int frame_height
         = 2 * m_log_text->frameWidth() + 2 * static_cast<int>(m_log_text->document()->documentMargin());
-    m_log_text->setMinimumHeight(log_lines * m_log_text->fontMetrics().lineSpacing() + frame_height);
+    m_log_text->setMinimumHeight(log_min_lines * m_log_text->fontMetrics().lineSpacing() + frame_height);
     layout->addWidget(m_log_text);
     m_log_text->setReadOnly(true);
     m_logger.emplace(m_log_text);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_copy_log_button = new QPushButton(window_text::copy_log, frame);
+    m_save_log_button = new QPushButton(window_text::save_log, frame);
+    actions->addWidget(m_copy_log_button);
+    actions->addWidget(m_save_log_button);
+    layout->addLayout(actions);
+    connect(m_copy_log_button, &QPushButton::clicked, this, &App::copy_log);
+    connect(m_save_log_button, &QPushButton::clicked, this, [this] {
+        save_as_new_file(this, window_text::save_log_title,
+            QDir(QDir::homePath())
+                .filePath(window_text::log_file_name.arg(
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))),
+            window_text::log_file_filter, log_file_bytes());
+    });
     return outer;
 }
 
@@ -158,6 +217,8 @@ QFrame *App::build_bottom_bar()
     layout->addWidget(m_stop_button);
     connect(m_stop_button, &QPushButton::clicked, this, &App::on_stop);
     m_run_button = new QPushButton(QStringLiteral("실행(등록 시작)"), bar);
+    // Drawn as the window's main button; the window is no dialog, so Enter does not press it.
+    m_run_button->setDefault(true);
     layout->addWidget(m_run_button);
     connect(m_run_button, &QPushButton::clicked, this, &App::on_run);
     return bar;
@@ -166,8 +227,10 @@ QFrame *App::build_bottom_bar()
 void App::refresh_ips()
 {
     QStringList ips = m_list_printers ? m_list_printers() : QStringList();
-    if (ips.isEmpty())
+    const bool fallback = ips.isEmpty();
+    if (fallback)
         ips = QStringList { fallback_printer_ip };
+    m_ip_cb->setToolTip(fallback ? window_text::fallback_address.arg(fallback_printer_ip) : QString());
     {
         const QSignalBlocker quiet(m_ip_cb);
         m_ip_cb->clear();
@@ -175,9 +238,13 @@ void App::refresh_ips()
     }
     if (m_ip_var.isEmpty())
         m_ip_var = ips.first();
+    m_table->set_printer(m_ip_var.trimmed());
     show_ip_choice();
     // Also when standard output is closed or full: the window opens all the same.
     m_logger->log_despite_stdout(QStringLiteral("IP 목록 로드: ") + ips.join(QStringLiteral(", ")));
+    // Without this the fixed address reads as a printer found on the PC.
+    if (fallback)
+        m_logger->log_despite_stdout(window_text::fallback_address.arg(fallback_printer_ip));
 }
 
 void App::show_ip_choice()
@@ -193,56 +260,121 @@ void App::on_run()
 {
     if (m_running)
         return;
-    const RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
+    RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
         m_headful->isChecked() };
     if (std::optional<RunOutcome> problem = input_problem(request)) {
         show_outcome(*problem, request.ip.trimmed());
         return;
     }
-    if (!confirm_registered_again(request))
+    switch (ask_registered_again(request)) {
+    case Again::Cancel:
         return;
+    case Again::SkipRegistered:
+        // A row left blank is not collected; the others keep their places, so statuses land on them.
+        for (std::size_t row = 0; row < request.rows.size(); ++row)
+            if (m_table->registered_here(row))
+                request.rows[row] = RowValues {};
+        break;
+    case Again::All:
+        break;
+    }
     m_running = true;
     m_stop.reset();
     m_close_after_run = false;
+    set_input_controls_enabled(false);
     m_input_blocker.begin_run();
+    m_run_ticks.start();
     const RunOutcome outcome = run_guarded(request);
+    m_run_ticks.stop();
     m_input_blocker.end_run();
     m_running = false;
+    set_input_controls_enabled(true);
     m_run_view->end(outcome);
+    QString took;
+    if (!outcome.items.empty()) {
+        took = window_text::took.arg(duration_text(m_run_view->elapsed()));
+        m_logger->log_despite_stdout(took);
+    }
     if (m_close_question)
         m_close_question->reject();
     if (m_close_after_run) {
         close();
         return;
     }
-    show_outcome(outcome, request.ip.trimmed());
+    show_outcome(outcome, request.ip.trimmed(), took);
 }
 
-bool App::confirm_registered_again(const RunRequest &request)
+App::Again App::ask_registered_again(const RunRequest &request)
 {
-    std::size_t registered = 0;
-    for (const std::size_t row : collected_rows(request.rows))
-        registered += m_table->status_of(row) == ItemStatus::Registered ? 1 : 0;
+    const std::vector<std::size_t> rows = collected_rows(request.rows);
+    const auto registered = static_cast<std::size_t>(
+        std::count_if(rows.begin(), rows.end(), [this](std::size_t row) { return m_table->registered_here(row); }));
     if (registered == 0)
-        return true;
+        return Again::All;
     QMessageBox box(QMessageBox::Question, window_text::again_title,
-        window_text::again_question.arg(QString::number(registered)), QMessageBox::NoButton, this);
+        window_text::again_question.arg(m_table->printer(), QString::number(registered)), QMessageBox::NoButton, this);
     QPushButton *go_on = box.addButton(window_text::go_on, QMessageBox::AcceptRole);
+    // Offered only while some row is left to run.
+    QPushButton *others
+        = registered < rows.size() ? box.addButton(window_text::only_unregistered, QMessageBox::AcceptRole) : nullptr;
     box.setDefaultButton(box.addButton(window_text::cancel, QMessageBox::RejectRole));
     box.exec();
-    return box.clickedButton() == go_on;
+    if (box.clickedButton() == go_on)
+        return Again::All;
+    if (others && box.clickedButton() == others)
+        return Again::SkipRegistered;
+    return Again::Cancel;
+}
+
+void App::set_input_controls_enabled(bool enabled)
+{
+    if (!enabled) {
+        m_controls_before_run.clear();
+        for (QWidget *control :
+            std::initializer_list<QWidget *> { m_ip_cb, m_refresh_button, m_admin_id, m_admin_pw, m_headful }) {
+            m_controls_before_run.emplace_back(control, control->isEnabled());
+            control->setEnabled(false);
+        }
+    } else {
+        for (const auto &[control, was_enabled] : m_controls_before_run)
+            if (control)
+                control->setEnabled(was_enabled);
+        m_controls_before_run.clear();
+    }
+    m_table->set_editable(enabled);
+}
+
+void App::copy_log() const
+{
+    QGuiApplication::clipboard()->setText(m_log_text->toPlainText());
+}
+
+QByteArray App::log_file_bytes() const
+{
+    return m_log_text->toPlainText().toUtf8();
 }
 
 void App::on_stop()
 {
     if (!m_running || !m_stop_button->isEnabled())
         return;
+    m_run_view->stop_requested();
     if (m_stop.request() && m_stop.take_announcement())
         m_logger->log_despite_stdout(run_text::log_stop_requested);
 }
 
 void App::remove_registered_rows()
 {
+    const std::size_t registered = m_table->registered_row_count();
+    if (registered > 0) {
+        QMessageBox box(QMessageBox::Question, window_text::remove_registered_title,
+            window_text::remove_registered_question.arg(QString::number(registered)), QMessageBox::NoButton, this);
+        QPushButton *remove = box.addButton(window_text::remove_registered, QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(window_text::cancel, QMessageBox::RejectRole));
+        box.exec();
+        if (box.clickedButton() != remove)
+            return;
+    }
     const std::size_t removed = m_table->remove_registered_rows();
     m_logger->log_despite_stdout(window_text::log_registered_removed.arg(QString::number(removed)));
 }
@@ -268,9 +400,13 @@ void App::ask_to_stop_and_close()
     QPushButton *yes = box->addButton(window_text::yes, QMessageBox::YesRole);
     box->setDefaultButton(box->addButton(window_text::no, QMessageBox::NoRole));
     connect(box, &QMessageBox::finished, this, [this, box, yes] {
+        // Its deletion waits for the event loop the run was started from, so the pointer would keep
+        // every later close request from asking.
+        m_close_question = nullptr;
         if (box->clickedButton() != yes || !m_running)
             return;
         m_close_after_run = true;
+        m_run_view->closing_after_run();
         if (m_stop.request() && m_stop.take_announcement())
             m_logger->log_despite_stdout(run_text::log_stop_requested);
     });
@@ -288,6 +424,17 @@ bool App::takes_input_during_run(QObject *receiver, const QEvent &event) const
     if (widget == m_stop_button)
         return true;
     return m_close_question && (widget == m_close_question || m_close_question->isAncestorOf(widget));
+}
+
+// The run signs out only after it has gone through; a failure once a wizard had begun leaves the
+// console signed in.
+bool App::left_signed_in(const RunOutcome &outcome)
+{
+    if (outcome.kind != RunOutcome::Kind::Failure && outcome.kind != RunOutcome::Kind::Timeout)
+        return false;
+    return std::any_of(outcome.items.begin(), outcome.items.end(), [](const ItemOutcome &item) {
+        return item.status == ItemStatus::Failed || item.status == ItemStatus::NeedsCheck;
+    });
 }
 
 RunOutcome App::run_guarded(const RunRequest &request)
@@ -309,17 +456,25 @@ RunOutcome App::run_guarded(const RunRequest &request)
     }
 }
 
-void App::show_outcome(const RunOutcome &outcome, const QString &printer)
+void App::show_outcome(const RunOutcome &outcome, const QString &printer, const QString &took)
 {
     const bool calm = outcome.kind == RunOutcome::Kind::Success || outcome.kind == RunOutcome::Kind::Stopped;
     const QMessageBox::Icon icon = calm ? QMessageBox::Information : QMessageBox::Critical;
+    QStringList detail;
+    if (left_signed_in(outcome))
+        detail << window_text::still_signed_in;
+    if (!took.isEmpty())
+        detail << took;
     if (outcome.failure_screenshot.isEmpty()) {
-        show_plain_box(this, icon, outcome.title, outcome.text);
+        show_plain_box(this, icon, outcome.title, outcome.text, detail.join(QLatin1Char('\n')));
     } else {
-        show_plain_box_with_action(this, icon, outcome.title, outcome.text, window_text::failure_screenshot, [&] {
-            FailureScreenshotDialog dialog(outcome.failure_screenshot, printer, outcome.failed_at, this);
-            dialog.exec();
-        });
+        show_plain_box_with_action(
+            this, icon, outcome.title, outcome.text, window_text::failure_screenshot,
+            [&] {
+                FailureScreenshotDialog dialog(outcome.failure_screenshot, printer, outcome.failed_at, this);
+                dialog.exec();
+            },
+            detail.join(QLatin1Char('\n')));
     }
     // The operator sees which row is meant.
     if (outcome.problem_field)

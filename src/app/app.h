@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QPointer>
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/input_blocker.h"
@@ -22,6 +25,7 @@ class QLineEdit;
 class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 
 namespace tavelin {
@@ -38,7 +42,8 @@ public:
     // Lists the printer addresses installed on the PC (get_installed_printer_ips in the product).
     using PrinterLister = std::function<QStringList()>;
 
-    App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent = nullptr);
+    // `clock` measures the runs; the steady clock unless given.
+    App(PrinterLister list_printers, RegisterFunction register_items, QWidget *parent = nullptr, RunClock clock = {});
 
     // Offered when no installed printer port yields an address: a fixed address of the site.
     static const QString fallback_printer_ip;
@@ -60,6 +65,13 @@ public:
     ProgressLog &logger() { return *m_logger; }
     QCheckBox *headful_check() const { return m_headful; }
     QPushButton *run_button() const { return m_run_button; }
+    QPushButton *copy_log_button() const { return m_copy_log_button; }
+    QPushButton *save_log_button() const { return m_save_log_button; }
+    // "로그 복사": the pane's text on the clipboard.
+    void copy_log() const;
+    // What "로그 저장…" writes: the pane's text in UTF-8.
+    QByteArray log_file_bytes() const;
+    QSplitter *splitter() const { return m_splitter; }
     QPushButton *stop_button() const { return m_stop_button; }
     QProgressBar *progress_bar() const { return m_progress_bar; }
     QLabel *progress_label() const { return m_progress_label; }
@@ -74,14 +86,20 @@ private:
     QWidget *build_log_frame();
     QFrame *build_bottom_bar();
     void show_ip_choice();
-    // Asks before registering again the rows a run already registered; true to go on.
-    bool confirm_registered_again(const RunRequest &request);
+    void keep_button_padding();
+    enum class Again { All, SkipRegistered, Cancel };
+    // Asks before registering again rows already registered on the chosen printer with these values.
+    Again ask_registered_again(const RunRequest &request);
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
     RunOutcome run_guarded(const RunRequest &request);
     // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
-    void show_outcome(const RunOutcome &outcome, const QString &printer);
+    // `took` says how long the run took; empty when none started.
+    void show_outcome(const RunOutcome &outcome, const QString &printer, const QString &took = {});
+    static bool left_signed_in(const RunOutcome &outcome);
     void ask_to_stop_and_close();
     bool takes_input_during_run(QObject *receiver, const QEvent &event) const;
+    // The controls that take no input during a run look it, and come back as they were.
+    void set_input_controls_enabled(bool enabled);
 
     PrinterLister m_list_printers;
     RegisterFunction m_register;
@@ -91,19 +109,24 @@ private:
     QLineEdit *m_admin_id = nullptr;
     QLineEdit *m_admin_pw = nullptr;
     DestinationTable *m_table = nullptr;
+    QSplitter *m_splitter = nullptr;
     QPlainTextEdit *m_log_text = nullptr;
     std::optional<UILogger> m_logger;
+    QPushButton *m_copy_log_button = nullptr;
+    QPushButton *m_save_log_button = nullptr;
     QCheckBox *m_headful = nullptr;
     QPushButton *m_run_button = nullptr;
     QPushButton *m_stop_button = nullptr;
     QProgressBar *m_progress_bar = nullptr;
     QLabel *m_progress_label = nullptr;
     std::optional<RunView> m_run_view;
+    QTimer m_run_ticks;
     InputBlocker m_input_blocker;
     StopRequest m_stop;
     QPointer<QMessageBox> m_close_question;
     bool m_close_after_run = false;
     bool m_running = false;
+    std::vector<std::pair<QPointer<QWidget>, bool>> m_controls_before_run;
 };
 
 } // namespace tavelin

@@ -82,7 +82,8 @@ void CsvImport::load(const QString &path)
         return;
     }
     const std::size_t first_row = holds_only_a_fresh_row(m_table) ? 0 : m_table.rows().size();
-    fill_rows(m_table, first_row, 0, as_cells(items_csv.rows));
+    m_table.report_fill(QStringLiteral("CSV 불러오기"), items_csv.rows.size(),
+        fill_rows(m_table, first_row, 0, as_cells(items_csv.rows)));
 }
 
 } // namespace tavelin

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <memory>
+
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 
 namespace tavelin {
+class RowRecord;
 class StatusCell;
-}
+} // namespace tavelin
 
 namespace tavelin {
 
@@ -23,7 +26,8 @@ struct DestinationRow
     QLineEdit *user = nullptr;
     QLineEdit *pw = nullptr;
     QLineEdit *pw_confirm = nullptr;
-    StatusCell *status = nullptr; // what the last run made of the row; empty until a run and after an edit
+    StatusCell *status = nullptr; // what is known of the row on the printer now chosen
+    std::shared_ptr<RowRecord> record;
 };
 
 } // namespace tavelin

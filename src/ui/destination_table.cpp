@@ -17,6 +17,7 @@
 #include "ui/csv_import.h"
 #include "ui/padded_layout.h"
 #include "ui/row_entries.h"
+#include "ui/row_record.h"
 #include "ui/status_cell.h"
 #include "ui/table_paste.h"
 #include "ui/text_width.h"
@@ -33,12 +34,14 @@ RowValues DestinationTable::initial_row_values()
 namespace {
 
 constexpr int canvas_height = 260;
+constexpr int min_canvas_height = 80;
 constexpr int header_pad = 3;
 constexpr int entry_pad = 3;
 constexpr int check_pad = 4;
 constexpr int number_right_pad = 6;
 constexpr int row_gap = 2;
 constexpr int header_gap_below = 6;
+constexpr int status_cell_frame = 20; // padding 2 × 3, border 1 and 4, the label's own margins
 
 struct Column
 {
@@ -73,8 +76,10 @@ int column_content_width(std::size_t column, const QWidget &reference)
     }
     if (column == 1)
         return text_width_in_chars(reference, columns[1].chars) + number_right_pad - 2 * header_pad;
+    // Room for the longest status with the cell's padding and border (the bar of "진행 중" included).
     if (column == status_column)
-        return text_width_in_chars(reference, columns[column].chars);
+        return std::max(text_width_in_chars(reference, columns[column].chars),
+            reference.fontMetrics().horizontalAdvance(StatusCell::longest_text()) + status_cell_frame);
     const QLineEdit edit;
     return line_edit_width_in_chars(edit, columns[column].chars);
 }
@@ -94,6 +99,12 @@ QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bo
     if (masked)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+RowValues values_of(const DestinationRow &row)
+{
+    return { row.name->text(), row.host->text(), row.port->text(), row.user->text(), row.pw->text(),
+        row.pw_confirm->text() };
 }
 
 // RowField lists the entries in the table's column order.
@@ -121,6 +132,8 @@ void DestinationTable::build_bar(QWidget *window)
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(0);
     layout->addWidget(new QLabel(QStringLiteral("FTP 등록 목록 (번호는 GUI 표시용)"), m_table_bar));
+    m_row_count = new QLabel(m_table_bar);
+    add_padded(layout, m_row_count, 12, 0);
     layout->addStretch(1);
     m_csv_button = new QPushButton(QStringLiteral("CSV 불러오기…"), m_table_bar);
     m_add_button = new QPushButton(QStringLiteral("+ 추가"), m_table_bar);
@@ -139,15 +152,19 @@ void DestinationTable::build_bar(QWidget *window)
 void DestinationTable::build_area(QWidget *window)
 {
     m_table_area = new QFrame(window);
-    m_table_area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *layout = new QHBoxLayout(m_table_area);
+    auto *layout = new QVBoxLayout(m_table_area);
     layout->setContentsMargins(10, 6, 10, 0);
     layout->setSpacing(0);
+
+    // The header stays above the rows when they scroll; it follows them sideways only.
+    m_header_view = new QWidget(m_table_area);
+    layout->addWidget(m_header_view);
 
     // The scroll area keeps its bar linked to the view both ways and gives `inner` its width.
     m_canvas = new QScrollArea(m_table_area);
     m_canvas->setFrameShape(QFrame::NoFrame);
-    m_canvas->setFixedHeight(canvas_height);
+    m_canvas->setMinimumHeight(min_canvas_height);
+    m_canvas->resize(m_canvas->width(), canvas_height);
     m_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_canvas->setWidgetResizable(true);
@@ -163,16 +180,19 @@ void DestinationTable::build_area(QWidget *window)
 
 void DestinationTable::build_header()
 {
-    auto *header = new QFrame(m_inner);
-    auto *layout = bare_row_layout(header, 0, header_gap_below);
+    m_header = new QFrame(m_header_view);
+    auto *layout = bare_row_layout(m_header, 0, header_gap_below);
     for (std::size_t column = 0; column < columns.size(); ++column) {
-        auto *label = new QLabel(QString::fromUtf16(columns[column].header), header);
+        auto *label = new QLabel(QString::fromUtf16(columns[column].header), m_header);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFixedWidth(column_content_width(column, *label));
         add_padded(layout, label, header_pad, header_pad);
     }
     layout->addStretch(1);
-    m_inner_layout->insertWidget(m_inner_layout->count() - 1, header);
+    m_header->resize(m_header->sizeHint());
+    m_header_view->setFixedHeight(m_header->sizeHint().height());
+    connect(m_canvas->horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
+        [this](int value) { m_header->move(-value, 0); });
 }
 
 void DestinationTable::add_row()
@@ -225,9 +245,14 @@ void DestinationTable::append_row()
     row.status = new StatusCell(row.frame);
     row.status->setFixedWidth(column_content_width(status_column, *row.status));
     add_padded(layout, row.status, header_pad, header_pad);
-    // An edited row is no longer what the last run registered: typing, paste and CSV load alike.
+    row.record = std::make_shared<RowRecord>();
+    // An edit (typing, paste and CSV load alike) ends what the last run said of the row; whether it
+    // still holds what a printer has is judged anew, so an edit undone shows "등록됨" again.
     for (QLineEdit *entry : value_entries(row))
-        connect(entry, &QLineEdit::textChanged, row.status, &StatusCell::clear_status);
+        connect(entry, &QLineEdit::textChanged, row.status, [this, row] {
+            row.record->clear_run_status();
+            refresh_status(row);
+        });
     layout->addStretch(1);
 
     m_inner_layout->insertWidget(m_inner_layout->count() - 1, row.frame);
@@ -239,6 +264,24 @@ void DestinationTable::renumber_rows()
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_rows[i].idx_label->setText(QString::number(i + 1));
+    m_row_count->setText(QStringLiteral("행 %1개").arg(m_rows.size()));
+}
+
+void DestinationTable::set_editable(bool editable)
+{
+    for (QWidget *button : { static_cast<QWidget *>(m_csv_button), static_cast<QWidget *>(m_add_button),
+             static_cast<QWidget *>(m_remove_button), static_cast<QWidget *>(m_remove_registered_button) })
+        button->setEnabled(editable);
+    for (const DestinationRow &row : m_rows) {
+        row.sel->setEnabled(editable);
+        for (QLineEdit *entry : value_entries(row))
+            entry->setEnabled(editable);
+    }
+}
+
+void DestinationTable::report_fill(const QString &what, std::size_t filled, std::size_t added)
+{
+    Q_EMIT noted(QStringLiteral("%1: %2행 채움(새 행 %3개)").arg(what).arg(filled).arg(added));
 }
 
 void DestinationTable::remove_selected_rows()
@@ -262,8 +305,7 @@ std::vector<RowValues> DestinationTable::row_values() const
     std::vector<RowValues> values;
     values.reserve(m_rows.size());
     for (const DestinationRow &row : m_rows)
-        values.push_back({ row.name->text(), row.host->text(), row.port->text(), row.user->text(), row.pw->text(),
-            row.pw_confirm->text() });
+        values.push_back(values_of(row));
     return values;
 }
 
@@ -272,16 +314,47 @@ std::vector<RegistrationItem> DestinationTable::collect_items() const
     return tavelin::collect_items(row_values());
 }
 
+void DestinationTable::refresh_status(const DestinationRow &row) const
+{
+    row.status->show(row.record->display(m_printer, values_of(row)));
+}
+
+void DestinationTable::set_printer(const QString &printer)
+{
+    if (printer == m_printer)
+        return;
+    m_printer = printer;
+    for (const DestinationRow &row : m_rows)
+        refresh_status(row);
+}
+
 void DestinationTable::clear_statuses()
 {
-    for (const DestinationRow &row : m_rows)
-        row.status->clear_status();
+    for (const DestinationRow &row : m_rows) {
+        row.record->clear_run_status();
+        refresh_status(row);
+    }
 }
 
 void DestinationTable::show_status(std::size_t row, ItemStatus status)
 {
-    if (row < m_rows.size())
-        m_rows[row].status->show_status(status);
+    if (row >= m_rows.size())
+        return;
+    m_rows[row].record->set_run_status(status, m_printer, values_of(m_rows[row]));
+    refresh_status(m_rows[row]);
+}
+
+bool DestinationTable::registered_here(std::size_t row) const
+{
+    return row < m_rows.size() && m_rows[row].record->registered_on(m_printer, values_of(m_rows[row]));
+}
+
+std::size_t DestinationTable::registered_row_count() const
+{
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        count += registered_here(row) ? 1 : 0;
+    return count;
 }
 
 std::optional<ItemStatus> DestinationTable::status_of(std::size_t row) const
@@ -299,7 +372,7 @@ std::size_t DestinationTable::remove_registered_rows()
 {
     std::vector<DestinationRow> kept;
     for (const DestinationRow &row : m_rows) {
-        if (row.status->status() == ItemStatus::Registered)
+        if (row.record->registered_on(m_printer, values_of(row)))
             delete row.frame;
         else
             kept.push_back(row);

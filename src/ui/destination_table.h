@@ -11,6 +11,7 @@
 #include "ui/destination_row.h"
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,6 +36,9 @@ public:
     QFrame *table_area() const { return m_table_area; }
     QScrollArea *canvas() const { return m_canvas; }
     QWidget *inner() const { return m_inner; }
+    // The header row, fixed above the scrolling rows.
+    QFrame *header() const { return m_header; }
+    QLabel *row_count_label() const { return m_row_count; }
     QPushButton *csv_button() const { return m_csv_button; }
     QPushButton *add_button() const { return m_add_button; }
     QPushButton *remove_button() const { return m_remove_button; }
@@ -45,18 +49,31 @@ public:
     void add_row();
     // Appends `count` rows as add_row does, in time linear in the table's size.
     void add_rows(std::size_t count);
+    // Also updates the row count in the bar ("행 {n}개").
     void renumber_rows();
+    // During a run the entries, check boxes and the bar's buttons take no input and look it.
+    void set_editable(bool editable);
+    // A paste or a CSV load says what it did: "{what}: {n}행 채움(새 행 {k}개)".
+    void report_fill(const QString &what, std::size_t filled, std::size_t added);
     // Removes the checked rows but never the last one left.
     void remove_selected_rows();
 
     std::vector<RowValues> row_values() const;
     std::vector<RegistrationItem> collect_items() const;
 
+    // The printer the statuses are shown for, and that a run's statuses are kept for.
+    void set_printer(const QString &printer);
+    const QString &printer() const { return m_printer; }
+    // A run starts: the last run's statuses go, the registrations stay.
     void clear_statuses();
+    // What the run on the printer now chosen made of the row; a registration keeps the row's values.
     void show_status(std::size_t row, ItemStatus status);
     std::optional<ItemStatus> status_of(std::size_t row) const;
+    // Registered on the printer now chosen with the values the row holds now.
+    bool registered_here(std::size_t row) const;
+    std::size_t registered_row_count() const;
     void scroll_to_row(std::size_t row);
-    // Removes every row whose status is "등록됨" and returns how many; an emptied table gets a fresh row.
+    // Removes every row registered here ("등록됨") and returns how many; an emptied table gets a fresh row.
     std::size_t remove_registered_rows();
     // Gives the entry the keyboard focus and scrolls it into view.
     void bring_to_entry(std::size_t row, RowField field);
@@ -67,7 +84,7 @@ public:
     static RowValues initial_row_values();
 
 Q_SIGNALS:
-    // A line for the window's log, such as how a loaded file was read.
+    // A line for the window's log: what a paste or a loaded file filled, how a file was read.
     void noted(const QString &line);
 
 private:
@@ -75,11 +92,15 @@ private:
     void build_area(QWidget *window);
     void build_header();
     void append_row();
+    void refresh_status(const DestinationRow &row) const;
 
     QFrame *m_table_bar = nullptr;
     QFrame *m_table_area = nullptr;
     QScrollArea *m_canvas = nullptr;
     QWidget *m_inner = nullptr;
+    QWidget *m_header_view = nullptr;
+    QFrame *m_header = nullptr;
+    QLabel *m_row_count = nullptr;
     QVBoxLayout *m_inner_layout = nullptr;
     QPushButton *m_csv_button = nullptr;
     QPushButton *m_add_button = nullptr;
@@ -88,6 +109,7 @@ private:
     TablePaste *m_paste = nullptr;
     CsvImport *m_csv_import = nullptr;
     std::vector<DestinationRow> m_rows;
+    QString m_printer;
 };
 
 } // namespace tavelin

@@ -1,16 +1,24 @@
 #include "ui/failure_screenshot_dialog.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include "ui/new_file.h"
 
 namespace tavelin {
 
 FailureScreenshotDialog::FailureScreenshotDialog(
     const QByteArray &png, const QString &printer, const QDateTime &taken, QWidget *parent)
     : QDialog(parent)
+    , m_png(png)
+    , m_printer(printer)
+    , m_taken(taken)
 {
     setWindowTitle(title_for(printer, taken));
     m_picture.loadFromData(png, "PNG");
@@ -24,6 +32,12 @@ FailureScreenshotDialog::FailureScreenshotDialog(
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("닫기"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton *save = buttons->addButton(QStringLiteral("저장…"), QDialogButtonBox::ActionRole);
+    QPushButton *copy = buttons->addButton(QStringLiteral("복사"), QDialogButtonBox::ActionRole);
+    save->setEnabled(!m_picture.isNull());
+    copy->setEnabled(!m_picture.isNull());
+    connect(save, &QPushButton::clicked, this, &FailureScreenshotDialog::save_picture);
+    connect(copy, &QPushButton::clicked, this, &FailureScreenshotDialog::copy_picture);
     layout->addWidget(buttons);
 
     // The whole picture where the screen allows, smaller where it does not; never larger than it is.
@@ -37,6 +51,27 @@ QString FailureScreenshotDialog::title_for(const QString &printer, const QDateTi
 {
     return QStringLiteral("실패 당시 화면 — %1 (%2)")
         .arg(printer, taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+QString FailureScreenshotDialog::suggested_file_name() const
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*[]");
+    QString safe = m_printer;
+    for (QChar &c : safe)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))
+            c = QLatin1Char('_');
+    return QStringLiteral("%1-%2.png").arg(safe, m_taken.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+void FailureScreenshotDialog::copy_picture() const
+{
+    QGuiApplication::clipboard()->setImage(m_picture.toImage());
+}
+
+void FailureScreenshotDialog::save_picture()
+{
+    save_as_new_file(this, QStringLiteral("실패 당시 화면 저장"),
+        QDir(QDir::homePath()).filePath(suggested_file_name()), QStringLiteral("PNG 그림 (*.png)"), m_png);
 }
 
 QSize FailureScreenshotDialog::shown_size() const

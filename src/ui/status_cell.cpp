@@ -27,11 +27,17 @@ std::optional<StatusColours> status_colours(ItemStatus status, bool dark_palette
         return dark_palette ? pair("#5a4300", "#ffe08a") : pair("#fff0c2", "#6b4500");
     case ItemStatus::Failed:
         return dark_palette ? pair("#5e1b1b", "#ffd0d0") : pair("#f9d6d5", "#8c1216");
-    case ItemStatus::NotTried:
     case ItemStatus::InProgress:
+        return dark_palette ? pair("#17395e", "#cfe4ff") : pair("#d6e8fb", "#0b3d73");
+    case ItemStatus::NotTried:
         break;
     }
     return std::nullopt;
+}
+
+QString StatusCell::longest_text()
+{
+    return QStringLiteral("다른 프린터에 등록됨");
 }
 
 StatusCell::StatusCell(QWidget *parent)
@@ -40,15 +46,27 @@ StatusCell::StatusCell(QWidget *parent)
 
 void StatusCell::show_status(ItemStatus status)
 {
-    m_status = status;
-    setText(item_status_text(status));
-    apply_colours();
+    show({ status, std::nullopt, {} });
 }
 
 void StatusCell::clear_status()
 {
-    m_status.reset();
-    clear();
+    show({});
+}
+
+void StatusCell::show(const RowDisplay &display)
+{
+    m_status = display.status;
+    m_mark = display.mark;
+    if (m_status)
+        setText(item_status_text(*m_status));
+    else if (m_mark == RowMark::Changed)
+        setText(QStringLiteral("변경됨"));
+    else if (m_mark == RowMark::OtherPrinter)
+        setText(longest_text());
+    else
+        clear();
+    setToolTip(display.tooltip);
     apply_colours();
 }
 
@@ -71,10 +89,16 @@ void StatusCell::apply_colours()
         bold.setBold(m_status == ItemStatus::InProgress);
         setFont(bold);
     }
-    const QString sheet = colours
-        ? QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 3px; padding: 0 3px; }")
-              .arg(colours->background.name(), colours->text.name())
-        : QString();
+    // The border in the text's colour stands out from any window; the row in the wizard gets a bar.
+    QString sheet;
+    const int bar = m_status == ItemStatus::InProgress ? 4 : 1;
+    if (colours)
+        sheet = QStringLiteral("QLabel { background-color: %1; color: %2; border: 1px solid %2; border-left-width: "
+                               "%3px; border-radius: 3px; padding: 0 3px; }")
+                    .arg(colours->background.name(), colours->text.name(), QString::number(bar));
+    else if (m_status || m_mark)
+        sheet = QStringLiteral("QLabel { border: 1px solid %1; border-radius: 3px; padding: 0 3px; }")
+                    .arg(around.color(QPalette::WindowText).name());
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
 }

@@ -114,7 +114,8 @@ void TablePaste::paste_cells(QLineEdit *entry, const QString &text)
             if (!pasted.problem.isEmpty())
                 show_error_box(entry->window(), pasted.problem);
             else
-                fill_rows(m_table, row, int(column), pasted.rows);
+                m_table.report_fill(
+                    QStringLiteral("붙여넣기"), pasted.rows.size(), fill_rows(m_table, row, int(column), pasted.rows));
             return;
         }
     }

@@ -76,7 +76,11 @@ TEST(App, StartsWithTheFallbackPrinterWhenNoPortIsInstalled)
     EXPECT_EQ(app.ip_cb()->currentText(), App::fallback_printer_ip);
     EXPECT_EQ(app.ip_var(), App::fallback_printer_ip);
     EXPECT_FALSE(app.ip_cb()->isEditable());
-    EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: "_s + App::fallback_printer_ip });
+    // The fixed address is said to be one: the list's line stays, the next one and the tooltip say why.
+    const QString fallback_said
+        = u"설치된 프린터 포트가 없어 기본 주소(192.168.0.250)를 넣었습니다. 다른 프린터는 주소를 확인한 뒤 고르세요."_s;
+    EXPECT_EQ(window.pane_messages(), (QStringList { u"IP 목록 로드: "_s + App::fallback_printer_ip, fallback_said }));
+    EXPECT_EQ(app.ip_cb()->toolTip(), fallback_said);
     EXPECT_TRUE(app.log_text()->isReadOnly());
 
     EXPECT_EQ(app.admin_id_entry()->text(), u"admin"_s);
@@ -91,6 +95,7 @@ TEST(App, RefreshKeepsTheChoiceMade)
     App &app = window.app();
     EXPECT_EQ(app.ip_var(), u"10.0.0.10"_s);
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.10, 10.0.0.9"_s });
+    EXPECT_TRUE(app.ip_cb()->toolTip().isEmpty());
 
     app.ip_cb()->setCurrentIndex(1);
     window.printer_ips = { u"10.0.0.1"_s, u"10.0.0.10"_s, u"10.0.0.9"_s };
@@ -108,7 +113,9 @@ TEST(App, RefreshKeepsTheChoiceMade)
     EXPECT_EQ(app.ip_cb()->currentText(), QString());
     EXPECT_EQ(app.ip_cb()->placeholderText(), u"10.0.0.9"_s);
     EXPECT_EQ(app.ip_cb()->itemText(0), App::fallback_printer_ip);
-    EXPECT_EQ(window.pane_messages().last(), u"IP 목록 로드: "_s + App::fallback_printer_ip);
+    EXPECT_EQ(window.pane_messages().value(window.pane_messages().size() - 2),
+        u"IP 목록 로드: "_s + App::fallback_printer_ip);
+    EXPECT_FALSE(app.ip_cb()->toolTip().isEmpty());
 }
 
 struct InputCase
@@ -219,7 +226,8 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     EXPECT_EQ(watcher.boxes[0].text, u"FTP 등록 완료!\n프린터: 10.0.0.9\n인원: 2명\n로그아웃까지 완료"_s);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
     QStringList one_run = run_header;
-    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s << u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0"_s;
+    one_run << u"단계"_s << u"✅ 전체 완료 (로그아웃 포함)"_s << u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 0"_s
+            << u"소요 0초"_s;
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run);
 
     // The rows now show "등록됨": the same rows again are asked about first (the watcher goes on).
@@ -229,7 +237,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     ASSERT_EQ(watcher.boxes.size(), 3u);
     EXPECT_EQ(watcher.boxes[1].title, u"다시 등록"_s);
     EXPECT_EQ(watcher.boxes[1].text,
-        u"이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
+        u"10.0.0.9에 이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
     EXPECT_EQ(watcher.boxes[1].buttons, (QStringList { u"계속"_s, u"취소"_s }));
     EXPECT_EQ(window.pane_messages(), QStringList { u"IP 목록 로드: 10.0.0.9"_s } + one_run + one_run);
 }
@@ -278,7 +286,7 @@ TEST_P(RunFailures, AreLoggedAndShownInTheirBox)
     expected << run_header << u"로그인 중"_s;
     if (!GetParam().hint.isEmpty())
         expected << GetParam().hint;
-    expected << GetParam().last_line << result;
+    expected << GetParam().last_line << result << u"소요 0초"_s;
     EXPECT_EQ(window.pane_messages(), expected);
 
     // The window is usable again: input reaches it once more.

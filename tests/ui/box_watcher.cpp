@@ -16,7 +16,7 @@ void BoxWatcher::poll()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
-    ShownBox shown { box->windowTitle(), box->text(), box->icon(), {}, box->textFormat() };
+    ShownBox shown { box->windowTitle(), box->text(), box->icon(), {}, box->textFormat(), box->informativeText() };
     for (QAbstractButton *button : box->buttons())
         shown.buttons << button->text();
     boxes.push_back(shown);

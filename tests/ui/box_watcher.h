@@ -16,6 +16,7 @@ struct ShownBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     Qt::TextFormat format = Qt::AutoText;
+    QString detail; // the informative text below the text
 };
 
 // Answers every modal message box as the operator would, by pressing its first button, and keeps

@@ -113,6 +113,7 @@ TEST_F(CsvImportTest, ReplacesTheUntouchedStartUpRow)
     EXPECT_EQ(second.user->text(), u"scan2"_s);
     EXPECT_EQ(second.pw->text(), u" s2"_s);
     EXPECT_EQ(second.pw_confirm->text(), u" s2"_s);
+    EXPECT_EQ(window.pane_messages().last(), u"CSV 불러오기: 2행 채움(새 행 1개)"_s);
 }
 
 TEST_F(CsvImportTest, AppendsAfterRowsTheOperatorHasTouched)

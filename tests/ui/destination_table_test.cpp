@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -157,7 +159,10 @@ TEST(DestinationTable, HeaderCellsLineUpWithTheRowsBelow)
     table.add_button()->click();
     test::settle_layout();
 
-    QWidget *header = table.inner()->layout()->itemAt(0)->widget();
+    QWidget *header = table.header();
+    // Both grids start at the same left edge on screen.
+    EXPECT_EQ(
+        header->mapTo(header->window(), QPoint()).x(), table.rows()[0].frame->mapTo(header->window(), QPoint()).x());
     const QList<QLabel *> header_labels = header->findChildren<QLabel *>();
     ASSERT_EQ(header_labels.size(), 9);
     EXPECT_EQ(header_labels[3]->text(), u"FTP 서버 IP"_s);
@@ -183,27 +188,52 @@ TEST(DestinationTable, HeaderCellsLineUpWithTheRowsBelow)
     EXPECT_EQ(row.pw->width(), row.user->width());
 }
 
-TEST(DestinationTable, AreaKeepsItsHeightAndScrollsHeaderAndRowsTogether)
+TEST(DestinationTable, HeaderStaysAboveTheRowsAsTheyScroll)
 {
     test::WindowFixture window;
-    DestinationTable &table = *window.app().table();
-    test::settle_layout();
-    const int area_height = table.table_area()->height();
-    EXPECT_EQ(table.canvas()->height(), 260);
-
+    App &app = window.app();
+    DestinationTable &table = *app.table();
     for (int i = 0; i < 20; ++i)
         table.add_button()->click();
     test::settle_layout();
-    EXPECT_EQ(table.table_area()->height(), area_height);
-    EXPECT_EQ(table.canvas()->height(), 260);
+    EXPECT_EQ(table.row_count_label()->text(), u"행 21개"_s);
+    const QPoint header_at = table.header()->mapTo(&app, QPoint());
     EXPECT_EQ(table.inner()->width(), table.canvas()->viewport()->width());
 
     QScrollBar *bar = table.canvas()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
-    EXPECT_EQ(table.inner()->y(), -bar->maximum()); // the bar moves the view, header included
+    EXPECT_EQ(table.inner()->y(), -bar->maximum()); // the bar moves the rows
+    EXPECT_EQ(table.header()->mapTo(&app, QPoint()), header_at); // and not the header
+    EXPECT_TRUE(table.header()->isVisible());
     table.canvas()->ensureWidgetVisible(table.rows().front().name);
-    EXPECT_LT(bar->value(), bar->maximum()); // and the view's scrolling moves the bar
+    EXPECT_LT(bar->value(), bar->maximum()); // the view's scrolling moves the bar
+
+    table.rows()[0].sel->setChecked(true);
+    table.remove_button()->click();
+    EXPECT_EQ(table.row_count_label()->text(), u"행 20개"_s);
+}
+
+TEST(DestinationTable, RowsAndLogShareASplitterThatGivesTheRowsMoreAtFirst)
+{
+    test::WindowFixture window;
+    App &app = window.app();
+    test::settle_layout();
+    QSplitter &splitter = *app.splitter();
+    ASSERT_EQ(splitter.count(), 2);
+    EXPECT_EQ(splitter.widget(0), app.table()->table_area());
+    EXPECT_TRUE(splitter.widget(1)->isAncestorOf(app.log_text()));
+    const QList<int> sizes = splitter.sizes();
+    EXPECT_GT(sizes[0], sizes[1]);
+    EXPECT_GE(app.table()->canvas()->height(), 260);
+
+    // Dragged towards the log: the rows get the room.
+    const int canvas_before = app.table()->canvas()->height();
+    splitter.setSizes({ sizes[0] + 100, sizes[1] - 100 });
+    test::settle_layout();
+    const int moved = splitter.sizes()[0] - sizes[0];
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(app.table()->canvas()->height(), canvas_before + moved);
 }
 
 } // namespace

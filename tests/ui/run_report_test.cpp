@@ -61,7 +61,8 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, QString(), u"확인 필요"_s, u"미시도"_s }));
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_TRUE(watcher.boxes[0].text.endsWith(u"\n\n결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s));
-    EXPECT_EQ(window.pane_messages().last(), u"결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s);
+    EXPECT_EQ(window.pane_messages().value(window.pane_messages().size() - 2),
+        u"결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1"_s);
 
     // Rows, check boxes and numbers stay as they were, so the same rows go again.
     EXPECT_EQ(table.rows().size(), 4u);
@@ -75,12 +76,12 @@ TEST(RunReport, StatusColumnShowsWhatEachCollectedRowBecame)
     EXPECT_EQ(window.calls.size(), 1u);
     EXPECT_EQ(test::statuses(table)[0], u"등록됨"_s);
 
-    // The next run clears the column as it starts and fills it at its end.
+    // The next run clears the last run's statuses as it starts (a registration stays) and fills them at its end.
     table.rows()[3].port->setText(u"21"_s);
     QStringList during_run;
     window.run_behaviour = [&](ProgressLog &, RunProgress &) { during_run = test::statuses(table); };
     app.run_button()->click();
-    EXPECT_EQ(during_run, QStringList(4, QString()));
+    EXPECT_EQ(during_run, (QStringList { u"등록됨"_s, QString(), QString(), QString() }));
     EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, QString(), u"등록됨"_s, u"등록됨"_s }));
     EXPECT_EQ(window.calls[1].items, window.calls[0].items);
 }

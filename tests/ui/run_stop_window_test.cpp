@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_view.h"
 #include "box_watcher.h"
 #include "console/console_failure.h"
 #include "console/run_progress.h"
@@ -93,12 +96,12 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].statuses, (QStringList { u"진행 중"_s, {}, {}, {} }));
-    EXPECT_EQ(seen[0].label, u"진행: 0/4"_s);
+    EXPECT_EQ(seen[0].label, u"진행: 0/4 완료 · 1번째 행 등록 중 · 경과 0:00"_s);
     EXPECT_TRUE(seen[0].stop_enabled);
     EXPECT_FALSE(seen[0].run_enabled);
     EXPECT_EQ(seen[1].statuses, (QStringList { u"등록됨"_s, u"진행 중"_s, {}, {} }));
     EXPECT_EQ(seen[1].bar, 1);
-    EXPECT_EQ(seen[1].label, u"진행: 1/4"_s);
+    EXPECT_EQ(seen[1].label, u"진행: 1/4 완료 · 2번째 행 등록 중 · 경과 0:00 · 남은 시간 약 0:00"_s);
 
     EXPECT_EQ(window.calls.size(), 1u);
     EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"등록됨"_s, u"미시도"_s, u"미시도"_s }));
@@ -110,9 +113,96 @@ TEST(WindowStop, StopPressedDuringTheSecondRowEndsTheRunAfterIt)
     EXPECT_EQ(watcher.boxes[0].text,
         u"⏹ 중지됨 (로그아웃 포함)\n\n결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
     EXPECT_FALSE(app.progress_bar()->isVisible());
-    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2"_s);
+    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2 · 소요 0초"_s);
     EXPECT_FALSE(app.stop_button()->isEnabled());
     EXPECT_TRUE(app.run_button()->isEnabled());
+}
+
+// The window's clock moved by the test: the bar's times, the stop's acknowledgement, the duration.
+TEST(WindowStop, TheBottomBarCountsTimeAndAStopIsAcknowledgedAtOnce)
+{
+    using namespace std::chrono_literals;
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 4);
+    QStringList labels;
+    QString button_after_press;
+    window.run_behaviour = [&](ProgressLog &log, RunProgress &progress) {
+        window.now = 4s; // the browser's start and the sign-in
+        progress.item_started(0);
+        labels << app.progress_label()->text();
+        window.now = 20s;
+        progress.item_registered(0);
+        labels << app.progress_label()->text();
+        window.now = 21s;
+        progress.stop_before_item(log);
+        progress.item_started(1);
+        labels << app.progress_label()->text();
+        test::queue_click(app.stop_button());
+        QCoreApplication::processEvents();
+        labels << app.progress_label()->text();
+        button_after_press = app.stop_button()->text();
+        window.now = 170s;
+        progress.item_registered(1);
+        labels << app.progress_label()->text();
+        if (!progress.stop_before_item(log))
+            ADD_FAILURE() << "the stop was not taken";
+        progress.begin_sign_out(log);
+    };
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+
+    EXPECT_EQ(labels,
+        (QStringList {
+            u"진행: 0/4 완료 · 1번째 행 등록 중 · 경과 0:04"_s,
+            u"진행: 1/4 완료 · 경과 0:20 · 남은 시간 약 1:00"_s, // 20 s a row, three rows left
+            u"진행: 1/4 완료 · 2번째 행 등록 중 · 경과 0:21 · 남은 시간 약 0:59"_s,
+            u"현재 항목을 마친 뒤 중지합니다 (진행: 1/4)"_s,
+            u"현재 항목을 마친 뒤 중지합니다 (진행: 2/4)"_s,
+        }));
+    EXPECT_EQ(button_after_press, u"중지 요청됨"_s);
+    EXPECT_EQ(app.progress_label()->text(), u"결과: 등록됨 2, 확인 필요 0, 실패 0, 미시도 2 · 소요 2분 50초"_s);
+    EXPECT_EQ(window.pane_messages().last(), u"소요 2분 50초"_s);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].detail, u"소요 2분 50초"_s);
+    EXPECT_EQ(app.stop_button()->text(), u"중지"_s);
+}
+
+TEST(WindowStop, DurationsReadAsMinutesAndSeconds)
+{
+    using std::chrono::milliseconds;
+    EXPECT_EQ(duration_text(milliseconds(41'900)), u"41초"_s);
+    EXPECT_EQ(duration_text(milliseconds(60'000)), u"1분 0초"_s);
+    EXPECT_EQ(duration_text(milliseconds(170'000)), u"2분 50초"_s);
+    EXPECT_EQ(clock_text(milliseconds(59'999)), u"0:59"_s);
+    EXPECT_EQ(clock_text(milliseconds(3'725'000)), u"62:05"_s);
+}
+
+TEST(WindowStop, ControlsThatTakeNoInputLookItDuringARunAndComeBackAsTheyWere)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    fill_rows(app, 2);
+    DestinationTable &table = *app.table();
+    const auto controls = [&] {
+        std::vector<QWidget *> all { app.ip_cb(), app.refresh_button(), app.admin_id_entry(), app.admin_pw_entry(),
+            app.headful_check(), table.csv_button(), table.add_button(), table.remove_button(),
+            table.remove_registered_button() };
+        for (const DestinationRow &row : table.rows())
+            all.insert(all.end(), { row.sel, row.name, row.host, row.port, row.user, row.pw, row.pw_confirm });
+        return all;
+    };
+    std::vector<bool> during;
+    window.run_behaviour = [&](ProgressLog &, RunProgress &) {
+        for (QWidget *control : controls())
+            during.push_back(control->isEnabled());
+    };
+    test::BoxWatcher watcher;
+    app.run_button()->click();
+    EXPECT_EQ(during, std::vector<bool>(controls().size(), false));
+    for (QWidget *control : controls())
+        EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(table.rows()[0].status->isEnabled()); // the statuses stay readable
 }
 
 TEST(WindowStop, TheRowInProgressIsScrolledIntoView)
@@ -172,6 +262,8 @@ TEST(WindowStop, ClosingDuringARunAsksThenStopsAndClosesOnceItEnded)
         while (watcher.boxes.empty() && !limit.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         EXPECT_TRUE(app.isVisible()) << "the window stays open until the run has ended";
+        EXPECT_EQ(app.progress_label()->text(), u"중지하는 중… 창은 실행이 끝나면 닫힙니다"_s);
+        EXPECT_FALSE(app.stop_button()->isEnabled());
     });
     app.run_button()->click();
 
@@ -183,47 +275,143 @@ TEST(WindowStop, ClosingDuringARunAsksThenStopsAndClosesOnceItEnded)
     EXPECT_FALSE(app.isVisible());
 }
 
-TEST(WindowStatuses, EditingARowClearsItsStatusOnly)
+// Presses the button labelled `label` in the next modal box, noting its text and its buttons.
+void answer_next_box(const QString &label, QString *text = nullptr, QStringList *buttons = nullptr)
 {
-    test::WindowFixture window({ u"10.0.0.9"_s });
-    App &app = window.app();
-    fill_rows(app, 3);
-    test::BoxWatcher watcher;
-    app.run_button()->click();
-    ASSERT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
-
-    app.table()->rows()[1].port->setText(u"2121"_s); // as a paste or a CSV load sets it
-    app.table()->rows()[2].user->selectAll();
-    app.table()->rows()[2].user->insert(u"x"_s); // as typing does
-    EXPECT_EQ(test::statuses(*app.table()), (QStringList { u"등록됨"_s, {}, {} }));
+    QTimer::singleShot(0, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (text)
+            *text = box->text();
+        QAbstractButton *wanted = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (buttons)
+                *buttons << button->text();
+            if (button->text() == label)
+                wanted = button;
+        }
+        ASSERT_NE(wanted, nullptr) << label.toStdString();
+        wanted->click();
+    });
 }
 
-TEST(WindowStatuses, RegisteredRowsAreAskedAboutAndCanBeRemoved)
+void choose_printer(App &app, const QString &printer)
 {
-    test::WindowFixture window({ u"10.0.0.9"_s });
+    app.ip_cb()->setCurrentIndex(app.ip_cb()->findText(printer));
+    ASSERT_EQ(app.ip_var(), printer);
+}
+
+QStringList tooltips(const DestinationTable &table)
+{
+    QStringList texts;
+    for (const DestinationRow &row : table.rows())
+        texts << row.status->toolTip();
+    return texts;
+}
+
+TEST(WindowStatuses, FollowTheRegisteredValuesAndThePrinterChosen)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s, u"10.0.0.8"_s });
     App &app = window.app();
+    DestinationTable &table = *app.table();
     fill_rows(app, 3);
     {
         test::BoxWatcher watcher;
         app.run_button()->click();
     }
-    app.table()->rows()[1].name->setText(u"바뀐 이름"_s);
+    ASSERT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
 
-    // 취소 runs nothing.
-    QTimer::singleShot(0, [] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(),
-            u"이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
-        box->buttons().last()->click();
-    });
+    table.rows()[1].port->setText(u"2121"_s); // as a paste or a CSV load sets it
+    QLineEdit *user = table.rows()[2].user;
+    user->end(false);
+    user->insert(u"x"_s); // as typing does
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"변경됨"_s, u"변경됨"_s }));
+    user->backspace(); // the edit undone
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"변경됨"_s, u"등록됨"_s }));
+    EXPECT_TRUE(tooltips(table)[1].contains(u"10.0.0.9"_s));
+
+    // On another printer none of them is registered; back on the first, all is as it was.
+    choose_printer(app, u"10.0.0.8"_s);
+    EXPECT_EQ(test::statuses(table), QStringList(3, u"다른 프린터에 등록됨"_s));
+    EXPECT_GE(table.rows()[0].status->width(), table.rows()[0].status->sizeHint().width())
+        << table.rows()[0].status->width() << " " << table.rows()[0].status->sizeHint().width(); // not cut off
+    EXPECT_TRUE(tooltips(table)[0].contains(u"10.0.0.9"_s));
+    EXPECT_FALSE(table.registered_here(0));
+    choose_printer(app, u"10.0.0.9"_s);
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"변경됨"_s, u"등록됨"_s }));
+}
+
+TEST(WindowStatuses, TheQuestionBeforeRegisteringAgainCanRunOnlyTheOtherRows)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s, u"10.0.0.8"_s });
+    App &app = window.app();
+    DestinationTable &table = *app.table();
+    fill_rows(app, 3);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    table.rows()[1].name->setText(u"바뀐 이름"_s);
+
+    QString question;
+    QStringList buttons;
+    answer_next_box(u"취소"_s, &question, &buttons);
     app.run_button()->click();
     EXPECT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(question,
+        u"10.0.0.9에 이미 등록된 행이 2개 있습니다. 다시 등록하면 프린터에 같은 항목이 하나 더 생깁니다. 계속할까요?"_s);
+    EXPECT_EQ(buttons, (QStringList { u"계속"_s, u"미등록 행만 실행"_s, u"취소"_s }));
 
+    answer_next_box(u"미등록 행만 실행"_s);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    ASSERT_EQ(window.calls.size(), 2u);
+    ASSERT_EQ(window.calls[1].items.size(), 1u);
+    EXPECT_EQ(window.calls[1].items[0].name, u"바뀐 이름"_s);
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"등록됨"_s, u"등록됨"_s }));
+
+    // Every row registered: the third button has nothing to run and is not offered.
+    buttons.clear();
+    answer_next_box(u"취소"_s, nullptr, &buttons);
+    app.run_button()->click();
+    EXPECT_EQ(buttons, (QStringList { u"계속"_s, u"취소"_s }));
+
+    // Another printer holds none of them: no question.
+    choose_printer(app, u"10.0.0.8"_s);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+        ASSERT_EQ(watcher.boxes.size(), 1u);
+        EXPECT_EQ(watcher.boxes[0].title, u"완료"_s);
+    }
+    EXPECT_EQ(window.calls.back().items.size(), 3u);
+}
+
+TEST(WindowStatuses, RegisteredRowsAreRemovedAfterAQuestion)
+{
+    test::WindowFixture window({ u"10.0.0.9"_s });
+    App &app = window.app();
+    DestinationTable &table = *app.table();
+    fill_rows(app, 3);
+    {
+        test::BoxWatcher watcher;
+        app.run_button()->click();
+    }
+    table.rows()[1].name->setText(u"바뀐 이름"_s);
+
+    QString question;
+    answer_next_box(u"취소"_s, &question);
     app.table()->remove_registered_button()->click();
-    ASSERT_EQ(app.table()->rows().size(), 1u);
-    EXPECT_EQ(app.table()->rows()[0].name->text(), u"바뀐 이름"_s);
-    EXPECT_EQ(app.table()->rows()[0].idx_label->text(), u"1"_s);
+    EXPECT_EQ(question, u"등록된 행 2개를 표에서 지웁니다. 프린터의 주소록은 그대로입니다."_s);
+    EXPECT_EQ(table.rows().size(), 3u);
+
+    answer_next_box(u"삭제"_s);
+    app.table()->remove_registered_button()->click();
+    ASSERT_EQ(table.rows().size(), 1u);
+    EXPECT_EQ(table.rows()[0].name->text(), u"바뀐 이름"_s);
+    EXPECT_EQ(table.rows()[0].idx_label->text(), u"1"_s);
     EXPECT_EQ(window.pane_messages().last(), u"등록된 행 2개를 삭제했습니다."_s);
 
     // Every row registered: a fresh row is left in their place.
@@ -231,10 +419,11 @@ TEST(WindowStatuses, RegisteredRowsAreAskedAboutAndCanBeRemoved)
         test::BoxWatcher watcher;
         app.run_button()->click();
     }
+    answer_next_box(u"삭제"_s);
     app.table()->remove_registered_button()->click();
-    ASSERT_EQ(app.table()->rows().size(), 1u);
-    EXPECT_EQ(app.table()->rows()[0].name->text(), QString());
-    EXPECT_EQ(app.table()->rows()[0].host->text(), DestinationTable::default_ftp_host);
+    ASSERT_EQ(table.rows().size(), 1u);
+    EXPECT_EQ(table.rows()[0].name->text(), QString());
+    EXPECT_EQ(table.rows()[0].host->text(), DestinationTable::default_ftp_host);
 }
 
 TEST(WindowFailureScreenshot, TheFailureBoxOpensWhatTheConsoleShowed)

@@ -37,7 +37,7 @@ TEST(StatusCell, ColouredStatusesAreReadableOnLightAndDarkPalettes)
         { ItemStatus::NeedsCheck, 30, 55 },
         { ItemStatus::Failed, 340, 370 },
         { ItemStatus::NotTried, -1, -1 },
-        { ItemStatus::InProgress, -1, -1 },
+        { ItemStatus::InProgress, 190, 240 },
     };
     for (const ColourCase &c : cases) {
         for (const bool dark : { false, true }) {
@@ -76,8 +76,11 @@ TEST(StatusCell, FollowsTheApplicationsPaletteAndAlwaysShowsTheText)
 
     cell.show_status(ItemStatus::InProgress);
     EXPECT_EQ(cell.text(), QStringLiteral("진행 중"));
-    EXPECT_TRUE(cell.styleSheet().isEmpty());
+    EXPECT_TRUE(cell.styleSheet().contains(u"border-left-width: 4px"));
+    cell.show_status(ItemStatus::NotTried);
+    EXPECT_TRUE(cell.styleSheet().contains(u"border:"));
     cell.clear_status();
+    EXPECT_TRUE(cell.styleSheet().isEmpty());
     EXPECT_EQ(cell.text(), QString());
     EXPECT_FALSE(cell.status());
 }

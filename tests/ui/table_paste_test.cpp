@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "items/pasted_rows.h"
+
 #include "box_watcher.h"
 #include "ui/destination_table.h"
 #include "ui/row_entries.h"
@@ -95,6 +97,14 @@ TEST_P(TablePasteCases, FillsRowsFromThePastedField)
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_EQ(table_values(table), GetParam().expected);
     EXPECT_EQ(table.rows().back().idx_label->text(), QString::number(table.rows().size()));
+    const QString said = window.pane_messages().last();
+    if (!is_cell_paste(GetParam().clipboard)) {
+        EXPECT_FALSE(said.startsWith(u"붙여넣기"_s)); // an entry's own paste says nothing
+        return;
+    }
+    EXPECT_TRUE(said.startsWith(u"붙여넣기: "_s)) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(u"행 채움(새 행 %1개)"_s.arg(table.rows().size() - std::size_t(GetParam().rows_before))))
+        << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TablePasteCases,

@@ -1,15 +1,23 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -295,6 +303,193 @@ TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
     std::printf("longest gap between 20 ms timer ticks during the wait: %lld ms\n",
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest_gap).count()));
     EXPECT_LT(longest_gap, std::chrono::milliseconds(500));
+}
+
+using Clock = std::chrono::steady_clock;
+
+long long ms_between(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+// Notes, on the window's thread, the moment the window takes what the operator's hand posted: a
+// release reaching the stop button, the question of a close request showing (which it then answers
+// "아니요"), and the first painting of the stop button that says the stop was heard.
+class ReactionWatch final : public QObject
+{
+public:
+    ReactionWatch(App &app)
+        : m_app(app)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ReactionWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Blocks the hand's thread until the window took the sample posted at `posted`, or the run ended.
+    std::optional<Clock::time_point> wait_taken(std::size_t sample)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_taken.size() > sample || m_run_over; });
+        if (m_taken.size() > sample)
+            return m_taken[sample];
+        return std::nullopt;
+    }
+    void run_over()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_run_over = true;
+        m_changed.notify_all();
+    }
+    std::optional<Clock::time_point> heard_painted;
+    QStringList outcome_titles;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool on_stop = watched == m_app.stop_button();
+        if (on_stop && event->type() == QEvent::MouseButtonRelease)
+            note_taken();
+        if (on_stop && event->type() == QEvent::Paint && !heard_painted
+            && m_app.stop_button()->text() == u"중지 요청됨"_s)
+            heard_painted = Clock::now();
+        if (event->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                if (m_app.running())
+                    note_taken();
+                else
+                    outcome_titles << box->windowTitle();
+                // "아니요" is the close question's default; the outcome box has one button.
+                QTimer::singleShot(0, box, [box] {
+                    QAbstractButton *answer = box->defaultButton();
+                    (answer ? answer : box->buttons().first())->click();
+                });
+            }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void note_taken()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_taken.push_back(Clock::now());
+        m_changed.notify_all();
+    }
+
+    App &m_app;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Clock::time_point> m_taken;
+    bool m_run_over = false;
+};
+
+std::string figures(std::vector<long long> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return "none";
+    return "n " + std::to_string(values.size()) + ", median " + std::to_string(values[values.size() / 2]) + " ms, max "
+        + std::to_string(values.back()) + " ms";
+}
+
+// The operator's hand on its own thread, as the platform delivers input: presses and close requests
+// are posted at their own times whatever the window's thread is doing, so a thread that pumps no
+// events shows up as a slow reaction. Close requests (answered "아니요") while the first row is under
+// way, from the browser's start on; from the second row twenty presses of "중지", the first of which
+// stops the run after that row. Each reaction is the time from posting to the window taking it.
+TEST(WindowEndToEnd, StopAndCloseAreTakenPromptlyThroughoutARun)
+{
+    sim::SimOptions options;
+    options.extra_step = true;
+    options.confirm_button = true;
+    options.step_delay_ms = 400;
+    sim::ConsoleSimServer simulator(options);
+    const int port = simulator.start();
+    ASSERT_GT(port, 0);
+    const QString printer = u"127.0.0.1:%1"_s.arg(port);
+
+    App app([&] { return QStringList { printer }; }, test::isolated_register(process_run_events));
+    app.show();
+    app.headful_check()->setChecked(false);
+    DestinationTable &table = *app.table();
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0)
+            table.add_row();
+        table.rows()[i].name->setText(u"스캔 %1층"_s.arg(i + 1));
+    }
+    test::settle_layout();
+
+    std::atomic<bool> second_row_started = false;
+    QTimer phase;
+    QObject::connect(&phase, &QTimer::timeout, [&] {
+        if (test::statuses(table).value(1) == u"진행 중"_s)
+            second_row_started = true;
+    });
+    phase.start(10);
+
+    ReactionWatch watch(app);
+    QPushButton *stop = app.stop_button();
+    const QPointF at = QRectF(stop->rect()).center();
+    const QPointF global = stop->mapToGlobal(at);
+    std::vector<long long> close_ms;
+    std::vector<long long> stop_ms;
+    std::optional<Clock::time_point> first_stop_posted;
+    std::atomic<bool> started = false;
+    std::thread hand([&] {
+        while (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::size_t sample = 0;
+        unsigned pause = 40;
+        while (stop_ms.size() < 20) {
+            // Pauses of 40 to 100 ms, so that the samples fall on every phase of the engine's work.
+            pause = 40 + (pause * 37 + 11) % 61;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            const bool pressing = second_row_started;
+            const Clock::time_point posted = Clock::now();
+            if (pressing) {
+                if (!first_stop_posted)
+                    first_stop_posted = posted;
+                QCoreApplication::postEvent(stop,
+                    new QMouseEvent(
+                        QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(stop,
+                    new QMouseEvent(
+                        QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            } else {
+                QCoreApplication::postEvent(&app, new QCloseEvent);
+            }
+            const std::optional<Clock::time_point> taken = watch.wait_taken(sample++);
+            if (!taken)
+                return;
+            (pressing ? stop_ms : close_ms).push_back(ms_between(posted, *taken));
+        }
+    });
+
+    QTimer::singleShot(0, [&] { started = true; });
+    app.run_button()->click();
+    watch.run_over();
+    hand.join();
+    phase.stop();
+
+    const QJsonObject state = sim::fetch_sim_state(port).value_or(QJsonObject());
+    simulator.stop();
+    std::printf("close request -> question shown: %s\n", figures(close_ms).c_str());
+    std::printf("press of 중지 -> taken by the button: %s\n", figures(stop_ms).c_str());
+    if (first_stop_posted && watch.heard_painted)
+        std::printf("first press of 중지 -> \"중지 요청됨\" painted: %lld ms\n",
+            ms_between(*first_stop_posted, *watch.heard_painted));
+
+    EXPECT_EQ(watch.outcome_titles, QStringList { u"중지"_s });
+    EXPECT_EQ(test::statuses(table), (QStringList { u"등록됨"_s, u"등록됨"_s, u"미시도"_s, u"미시도"_s }));
+    EXPECT_EQ(state.value(u"entries"_s).toArray().size(), 2);
+    EXPECT_EQ(state.value(u"sign_outs"_s).toInt(), 1);
+    // The window pumps events at least every 50 ms during a run; 300 ms is what an operator still
+    // takes as at once, and leaves room for a machine that is busy with other work.
+    ASSERT_EQ(stop_ms.size(), 20u);
+    EXPECT_GE(close_ms.size(), 5u);
+    EXPECT_LE(*std::max_element(stop_ms.begin(), stop_ms.end()), 300);
+    EXPECT_LE(*std::max_element(close_ms.begin(), close_ms.end()), 300);
+    ASSERT_TRUE(first_stop_posted && watch.heard_painted);
+    EXPECT_LE(ms_between(*first_stop_posted, *watch.heard_painted), 300);
 }
 
 } // namespace

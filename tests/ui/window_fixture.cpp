@@ -68,7 +68,8 @@ WindowFixture::WindowFixture(QStringList ips)
             calls.push_back(request);
             if (run_behaviour)
                 run_behaviour(log, progress);
-        });
+        },
+        nullptr, [this] { return now; });
     m_app->show();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -45,6 +46,7 @@ public:
     // What the scripted run does after it has recorded its call.
     std::function<void(ProgressLog &, RunProgress &)> run_behaviour;
     QStringList printer_ips;
+    std::chrono::milliseconds now {}; // the window's clock: still unless a test moves it
     std::vector<RegistrationRequest> calls; // the injected registration run's, as the window made them
 
 private:

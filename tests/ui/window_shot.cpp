@@ -8,9 +8,11 @@
 // --timeout-box: the simulator's address book never comes back after the first destination, and the
 // picture is of the time-out's box; --wrong-password-box and --address-book-full: the box of a run
 // that a wrong administrator password, or a console whose address book is full, ended.
+// With --stop-requested, five rows and "중지" pressed while the third is in the wizard, taken right
+// after the press. With --edited, three rows registered, then the second edited and taken.
 //   tavelin-window-shot OUT.png [--no-run | --paste | --in-progress[-dark] | --failure-dialog |
 //                                 --timeout-box | --wrong-password-box | --address-book-full |
-//                                 --fail-at-item K]
+//                                 --stop-requested | --edited | --fail-at-item K]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +90,7 @@ QPalette dark_palette()
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     return palette;
 }
 
@@ -99,6 +102,20 @@ void grab_when_third_row_in_progress(tavelin::App &window, const QString &out, b
         if (tavelin::test::statuses(*window.table()).value(2) != u"진행 중"_s)
             return;
         poll->stop();
+        saved = window.grab().save(out);
+    });
+    poll->start(20);
+}
+
+// Once the third row is in the wizard, presses "중지" and takes the window as the press left it.
+void grab_after_stop_press(tavelin::App &window, const QString &out, bool &saved)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, &out, &saved, poll] {
+        if (tavelin::test::statuses(*window.table()).value(2) != u"진행 중"_s)
+            return;
+        poll->stop();
+        window.stop_button()->click();
         saved = window.grab().save(out);
     });
     poll->start(20);
@@ -157,14 +174,18 @@ int main(int argc, char *argv[])
     const bool wrong_password_box = mode("--wrong-password-box");
     const bool address_book_full = mode("--address-book-full");
     const bool box_only = timeout_box || wrong_password_box || address_book_full;
+    const bool stop_requested = mode("--stop-requested");
+    const bool edited = mode("--edited");
     const bool no_run = paste || mode("--no-run");
     const int fail_at_item = failure_dialog                        ? 2
         : argc == 4 && std::strcmp(argv[2], "--fail-at-item") == 0 ? std::atoi(argv[3])
                                                                    : 0;
-    if (argc < 2 || argc > 4 || (argc == 3 && !no_run && !in_progress && !failure_dialog && !box_only)
+    if (argc < 2 || argc > 4
+        || (argc == 3 && !no_run && !in_progress && !failure_dialog && !box_only && !stop_requested && !edited)
         || (argc == 4 && fail_at_item <= 0)) {
-        std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --in-progress | --failure-dialog | "
-                   "--timeout-box | --wrong-password-box | --address-book-full | --fail-at-item K]\n",
+        std::fputs("usage: tavelin-window-shot OUT.png [--no-run | --paste | --in-progress[-dark] | "
+                   "--failure-dialog | --timeout-box | --wrong-password-box | --address-book-full | "
+                   "--stop-requested | --edited | --fail-at-item K]\n",
             stderr);
         return 2;
     }
@@ -176,14 +197,15 @@ int main(int argc, char *argv[])
     options.fail_at_item = fail_at_item;
     options.address_book_full = address_book_full;
     options.stall_after_registration = timeout_box;
+    // A slower console, so that the picture of a run in progress is taken well inside the third wizard.
+    if (in_progress || stop_requested)
+        options.step_delay_ms = 400;
     tavelin::sim::ConsoleSimServer simulator(options);
     const int port = simulator.start();
     if (port <= 0)
         return 1;
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    // A slower console, so that the picture of a run in progress is taken well inside the third wizard.
-    options.step_delay_ms = in_progress ? 400 : options.step_delay_ms;
     const int default_timeout_ms = fail_at_item > 0 || box_only ? 3000 : 30000;
     tavelin::App window([&] { return QStringList { printer }; },
         tavelin::test::isolated_register(tavelin::process_display_work, default_timeout_ms));
@@ -193,7 +215,7 @@ int main(int argc, char *argv[])
     if (paste)
         paste_five_rows(table);
     else
-        type_rows(table, in_progress ? 5 : 3);
+        type_rows(table, in_progress || stop_requested ? 5 : 3);
     window.show();
 
     std::optional<tavelin::test::BoxWatcher> boxes;
@@ -206,12 +228,16 @@ int main(int argc, char *argv[])
         boxes.emplace();
     if (in_progress)
         grab_when_third_row_in_progress(window, out, saved);
+    if (stop_requested)
+        grab_after_stop_press(window, out, saved);
     int status = 1;
     QTimer::singleShot(300, &window, [&] {
         if (run)
             window.run_button()->click();
         QTimer::singleShot(300, &window, [&] {
-            if (!in_progress && !failure_dialog && !box_only)
+            if (edited)
+                table.rows()[1].port->setText(u"2121"_s);
+            if (!in_progress && !failure_dialog && !box_only && !stop_requested)
                 saved = window.grab().save(out) && boxes->boxes.size() == (run ? 1u : 0u);
             status = saved ? 0 : 1;
             QApplication::quit();
