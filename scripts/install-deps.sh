@@ -12,7 +12,6 @@ packages=(
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev zip unzip wine wine64 wine64-tools libwine-dev fonts-wine
     wixl msitools cmark-gfm
     iproute2 util-linux x11-apps x11-utils
-    cmark-gfm
 )
 
 missing=()
