@@ -96,8 +96,7 @@ AttemptOutcome ClickAttempt::run()
         return AttemptOutcome::Retry;
     if (const AttemptOutcome hit = check_hit_targets(*point); hit != AttemptOutcome::Done)
         return hit;
-    dispatch_click(*point);
-    return AttemptOutcome::Done;
+    return dispatch_click(*point);
 }
 
 AttemptOutcome ClickAttempt::check_states()
@@ -168,8 +167,8 @@ std::optional<AttemptOutcome> ClickAttempt::use_page_pointer()
     if (!failure.isEmpty())
         return AttemptOutcome::Retry;
     const QJsonObject point = pointer.value(QStringLiteral("point")).toObject();
-    dispatch_click(QPointF(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble()));
-    return AttemptOutcome::Done;
+    return dispatch_click(
+        QPointF(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble()));
 }
 
 // Scroll, then measure: the quads, the top viewport and each frame owner's content offset, in one round trip.
@@ -317,7 +316,7 @@ AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
     return AttemptOutcome::Done;
 }
 
-void ClickAttempt::dispatch_click(QPointF point)
+AttemptOutcome ClickAttempt::dispatch_click(QPointF point)
 {
     m_op.log.add(QStringLiteral("performing click action"), 1);
     const QString mouse = QStringLiteral("Input.dispatchMouseEvent");
@@ -330,6 +329,34 @@ void ClickAttempt::dispatch_click(QPointF point)
             { mouse, mouse_event(point, QStringLiteral("mouseReleased"), left, 0, 1) } },
         m_op.deadline);
     m_op.log.add(QStringLiteral("click action done"), 1);
+    if (page_saw_press())
+        return AttemptOutcome::Done;
+    // Nothing of the press reached the page, so sending it again cannot click twice. The browser takes
+    // input into a frame once it has drawn it: let the frame be drawn first.
+    m_op.log.add(QStringLiteral("click did not reach the page, waiting for the frame to be drawn"), 1);
+    try {
+        m_engine.call(m_op, m_element.frame, QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+    } catch (const ContextLost &) {
+        return AttemptOutcome::Detached;
+    }
+    return AttemptOutcome::Undelivered;
+}
+
+// Only a plain "no" from the page counts: a document gone after the input, or a frame whose own
+// session closed, is the click's doing, and an unarmed watch proves nothing.
+bool ClickAttempt::page_saw_press()
+{
+    try {
+        const QJsonValue seen = m_engine.call(m_op, m_element.frame, QStringLiteral("pressSeen"), {}, true)
+                                    .value(QStringLiteral("value"));
+        return !seen.isBool() || seen.toBool();
+    } catch (const ContextLost &) {
+        return true;
+    } catch (const OperationFailure &) {
+        if (m_element.frame.session == m_page_session)
+            throw;
+        return true;
+    }
 }
 
 } // namespace tavelin::cdp

@@ -20,14 +20,16 @@ namespace tavelin::cdp {
 
 // One try of a pointer click on a resolved element: its states, scrolling it into view, the point to
 // click, the hit target at every frame level, and the mouse input. The page does all but the input in
-// the call that reads the states, unless the browser itself must scroll or measure.
+// the call that reads the states, unless the browser itself must scroll or measure. After the input it
+// asks the page whether the press arrived.
 class ClickAttempt final
 {
 public:
     // The states a click needs, read with the element on its first resolution.
     static QJsonArray required_states();
 
-    // Takes the element's handle into `target` when the resolution left it in the page.
+    // Takes the element's handle into `target` when the resolution left it in the page. `index` picks
+    // the attempt's way of scrolling.
     ClickAttempt(
         Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, Target &target, int index);
 
@@ -50,7 +52,8 @@ private:
     QPointF frame_shift() const;
     QJsonObject owner_offset(std::size_t level) const;
     AttemptOutcome check_hit_targets(QPointF point);
-    void dispatch_click(QPointF point);
+    AttemptOutcome dispatch_click(QPointF point);
+    bool page_saw_press();
 
     Operation &m_op;
     EngineClient &m_engine;

@@ -61,13 +61,15 @@ void InputActions::pointer_action(
     Operation &op, const FramePath &path, const ElementQuery &query, Target target, bool wait_navigations)
 {
     std::optional<Target> current = std::move(target);
+    // A click the page never saw is sent again the same way; other retries change how they scroll.
+    int scroll_index = 0;
     for (int attempt = 0;; ++attempt) {
         begin_attempt(op, QStringLiteral("click"), attempt);
         if (m_navigation.wait_for_pending_main_navigation(op) && current)
             current->fresh_states = false;
         if (!current)
             current = m_resolver.poll_resolve(op, path, query, click_resolve_options(), false);
-        ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, attempt);
+        ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, scroll_index);
         AttemptOutcome result;
         try {
             result = click.run();
@@ -82,6 +84,8 @@ void InputActions::pointer_action(
                 m_navigation.wait_for_click_navigations(op, click.mark());
             return;
         }
+        if (result != AttemptOutcome::Undelivered)
+            ++scroll_index;
         if (result == AttemptOutcome::Detached) {
             op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
             current.reset();
