@@ -29,6 +29,7 @@ public:
 
 private:
     std::string work_document(std::string_view title, const std::string &body) const;
+    std::string bare_header(bool signed_in) const;
     std::string type_step() const;
     std::string name_step(const WizardDraft &draft, int next_number) const;
     std::string protocol_step(const WizardDraft &draft) const;
