@@ -349,6 +349,7 @@ bool ClickAttempt::page_saw_press()
     try {
         const QJsonValue seen = m_engine.call(m_op, m_element.frame, QStringLiteral("pressSeen"), {}, true)
                                     .value(QStringLiteral("value"));
+        m_page_answered = m_element.frame.session == m_page_session;
         return !seen.isBool() || seen.toBool();
     } catch (const ContextLost &) {
         return true;

@@ -38,6 +38,8 @@ public:
     bool input_sent() const { return m_input_sent; }
     // The navigation sequence just before the input, for the navigations the click started.
     quint64 mark() const { return m_mark; }
+    // Whether the page session answered after the input, which brought every event the click caused.
+    bool page_answered() const { return m_page_answered; }
 
 private:
     AttemptOutcome check_states();
@@ -68,6 +70,7 @@ private:
     // each deeper owner's.
     std::vector<QJsonObject> m_measured;
     bool m_input_sent = false;
+    bool m_page_answered = false;
     quint64 m_mark = 0;
 };
 

@@ -81,7 +81,7 @@ void InputActions::pointer_action(
         }
         if (result == AttemptOutcome::Done) {
             if (wait_navigations)
-                m_navigation.wait_for_click_navigations(op, click.mark());
+                m_navigation.wait_for_click_navigations(op, click.mark(), click.page_answered());
             return;
         }
         if (result != AttemptOutcome::Undelivered)
