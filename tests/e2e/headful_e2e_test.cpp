@@ -6,6 +6,7 @@
 #include "cli_process.h"
 #include "e2e_fixture.h"
 #include "private_display.h"
+#include "scoped_variable.h"
 
 namespace tavelin::test {
 namespace {
@@ -63,8 +64,8 @@ TEST_F(HeadfulE2e, AWindowedRunOnAFramesetConsoleRegistersAndLogsAsAHeadlessOne)
 
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << display.startup_error().toStdString();
-    qputenv("DISPLAY", display.name().toUtf8());
-    qunsetenv("WAYLAND_DISPLAY");
+    const ScopedVariable display_variable("DISPLAY", display.name().toUtf8());
+    const ScopedVariable wayland_variable("WAYLAND_DISPLAY", std::nullopt);
     const WholeRun headful = register_items(true);
 
     EXPECT_EQ(headful.result.exit_code, 0) << headful.result.out.toStdString() << headful.result.err.toStdString();
