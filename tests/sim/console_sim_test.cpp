@@ -336,6 +336,8 @@ TEST(ConsoleSimPages, EachNameTheClientLooksForIsThereExactlyOnce)
             std::string::npos);
         expect("signed-out header", sim.page(paths::header), { { Kind::Link, "로그인", 1 } });
         EXPECT_EQ(sim.page(paths::main_frame).find("<frameset rows=\"76,*\"") != std::string::npos, variations);
+        EXPECT_EQ(sim.page(paths::main_frame).find("href=\"frameset.css\"") != std::string::npos, variations);
+        EXPECT_EQ(sim.get(paths::frameset_style)->status, 200);
         EXPECT_EQ(sim.page(paths::header).find("<a href=\"authForm.cgi\" target=\"_top\" id=\"loginLink\">")
                 != std::string::npos,
             variations);

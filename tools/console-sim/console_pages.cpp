@@ -212,11 +212,17 @@ std::string ConsolePages::main_frame() const
     return std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\" "
                        "\"http://www.w3.org/TR/html4/frameset.dtd\">\n<html lang=\"ko\">\n<head>\n"
                        "<meta charset=\"utf-8\">\n<title>웹 콘솔 - ")
-        + std::string(model_name) + "</title>\n" + top_dialog(options_.top_dialog) + "</head>\n<frameset rows=\""
-        + (options_.bare_header ? "76" : "56")
+        + std::string(model_name) + "</title>\n"
+        + (options_.bare_header ? "<link rel=\"stylesheet\" type=\"text/css\" href=\"frameset.css\">\n" : "")
+        + top_dialog(options_.top_dialog) + "</head>\n<frameset rows=\"" + (options_.bare_header ? "76" : "56")
         + ",*\" frameborder=\"0\" border=\"0\" framespacing=\"0\">\n<frame src=\"" + paths::header
         + "\" name=\"header\" title=\"머리글 영역\" scrolling=\"no\" noresize>\n<frame src=\"" + paths::top_page
         + "\" name=\"work\" title=\"작업 영역\">\n</frameset>\n</html>\n";
+}
+
+std::string ConsolePages::frameset_style() const
+{
+    return "frameset { background: #fff; }\nframe { border: 0; }\n";
 }
 
 std::string ConsolePages::header(bool signed_in) const

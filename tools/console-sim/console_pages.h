@@ -18,6 +18,7 @@ public:
     explicit ConsolePages(SimOptions options);
 
     std::string main_frame() const;
+    std::string frameset_style() const;
     std::string header(bool signed_in) const;
     std::string top_page(bool signed_in) const;
     std::string auth_form(bool failed) const;
