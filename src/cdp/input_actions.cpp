@@ -17,6 +17,8 @@ using automation::FramePath;
 namespace {
 
 constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
+// The longest back-off step before sending again a click the page never saw: 100 ms.
+constexpr int undelivered_pause = 3;
 
 // Resolve options of a pointer action: its first attempt's stability, states and pointer work, done
 // with the resolution; the element stays in the page until an attempt needs it.
@@ -42,12 +44,13 @@ InputActions::InputActions(EngineClient &engine, ElementResolver &resolver, Navi
     , m_session_id(std::move(session_id))
 { }
 
-void InputActions::begin_attempt(Operation &op, const QString &action, int attempt)
+void InputActions::begin_attempt(Operation &op, const QString &action, int attempt, int pause)
 {
     op.log.add((attempt == 0 ? QStringLiteral("attempting ") : QStringLiteral("retrying ")) + action
         + QStringLiteral(" action"));
     if (attempt > 0) {
-        const int delay = action_delays[std::min<std::size_t>(attempt, std::size(action_delays) - 1)];
+        const int step = pause < 0 ? attempt : pause;
+        const int delay = action_delays[std::min<std::size_t>(step, std::size(action_delays) - 1)];
         if (delay > 0) {
             op.log.add(QStringLiteral("waiting %1ms").arg(delay), 1);
             op.sleep(delay);
@@ -61,10 +64,12 @@ void InputActions::pointer_action(
     Operation &op, const FramePath &path, const ElementQuery &query, Target target, bool wait_navigations)
 {
     std::optional<Target> current = std::move(target);
-    // A click the page never saw is sent again the same way; other retries change how they scroll.
+    // A click the page never saw is sent again the same way, and soon: the browser takes input again
+    // within a few hundred milliseconds. Other retries change how they scroll and back off further.
     int scroll_index = 0;
+    int pause = 0;
     for (int attempt = 0;; ++attempt) {
-        begin_attempt(op, QStringLiteral("click"), attempt);
+        begin_attempt(op, QStringLiteral("click"), attempt, pause);
         if (m_navigation.wait_for_pending_main_navigation(op) && current)
             current->fresh_states = false;
         if (!current)
@@ -84,8 +89,12 @@ void InputActions::pointer_action(
                 m_navigation.wait_for_click_navigations(op, click.mark(), click.page_answered());
             return;
         }
-        if (result != AttemptOutcome::Undelivered)
+        if (result == AttemptOutcome::Undelivered) {
+            pause = std::min(pause + 1, undelivered_pause);
+        } else {
             ++scroll_index;
+            ++pause;
+        }
         if (result == AttemptOutcome::Detached) {
             op.log.add(QStringLiteral("element was detached from the DOM, retrying"), 1);
             current.reset();
