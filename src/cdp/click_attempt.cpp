@@ -331,8 +331,8 @@ AttemptOutcome ClickAttempt::dispatch_click(QPointF point)
     m_op.log.add(QStringLiteral("click action done"), 1);
     if (page_saw_press())
         return AttemptOutcome::Done;
-    // Nothing of the press reached the page, so sending it again cannot click twice. The browser takes
-    // input into a frame once it has drawn it: let the frame be drawn first.
+    // Nothing of the press reached the page, so sending it again cannot click twice. A headful browser
+    // takes no input for a moment after a page appears: let the frame draw a little first.
     m_op.log.add(QStringLiteral("click did not reach the page, waiting for the frame to be drawn"), 1);
     try {
         m_engine.call(m_op, m_element.frame, QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);

@@ -1233,8 +1233,8 @@
 
     // ---------------------------------------------------------------- did the page see the press
 
-    // A headful browser drops input sent to a frame it has not drawn yet: the page then sees nothing
-    // of the click. Armed right before the mouse input, on the element's window and every reachable
+    // A headful browser can drop input for a moment after a page appears, even once its frames have
+    // been drawn: the page then sees nothing of the click. Armed right before the mouse input, on the element's window and every reachable
     // one above it (a press that landed elsewhere on the page still counts as seen), and read once
     // the input is done. Moves do not count: a hover alone clicks nothing.
     const PRESS_EVENTS = ['pointerdown', 'mousedown', 'pointerup', 'mouseup', 'click'];
