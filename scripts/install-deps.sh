@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libcpp-httplib-dev
     chromium fonts-noto-cjk fonts-noto-color-emoji
-    xvfb xauth procps
+    xvfb xauth openbox procps
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev zip unzip wine wine64 wine64-tools libwine-dev fonts-wine
     wixl msitools cmark-gfm
     iproute2 util-linux x11-apps x11-utils

@@ -99,8 +99,7 @@ AttemptOutcome ClickAttempt::run()
         return AttemptOutcome::Retry;
     if (const AttemptOutcome hit = check_hit_targets(*point); hit != AttemptOutcome::Done)
         return hit;
-    dispatch_click(*point);
-    return AttemptOutcome::Done;
+    return dispatch_click(*point);
 }
 
 AttemptOutcome ClickAttempt::check_states()
@@ -170,8 +169,8 @@ std::optional<AttemptOutcome> ClickAttempt::use_page_pointer()
     if (!failure.isEmpty())
         return AttemptOutcome::Retry;
     const QJsonObject point = pointer.value(QStringLiteral("point")).toObject();
-    dispatch_click(QPointF(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble()));
-    return AttemptOutcome::Done;
+    return dispatch_click(
+        QPointF(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble()));
 }
 
 // Scroll, then measure: the quads, the top viewport and each frame owner's content offset, in one round trip.
@@ -319,7 +318,7 @@ AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
     return AttemptOutcome::Done;
 }
 
-void ClickAttempt::dispatch_click(QPointF point)
+AttemptOutcome ClickAttempt::dispatch_click(QPointF point)
 {
     m_op.log.add(engine_text::log_pointer, 1);
     const QString mouse = QStringLiteral("Input.dispatchMouseEvent");
@@ -332,6 +331,35 @@ void ClickAttempt::dispatch_click(QPointF point)
             { mouse, mouse_event(point, QStringLiteral("mouseReleased"), left, 0, 1) } },
         m_op.deadline);
     m_op.log.add(engine_text::log_pointer_done, 1);
+    if (page_saw_press())
+        return AttemptOutcome::Done;
+    // Nothing of the press reached the page, so sending it again cannot click twice. A headful browser
+    // takes no input for a moment after a page appears: let the frame draw a little first.
+    m_op.log.add(engine_text::log_pointer_unseen, 1);
+    try {
+        m_engine.call(m_op, m_element.frame, QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+    } catch (const ContextLost &) {
+        return AttemptOutcome::Detached;
+    }
+    return AttemptOutcome::Undelivered;
+}
+
+// Only a plain "no" from the page counts: a document gone after the input, or a frame whose own
+// session closed, is the click's doing, and an unarmed watch proves nothing.
+bool ClickAttempt::page_saw_press()
+{
+    try {
+        const QJsonValue seen = m_engine.call(m_op, m_element.frame, QStringLiteral("pressSeen"), {}, true)
+                                    .value(QStringLiteral("value"));
+        m_page_answered = m_element.frame.session == m_page_session;
+        return !seen.isBool() || seen.toBool();
+    } catch (const ContextLost &) {
+        return true;
+    } catch (const OperationFailure &) {
+        if (m_element.frame.session == m_page_session)
+            throw;
+        return true;
+    }
 }
 
 } // namespace tavelin::cdp

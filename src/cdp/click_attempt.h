@@ -20,14 +20,16 @@ namespace tavelin::cdp {
 
 // One try of a pointer click on a resolved element: its states, scrolling it into view, the point to
 // click, the hit target at every frame level, and the mouse input. The page does all but the input in
-// the call that reads the states, unless the browser itself must scroll or measure.
+// the call that reads the states, unless the browser itself must scroll or measure. After the input it
+// asks the page whether the press arrived.
 class ClickAttempt final
 {
 public:
     // The states a click needs, read with the element on its first resolution.
     static QJsonArray required_states();
 
-    // Takes the element's handle into `target` when the resolution left it in the page.
+    // Takes the element's handle into `target` when the resolution left it in the page. `index` picks
+    // the attempt's way of scrolling.
     ClickAttempt(
         Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, Target &target, int index);
 
@@ -36,6 +38,8 @@ public:
     bool input_sent() const { return m_input_sent; }
     // The navigation sequence just before the input, for the navigations the click started.
     quint64 mark() const { return m_mark; }
+    // Whether the page session answered after the input, which brought every event the click caused.
+    bool page_answered() const { return m_page_answered; }
 
 private:
     AttemptOutcome check_states();
@@ -50,7 +54,8 @@ private:
     QPointF frame_shift() const;
     QJsonObject owner_offset(std::size_t level) const;
     AttemptOutcome check_hit_targets(QPointF point);
-    void dispatch_click(QPointF point);
+    AttemptOutcome dispatch_click(QPointF point);
+    bool page_saw_press();
 
     Operation &m_op;
     EngineClient &m_engine;
@@ -65,6 +70,7 @@ private:
     // each deeper owner's.
     std::vector<QJsonObject> m_measured;
     bool m_input_sent = false;
+    bool m_page_answered = false;
     quint64 m_mark = 0;
 };
 

@@ -29,6 +29,7 @@ inline const QString log_scrolling = QStringLiteral("필요하면 화면에 보�
 inline const QString log_scrolled = QStringLiteral("스크롤 끝");
 inline const QString log_pointer = QStringLiteral("마우스 클릭 보냄");
 inline const QString log_pointer_done = QStringLiteral("마우스 클릭 끝");
+inline const QString log_pointer_unseen = QStringLiteral("페이지가 클릭을 받지 못함, 프레임이 그려지기를 기다림");
 inline const QString log_not_state = QStringLiteral("상태 아님: %1"); // reason text
 inline const QString log_covered = QStringLiteral("가림: %1"); // what the page says took the point
 inline const QString log_unless = QStringLiteral("건너뛸 조건: %1"); // condition

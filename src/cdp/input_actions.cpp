@@ -21,6 +21,8 @@ using Kind = automation::FailureFacts::Kind;
 using Reason = automation::FailureFacts::Reason;
 
 constexpr int action_delays[] = { 0, 20, 100, 100, 500 };
+// The longest back-off step before sending again a click the page never saw: 100 ms.
+constexpr int undelivered_pause = 3;
 
 // Resolve options of a pointer action: its first attempt's stability, states and pointer work, done
 // with the resolution; the element stays in the page until an attempt needs it.
@@ -46,11 +48,12 @@ InputActions::InputActions(EngineClient &engine, ElementResolver &resolver, Navi
     , m_session_id(std::move(session_id))
 { }
 
-void InputActions::begin_attempt(Operation &op, const QString &action, int attempt)
+void InputActions::begin_attempt(Operation &op, const QString &action, int attempt, int pause)
 {
     op.log.add((attempt == 0 ? engine_text::log_attempt : engine_text::log_retry).arg(action));
     if (attempt > 0) {
-        const int delay = action_delays[std::min<std::size_t>(attempt, std::size(action_delays) - 1)];
+        const int step = pause < 0 ? attempt : pause;
+        const int delay = action_delays[std::min<std::size_t>(step, std::size(action_delays) - 1)];
         if (delay > 0) {
             op.log.add(engine_text::log_pause.arg(automation::limit_text(delay)), 1);
             op.sleep(delay);
@@ -64,13 +67,17 @@ void InputActions::pointer_action(
     Operation &op, const FramePath &path, const ElementQuery &query, Target target, bool wait_navigations)
 {
     std::optional<Target> current = std::move(target);
+    // A click the page never saw is sent again the same way, and soon: the browser takes input again
+    // within a few hundred milliseconds. Other retries change how they scroll and back off further.
+    int scroll_index = 0;
+    int pause = 0;
     for (int attempt = 0;; ++attempt) {
-        begin_attempt(op, QStringLiteral("클릭"), attempt);
+        begin_attempt(op, QStringLiteral("클릭"), attempt, pause);
         if (m_navigation.wait_for_pending_main_navigation(op) && current)
             current->fresh_states = false;
         if (!current)
             current = m_resolver.poll_resolve(op, path, query, click_resolve_options(), false);
-        ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, attempt);
+        ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, scroll_index);
         AttemptOutcome result;
         try {
             result = click.run();
@@ -82,8 +89,14 @@ void InputActions::pointer_action(
         }
         if (result == AttemptOutcome::Done) {
             if (wait_navigations)
-                m_navigation.wait_for_click_navigations(op, click.mark());
+                m_navigation.wait_for_click_navigations(op, click.mark(), click.page_answered());
             return;
+        }
+        if (result == AttemptOutcome::Undelivered) {
+            pause = std::min(pause + 1, undelivered_pause);
+        } else {
+            ++scroll_index;
+            ++pause;
         }
         if (result == AttemptOutcome::Detached) {
             op.seen(Reason::Detached, engine_text::log_detached_retry);

@@ -34,8 +34,9 @@ public:
     void press(Operation &op, const QString &key);
 
 private:
-    // Logs an action attempt and waits the back-off before a retry.
-    void begin_attempt(Operation &op, const QString &action, int attempt);
+    // Logs an action attempt and waits the back-off before a retry; `pause` picks the back-off step,
+    // the attempt's number unless given.
+    void begin_attempt(Operation &op, const QString &action, int attempt, int pause = -1);
     void pointer_action(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query,
         Target target, bool wait_navigations);
     Target poll_checkable(

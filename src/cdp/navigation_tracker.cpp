@@ -126,10 +126,11 @@ std::vector<QString> NavigationTracker::frames_navigating_since(quint64 mark) co
     return requested;
 }
 
-void NavigationTracker::wait_for_click_navigations(Operation &op, quint64 mark)
+void NavigationTracker::wait_for_click_navigations(Operation &op, quint64 mark, bool flushed)
 {
     // The reply comes after every event the page sent before it: those of the click among them.
-    op.call(m_session_id, QStringLiteral("Runtime.getIsolateId"));
+    if (!flushed)
+        op.call(m_session_id, QStringLiteral("Runtime.getIsolateId"));
     const std::vector<QString> requested = frames_navigating_since(mark);
     if (requested.empty())
         return;

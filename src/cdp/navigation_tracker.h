@@ -23,8 +23,9 @@ public:
     void navigate(Operation &op, const QString &url, automation::LoadState state);
     // Returns whether it had to wait.
     bool wait_for_pending_main_navigation(Operation &op);
-    // Waits for the navigations requested since `mark`, such as those a click started.
-    void wait_for_click_navigations(Operation &op, quint64 mark);
+    // Waits for the navigations requested since `mark`, such as those a click started. `flushed`: a
+    // reply on the page session since the click already brought every event it caused.
+    void wait_for_click_navigations(Operation &op, quint64 mark, bool flushed = false);
 
 private:
     // Returns the loader of the new document, empty for a navigation within the document.

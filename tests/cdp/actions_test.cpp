@@ -48,7 +48,9 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
 
     eval(QStringLiteral("events.length = 0"));
     page->press(QStringLiteral("Tab"));
-    EXPECT_EQ(events(),
+    QStringList tabbed = events();
+    tabbed.removeAll(QStringLiteral("select:name")); // the fill's, when it came later still
+    EXPECT_EQ(tabbed,
         (QStringList { QStringLiteral("keydown:name"), QStringLiteral("change:name"), QStringLiteral("blur:name"),
             QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
 

@@ -343,7 +343,7 @@ TEST(ConsoleSimPages, EachNameTheClientLooksForIsThereExactlyOnce)
         SCOPED_TRACE(variations ? "every page variation on" : "plain console");
         SimOptions options = default_options();
         options.type_outside_step = options.no_ftp_radio = options.confirm_button = options.extra_step = variations;
-        options.no_refresh_link = variations;
+        options.no_refresh_link = options.bare_header = variations;
         SimHarness sim(options);
 
         expect("entry", sim.page(paths::main_frame), { { Kind::Text, "머리글 영역", 0 } });
@@ -352,6 +352,12 @@ TEST(ConsoleSimPages, EachNameTheClientLooksForIsThereExactlyOnce)
             sim.page(paths::main_frame).find("<frame src=\"/web/guest/ko/websys/webArch/topPage.cgi\" name=\"work\""),
             std::string::npos);
         expect("signed-out header", sim.page(paths::header), { { Kind::Link, "로그인", 1 } });
+        EXPECT_EQ(sim.page(paths::main_frame).find("<frameset rows=\"76,*\"") != std::string::npos, variations);
+        EXPECT_EQ(sim.page(paths::main_frame).find("href=\"frameset.css\"") != std::string::npos, variations);
+        EXPECT_EQ(sim.get(paths::frameset_style)->status, 200);
+        EXPECT_EQ(sim.page(paths::header).find("<a href=\"authForm.cgi\" target=\"_top\" id=\"loginLink\">")
+                != std::string::npos,
+            variations);
         expect("sign-in page", sim.page(paths::auth_form),
             { { Kind::Button, "로그인", 1 }, { Kind::Link, "로그인", 0 }, { Kind::Button, "확인", 0 } });
         ASSERT_TRUE(sim.sign_in("admin", ""));
@@ -501,7 +507,8 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
             QStringLiteral("--delay-ms=50"), QStringLiteral("--step-delay-ms=0"),
             QStringLiteral("--stall-after-registration"), QStringLiteral("--fail-at-item=2"),
             QStringLiteral("--address-book-delay-ms=8000"), QStringLiteral("--demo-signed-in"),
-            QStringLiteral("--failed-sign-in=frameset"), QStringLiteral("--address-book-full") });
+            QStringLiteral("--failed-sign-in=frameset"), QStringLiteral("--address-book-full"),
+            QStringLiteral("--bare-header") });
     ASSERT_TRUE(all.options) << all.message.toStdString();
     const SimOptions &o = *all.options;
     EXPECT_EQ(o.port, 8123);
@@ -509,7 +516,7 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
     EXPECT_EQ(o.admin_password, "pw");
     EXPECT_TRUE(o.no_done_status && o.type_outside_step && o.no_ftp_radio && o.extra_step && o.confirm_button
         && o.no_refresh_link && o.no_done_after_refresh && o.trim_fields && o.stall_after_registration
-        && o.demo_signed_in && o.address_book_full);
+        && o.demo_signed_in && o.address_book_full && o.bare_header);
     EXPECT_EQ(o.empty_on_blur, (std::vector<std::string> { "wk_folderPasswordIn", "entryNameIn" }));
     EXPECT_EQ(o.work_dialog, LoadDialog::Alert);
     EXPECT_EQ(o.top_dialog, LoadDialog::Confirm);

@@ -212,14 +212,23 @@ std::string ConsolePages::main_frame() const
     return std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\" "
                        "\"http://www.w3.org/TR/html4/frameset.dtd\">\n<html lang=\"ko\">\n<head>\n"
                        "<meta charset=\"utf-8\">\n<title>웹 콘솔 - ")
-        + std::string(model_name) + "</title>\n" + top_dialog(options_.top_dialog)
-        + "</head>\n<frameset rows=\"56,*\" frameborder=\"0\" border=\"0\" framespacing=\"0\">\n<frame src=\""
-        + paths::header + "\" name=\"header\" title=\"머리글 영역\" scrolling=\"no\" noresize>\n<frame src=\""
-        + paths::top_page + "\" name=\"work\" title=\"작업 영역\">\n</frameset>\n</html>\n";
+        + std::string(model_name) + "</title>\n"
+        + (options_.bare_header ? "<link rel=\"stylesheet\" type=\"text/css\" href=\"frameset.css\">\n" : "")
+        + top_dialog(options_.top_dialog) + "</head>\n<frameset rows=\"" + (options_.bare_header ? "76" : "56")
+        + ",*\" frameborder=\"0\" border=\"0\" framespacing=\"0\">\n<frame src=\"" + paths::header
+        + "\" name=\"header\" title=\"머리글 영역\" scrolling=\"no\" noresize>\n<frame src=\"" + paths::top_page
+        + "\" name=\"work\" title=\"작업 영역\">\n</frameset>\n</html>\n";
+}
+
+std::string ConsolePages::frameset_style() const
+{
+    return "frameset { background: #fff; }\nframe { border: 0; }\n";
 }
 
 std::string ConsolePages::header(bool signed_in) const
 {
+    if (options_.bare_header)
+        return bare_header(signed_in);
     std::string right;
     if (signed_in) {
         right = "<span class=\"who\">관리자: " + html(options_.admin_id) + "</span><a href=\"" + paths::logout
@@ -232,6 +241,18 @@ std::string ConsolePages::header(bool signed_in) const
         + "<span class=\"product\">디지털 복합기 웹 콘솔</span><span class=\"model\">" + std::string(model_name)
         + "</span>\n<div class=\"hright\"><a href=\"" + paths::top_page + "\" target=\"work\">홈</a>" + right
         + "</div>\n</div>\n</body>\n</html>\n";
+}
+
+// An older model's header: no style sheet, floated blocks, the links addressed relative to the header.
+std::string ConsolePages::bare_header(bool signed_in) const
+{
+    const std::string link = signed_in ? "<a href=\"logout.cgi\" target=\"_top\" id=\"logoutLink\">로그아웃</a>"
+                                       : "<a href=\"authForm.cgi\" target=\"_top\" id=\"loginLink\">로그인</a>";
+    return "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n<title>머리글</title>\n</head>\n"
+           "<body style=\"margin:0;padding:8px;font-size:13px\">\n"
+           "<div style=\"float:left\"><b style=\"color:#c00;font-size:18px\">디지털 복합기</b> <span>"
+        + std::string(model_name) + "</span></div><div style=\"float:right;padding-top:4px\">" + link
+        + " &nbsp; <a href=\"#\" onclick=\"return false;\">도움말</a></div>\n</body>\n</html>\n";
 }
 
 std::string ConsolePages::top_page(bool signed_in) const

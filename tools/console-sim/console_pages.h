@@ -18,6 +18,7 @@ public:
     explicit ConsolePages(SimOptions options);
 
     std::string main_frame() const;
+    std::string frameset_style() const;
     std::string header(bool signed_in) const;
     std::string top_page(bool signed_in) const;
     std::string auth_form(bool failed) const;
@@ -31,6 +32,7 @@ public:
 
 private:
     std::string work_document(std::string_view title, const std::string &body) const;
+    std::string bare_header(bool signed_in) const;
     std::string type_step() const;
     std::string name_step(const WizardDraft &draft, int next_number) const;
     std::string protocol_step(const WizardDraft &draft) const;

@@ -4,6 +4,8 @@ namespace tavelin::sim::paths {
 
 inline constexpr const char *main_frame = "/web/guest/ko/websys/webArch/mainFrame.cgi";
 inline constexpr const char *header = "/web/guest/ko/websys/webArch/header.cgi";
+// The style sheet the older model's frameset links (--bare-header).
+inline constexpr const char *frameset_style = "/web/guest/ko/websys/webArch/frameset.css";
 inline constexpr const char *top_page = "/web/guest/ko/websys/webArch/topPage.cgi";
 inline constexpr const char *auth_form = "/web/guest/ko/websys/webArch/authForm.cgi";
 inline constexpr const char *login = "/web/guest/ko/websys/webArch/login.cgi";

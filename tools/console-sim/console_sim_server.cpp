@@ -179,6 +179,9 @@ void ConsoleSimServer::install_routes()
     http_->Get("/", [](const Request &, Response &response) { see_other(response, paths::main_frame); });
     http_->Get(
         paths::main_frame, [this](const Request &, Response &response) { send_html(response, pages_.main_frame()); });
+    http_->Get(paths::frameset_style, [this](const Request &, Response &response) {
+        response.set_content(pages_.frameset_style(), "text/css; charset=utf-8");
+    });
     http_->Get(paths::header, bound(&ConsoleSimServer::get_header));
     http_->Get(paths::top_page, bound(&ConsoleSimServer::get_top_page));
     http_->Get(paths::auth_form,

@@ -119,6 +119,9 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
         QStringLiteral("What a wrong ID or password leads to: form (the form again), alert (the form again with an "
                        "alert) or frameset (the frameset, still signed out)."),
         QStringLiteral("KIND"), QStringLiteral("form"));
+    const QCommandLineOption bare_header(QStringLiteral("bare-header"),
+        QStringLiteral(
+            "An older model's frameset: a 76-pixel header of bare floated markup, sign-in link #loginLink."));
     const QCommandLineOption print_address_book(QStringLiteral("print-address-book"),
         QStringLiteral("Print the address book of a running simulator at 127.0.0.1:PORT and exit."),
         QStringLiteral("HOST:PORT"));
@@ -126,7 +129,7 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
     parser.addOptions({ port, admin_id, admin_password, no_done_status, type_outside_step, no_ftp_radio, extra_step,
         confirm_button, no_refresh_link, no_done_after_refresh, trim_fields, empty_on_blur, work_dialog, top_dialog,
         delay, step_delay, address_book_delay, stall, fail_at_item, address_book_full, demo_signed_in, failed_sign_in,
-        print_address_book });
+        bare_header, print_address_book });
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -186,6 +189,7 @@ SimOptionsResult parse_sim_options(const QStringList &arguments)
     options.stall_after_registration = parser.isSet(stall);
     options.address_book_full = parser.isSet(address_book_full);
     options.demo_signed_in = parser.isSet(demo_signed_in);
+    options.bare_header = parser.isSet(bare_header);
     options.print_address_book = parser.value(print_address_book).toStdString();
     return SimOptionsResult { options, QString(), false };
 }

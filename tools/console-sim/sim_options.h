@@ -43,6 +43,8 @@ struct SimOptions
     int fail_at_item = 0;
     bool address_book_full = false;
     bool demo_signed_in = false;
+    // The frameset and header of an older model: a 76-pixel header of bare floated markup.
+    bool bare_header = false;
     FailedSignIn failed_sign_in = FailedSignIn::Form;
 
     std::string print_address_book;
