@@ -497,18 +497,17 @@ TEST(ConsoleSimOptions, ParsesEveryVariationAndRefusesBadValues)
         arguments.prepend(QStringLiteral("tavelin-console-sim"));
         return parse_sim_options(arguments);
     };
-    const SimOptionsResult all = parse(
-        { QStringLiteral("--port=8123"), QStringLiteral("--admin-id=root"), QStringLiteral("--admin-password=pw"),
-            QStringLiteral("--no-done-status"), QStringLiteral("--type-outside-step"), QStringLiteral("--no-ftp-radio"),
-            QStringLiteral("--extra-step"), QStringLiteral("--confirm-button"), QStringLiteral("--no-refresh-link"),
-            QStringLiteral("--no-done-after-refresh"), QStringLiteral("--trim-fields"),
-            QStringLiteral("--empty-on-blur=wk_folderPasswordIn"), QStringLiteral("--empty-on-blur=entryNameIn"),
-            QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"),
-            QStringLiteral("--delay-ms=50"), QStringLiteral("--step-delay-ms=0"),
-            QStringLiteral("--stall-after-registration"), QStringLiteral("--fail-at-item=2"),
-            QStringLiteral("--address-book-delay-ms=8000"), QStringLiteral("--demo-signed-in"),
-            QStringLiteral("--failed-sign-in=frameset"), QStringLiteral("--address-book-full"),
-            QStringLiteral("--bare-header") });
+    const SimOptionsResult all = parse({ QStringLiteral("--port=8123"), QStringLiteral("--admin-id=root"),
+        QStringLiteral("--admin-password=pw"), QStringLiteral("--no-done-status"),
+        QStringLiteral("--type-outside-step"), QStringLiteral("--no-ftp-radio"), QStringLiteral("--extra-step"),
+        QStringLiteral("--confirm-button"), QStringLiteral("--no-refresh-link"),
+        QStringLiteral("--no-done-after-refresh"), QStringLiteral("--trim-fields"),
+        QStringLiteral("--empty-on-blur=wk_folderPasswordIn"), QStringLiteral("--empty-on-blur=entryNameIn"),
+        QStringLiteral("--dialog-work=alert"), QStringLiteral("--dialog-top=confirm"), QStringLiteral("--delay-ms=50"),
+        QStringLiteral("--step-delay-ms=0"), QStringLiteral("--stall-after-registration"),
+        QStringLiteral("--fail-at-item=2"), QStringLiteral("--address-book-delay-ms=8000"),
+        QStringLiteral("--demo-signed-in"), QStringLiteral("--failed-sign-in=frameset"),
+        QStringLiteral("--address-book-full"), QStringLiteral("--bare-header") });
     ASSERT_TRUE(all.options) << all.message.toStdString();
     const SimOptions &o = *all.options;
     EXPECT_EQ(o.port, 8123);
