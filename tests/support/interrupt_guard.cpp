@@ -127,6 +127,11 @@ std::set<QString> own_profiles()
 
 void install_interrupt_guard()
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer takes every fork of a process with a second thread, the guard's, for one it
+    // cannot follow, and the programs started after it die at their first thread.
+    return;
+#endif
     if (::pipe(signal_pipe) != 0)
         return;
     std::thread([] {
