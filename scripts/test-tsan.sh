@@ -2,7 +2,7 @@
 # Builds the engine's tests with ThreadSanitizer into build-tsan/ and runs them: the reader threads,
 # the queue and the shutdown under real browsers (the browser itself is not instrumented), and
 # tavelin-cli's printers at once (--jobs): whole runs on two threads, and the shared output.
-# Called by scripts/test.sh; about 7 minutes on 2 cores, most of it the build.
+# Called by scripts/test.sh; about 4 minutes on 2 cores when cold, most of it the build.
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/lib.sh"
 tsan_build=${TAVELIN_TSAN_BUILD_DIR:-$root/build-tsan}
