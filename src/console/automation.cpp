@@ -269,11 +269,6 @@ Locator Locator::get_by_text(const QString &text, bool exact) const
     return within(ElementQuery::text(text, exact));
 }
 
-Locator Locator::get_by_title(const QString &title, bool exact) const
-{
-    return within(ElementQuery::title(title, exact));
-}
-
 Locator Locator::within(const ElementQuery &inner) const
 {
     return Locator(*m_page, m_frame, m_query.within(inner));
@@ -354,11 +349,6 @@ Locator FrameLocator::get_by_text_regex(const QString &pattern, const QString &f
     return query(ElementQuery::text_regex(pattern, flags));
 }
 
-Locator FrameLocator::get_by_title(const QString &title, bool exact) const
-{
-    return query(ElementQuery::title(title, exact));
-}
-
 Locator FrameLocator::query(const ElementQuery &query) const
 {
     return Locator(*m_page, m_path, query);
@@ -405,11 +395,6 @@ Locator Page::get_by_role(const QString &role, const QString &name, bool exact)
 Locator Page::get_by_text(const QString &text, bool exact)
 {
     return query(ElementQuery::text(text, exact));
-}
-
-Locator Page::get_by_title(const QString &title, bool exact)
-{
-    return query(ElementQuery::title(title, exact));
 }
 
 Locator Page::query(const ElementQuery &query)

@@ -154,7 +154,6 @@ public:
     Locator locator(const QString &css) const;
     Locator get_by_role(const QString &role, const QString &name, bool exact = false) const;
     Locator get_by_text(const QString &text, bool exact = false) const;
-    Locator get_by_title(const QString &title, bool exact = false) const;
     Locator within(const ElementQuery &inner) const;
     Locator first() const;
 
@@ -190,7 +189,6 @@ public:
     Locator get_by_role(const QString &role, const QString &name, bool exact = false) const;
     Locator get_by_text(const QString &text, bool exact = false) const;
     Locator get_by_text_regex(const QString &pattern, const QString &flags = {}) const;
-    Locator get_by_title(const QString &title, bool exact = false) const;
     Locator query(const ElementQuery &query) const;
     FrameLocator frame_locator(const ElementQuery &owner) const;
     FrameLocator frame_locator(const QString &css) const;
@@ -282,7 +280,6 @@ public:
     Locator locator(const QString &css);
     Locator get_by_role(const QString &role, const QString &name, bool exact = false);
     Locator get_by_text(const QString &text, bool exact = false);
-    Locator get_by_title(const QString &title, bool exact = false);
     Locator query(const ElementQuery &query);
     FrameLocator frame_locator(const ElementQuery &owner);
     FrameLocator frame_locator(const QString &css);

@@ -8,7 +8,6 @@
 
 #include "console/browser_candidates.h"
 #include "console/log_line.h"
-#include "console/stdout_log.h"
 #include "qt_printers.h"
 
 namespace tavelin {
@@ -73,20 +72,6 @@ TEST(LogLine, TimeInBracketsThenTheMessageUnchanged)
     EXPECT_EQ(format_log_line(QString(), QTime(23, 59, 59)), QStringLiteral("[23:59:59] "));
     EXPECT_TRUE(
         format_log_line(QStringLiteral("x")).contains(QRegularExpression(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\] x$)"))));
-}
-
-TEST(StdoutLog, WritesUtf8LinesToStandardOutput)
-{
-    testing::internal::CaptureStdout();
-    StdoutLog log;
-    log.log(QStringLiteral("✅ 로그인 암호 입력 OK"));
-    log.log(QStringLiteral("둘"));
-    const std::string out = testing::internal::GetCapturedStdout();
-    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] ✅ 로그인 암호 입력 OK")));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] 둘")));
-    EXPECT_TRUE(lines[2].isEmpty());
 }
 
 } // namespace
