@@ -21,9 +21,9 @@
 #include <QTemporaryDir>
 
 #include "cdp/cdp_automation.h"
-#include "console-sim/sim_state_client.h"
 #include "console/system_browser.h"
 #include "process_tree.h"
+#include "sim_process.h"
 
 namespace {
 
@@ -39,38 +39,20 @@ double megabytes(long long bytes)
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+// A simulator of the fleet; its state is asked for the entries it holds.
 class Simulator final
 {
 public:
     explicit Simulator(const QStringList &options)
-    {
-        m_process.start(
-            QStringLiteral(TAVELIN_SIM_PATH), QStringList { QStringLiteral("--port"), QStringLiteral("0") } + options);
-        QByteArray first;
-        while (!first.contains('\n') && m_process.waitForReadyRead(10000))
-            first += m_process.readAllStandardOutput();
-        m_port = first.trimmed().toInt();
-    }
-    ~Simulator()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    int port() const { return m_port; }
-    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    int entries() const
-    {
-        return tavelin::sim::fetch_sim_state(m_port)
-            .value_or(QJsonObject())
-            .value(QStringLiteral("entries"))
-            .toArray()
-            .size();
-    }
+        : m_process(options)
+    { }
+    int port() const { return m_process.port(); }
+    pid_t pid() const { return static_cast<pid_t>(m_process.pid()); }
+    QString address() const { return m_process.address(); }
+    int entries() const { return m_process.state().value(QStringLiteral("entries")).toArray().size(); }
 
 private:
-    QProcess m_process;
-    int m_port = 0;
+    tavelin::test::SimProcess m_process;
 };
 
 std::vector<std::unique_ptr<Simulator>> start_simulators(int count, const QStringList &options)

@@ -2,16 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <QJsonObject>
-#include <QProcess>
 
 #include "cdp/cdp_automation.h"
 #include "console-sim/sim_state_client.h"
 #include "console/registration_run.h"
 #include "console/system_browser.h"
 #include "process_cpu.h"
+#include "sim_process.h"
 
 namespace tavelin::bench {
 
@@ -91,16 +92,6 @@ std::vector<RegistrationItem> bench_items(int count)
     return items;
 }
 
-int start_simulator(QProcess &sim, const QStringList &sim_args)
-{
-    sim.start(
-        QStringLiteral(TAVELIN_SIM_PATH), QStringList { QStringLiteral("--port"), QStringLiteral("0") } + sim_args);
-    QByteArray first;
-    while (!first.contains('\n') && sim.waitForReadyRead(10000))
-        first += sim.readAllStandardOutput();
-    return first.trimmed().toInt();
-}
-
 } // namespace
 
 RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args)
@@ -112,9 +103,9 @@ RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args
         figures.failure = QStringLiteral("no browser installed");
         return figures;
     }
-    QProcess sim;
-    const int port = start_simulator(sim, sim_args);
-    if (port <= 0) {
+    std::optional<test::SimProcess> sim(std::in_place, sim_args);
+    const int port = sim->port();
+    if (!sim->running()) {
         figures.failure = QStringLiteral("the simulator did not start");
         return figures;
     }
@@ -143,8 +134,7 @@ RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args
     } catch (const std::exception &error) {
         figures.failure = QString::fromUtf8(error.what());
     }
-    sim.terminate();
-    sim.waitForFinished(5000);
+    sim.reset();
 
     figures.registered = log.started;
     if (!log.first || !log.last) {

@@ -20,6 +20,7 @@ public:
 
     bool running() const { return m_port > 0; }
     int port() const { return m_port; }
+    qint64 pid() const { return m_process->processId(); }
     // What the operator would pick as the printer: "127.0.0.1:PORT".
     QString address() const;
     // The simulator's own account of what happened (entries, sign-ins, sign-outs, requests).
