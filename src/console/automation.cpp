@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "console/korean_particle.h"
@@ -90,16 +89,35 @@ QString describe_part(const QueryPart &part)
     return {};
 }
 
+// The name in `frame[name="work"]` or `iframe[name=work]`, else nothing. Read by hand: this runs in
+// every printer's thread, and a regular expression's per-thread JIT stack takes the MinGW build down
+// when such a thread ends.
+QString frame_owner_name(const QString &css)
+{
+    QStringView rest(css);
+    if (rest.startsWith(u'i'))
+        rest = rest.sliced(1);
+    if (!rest.startsWith(u"frame[name=") || !rest.endsWith(u']'))
+        return {};
+    rest = rest.sliced(11, rest.size() - 12);
+    if (rest.size() >= 2 && (rest.front() == u'"' || rest.front() == u'\'') && rest.back() == rest.front())
+        rest = rest.sliced(1, rest.size() - 2);
+    for (const QChar c : rest) {
+        if (c == u'"' || c == u'\'' || c == u']')
+            return {};
+    }
+    return rest.toString();
+}
+
 // A frame by the name or title its owner is found by, else by the owner's query.
 QString describe_frame(const ElementQuery &owner)
 {
-    static const QRegularExpression named(QStringLiteral(R"(^i?frame\[name=["']?([^"'\]]+)["']?\]$)"));
     const std::vector<QueryPart> &parts = owner.parts();
     if (parts.size() == 1) {
         const QueryPart &part = parts.front();
         if (part.kind == QueryPart::Kind::Css) {
-            if (const QRegularExpressionMatch match = named.match(part.value); match.hasMatch())
-                return quoted(match.captured(1)) + QStringLiteral(" 프레임");
+            if (const QString name = frame_owner_name(part.value); !name.isEmpty())
+                return quoted(name) + QStringLiteral(" 프레임");
         }
         if (part.kind == QueryPart::Kind::Title && !part.exact)
             return quoted(part.value) + QStringLiteral(" 프레임");

@@ -1,8 +1,7 @@
 #include "console/korean_particle.h"
 
+#include <algorithm>
 #include <optional>
-
-#include <QRegularExpression>
 
 namespace tavelin {
 
@@ -19,7 +18,8 @@ bool is_latin_letter(QChar c)
 bool latin_ends_in_consonant(const QString &word)
 {
     const QChar last = word.back().toLower();
-    const bool spelled = word == word.toUpper() || !word.contains(QRegularExpression(QStringLiteral("[aeiouyAEIOUY]")));
+    const bool spelled = word == word.toUpper()
+        || std::none_of(word.begin(), word.end(), [](QChar c) { return QStringLiteral("aeiouyAEIOUY").contains(c); });
     if (spelled)
         return QStringLiteral("lmnr").contains(last);
     return QStringLiteral("lmn").contains(last) || word.endsWith(QLatin1String("ng"), Qt::CaseInsensitive);
