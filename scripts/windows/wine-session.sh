@@ -275,7 +275,14 @@ wine_step() {
     mkfifo "$pipe"
     setsid bash -c 'tee "$1" <"$2" | grep -vE --line-buffered "$3"' filter "$log" "$pipe" "$wine_noise" &
     step_filter=$!
-    TAVELIN_WINE_WORK=$step_work setsid timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
+    # Without address-space randomisation: a Wine process now and then fails to start when its
+    # loader's fixed ranges collide with a randomised mapping ("Internal error" from CreateProcess, or
+    # a program that ends at once without a word).
+    local fixed_layout=()
+    if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
+        fixed_layout=(setarch "$(uname -m)" -R)
+    fi
+    TAVELIN_WINE_WORK=$step_work setsid "${fixed_layout[@]}" timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
     step_session=$!
     wait "$step_session" || status=$?
     wine_end_step
