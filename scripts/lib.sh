@@ -9,6 +9,8 @@
 #   fail MESSAGE             prints the last 40 lines of each of $program_output, "NAME: MESSAGE", exits 1
 #   run_logged LOG WHAT COMMAND...  runs COMMAND with its output in LOG; fails with its tail
 #   end_descendants          sends SIGTERM to every process this script started, theirs included
+#   no_aslr                  the words that run a command without address-space randomisation where the
+#                            kernel allows it (none elsewhere): "${no_aslr[@]}" COMMAND...
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck disable=SC2034 # for the scripts that source this
@@ -70,6 +72,13 @@ run_logged() {
     local program_output=("$log")
     "$@" >"$log" 2>&1 </dev/null || fail "$what failed"
 }
+
+# shellcheck disable=SC2034 # for the scripts that source this
+no_aslr=()
+if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
+    # shellcheck disable=SC2034
+    no_aslr=(setarch "$(uname -m)" -R)
+fi
 
 # SIGTERM to every descendant of this shell, the deepest first, so that a test program hears of the
 # interruption itself and ends what it started (a Ctrl+C reaches only the terminal's process group).

@@ -14,10 +14,6 @@ cmake --build "$tsan_build" --parallel --target tavelin_cdp_unit_tests tavelin_c
 
 # Kernels with more address-space randomisation than this compiler's TSan expects refuse to map
 # its shadow memory; without randomisation it always runs.
-run=()
-if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
-    run=(setarch "$(uname -m)" -R)
-fi
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "${run[@]}" ctest --test-dir "$tsan_build" -E '_NOT_BUILT$' --output-on-failure \
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "${no_aslr[@]}" ctest --test-dir "$tsan_build" -E '_NOT_BUILT$' --output-on-failure \
     --parallel "$(nproc)" --timeout 600

@@ -278,11 +278,7 @@ wine_step() {
     # Without address-space randomisation: a Wine process now and then fails to start when its
     # loader's fixed ranges collide with a randomised mapping ("Internal error" from CreateProcess, or
     # a program that ends at once without a word).
-    local fixed_layout=()
-    if command -v setarch >/dev/null 2>&1 && setarch "$(uname -m)" -R true 2>/dev/null; then
-        fixed_layout=(setarch "$(uname -m)" -R)
-    fi
-    TAVELIN_WINE_WORK=$step_work setsid "${fixed_layout[@]}" timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
+    TAVELIN_WINE_WORK=$step_work setsid "${no_aslr[@]}" timeout --kill-after=10 "$seconds" "$@" >"$pipe" 2>&1 </dev/null &
     step_session=$!
     wait "$step_session" || status=$?
     wine_end_step
