@@ -14,7 +14,7 @@ template <typename Counts> std::optional<QString> first(const automation::Page &
     for (std::size_t i = mark.answered; i < answered.size(); ++i) {
         const automation::AnsweredDialog &dialog = answered[i];
         if (dialog.type == QLatin1String("alert") && counts(dialog))
-            return shown_page_excerpt(dialog.message);
+            return shown_page_text(dialog.message);
     }
     return std::nullopt;
 }

@@ -59,20 +59,6 @@ QString shown_page_text(const QString &text)
     return escaped(cut_page_text(text), false);
 }
 
-QString shown_page_excerpt(const QString &text, qsizetype limit)
-{
-    qsizetype kept = 0; // UTF-16 units of the first `limit` code points
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < text.size(); ++characters) {
-        if (characters == limit)
-            kept = i;
-        i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-    }
-    if (characters <= limit)
-        return shown_page_text(text);
-    return shown_page_text(text.left(kept)) + QStringLiteral("…(%1자 생략)").arg(characters - limit);
-}
-
 QString shown_failure_text(const QString &text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));

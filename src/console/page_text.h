@@ -18,13 +18,6 @@ QString cut_page_text(const QString &text, qsizetype limit = page_text_limit);
 // cut_page_text's limit.
 QString shown_page_text(const QString &text);
 
-// How many characters of a page's text a log line, a box or a report cell quotes.
-inline constexpr qsizetype shown_text_limit = 300;
-
-// shown_page_text of the first `limit` characters (code points) of the text; a longer text says
-// how many it left out, "…(n자 생략)", so that a page cannot flood the log with one message.
-QString shown_page_excerpt(const QString &text, qsizetype limit = shown_text_limit);
-
 // The same for a failure text of the automation facility, whose own line breaks (LF) set out its
 // call log: they stay, every other control is shown as above, and each line is cut on its own.
 QString shown_failure_text(const QString &text);

@@ -145,7 +145,7 @@ void with_console_page(const AutomationStarter &start_automation, const BrowserL
     page.on_dialog([&log](automation::Dialog &dialog) {
         dialog.dismiss();
         log.log(console_text::log_dialog_dismissed.arg(
-            shown_page_text(dialog.type()), shown_page_excerpt(dialog.message())));
+            shown_page_text(dialog.type()), shown_page_text(dialog.message())));
     });
 
     try {
