@@ -11,22 +11,7 @@ namespace {
 constexpr QFileDevice::Permissions owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr int name_tries = 100;
 
-bool fits_windows_file_name(QChar c)
-{
-    static const QString forbidden = QStringLiteral("<>:\"/\\|?*[]");
-    return c.unicode() >= 0x20 && c.unicode() != 0x7f && !forbidden.contains(c);
-}
-
 } // namespace
-
-QString failure_screenshot_name(const QString &printer, const QDateTime &taken)
-{
-    QString safe = printer;
-    for (QChar &c : safe)
-        if (!fits_windows_file_name(c))
-            c = QLatin1Char('_');
-    return QStringLiteral("%1-%2.png").arg(safe, taken.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-}
 
 QString save_failure_screenshot(
     const QString &dir, const QString &printer, const QDateTime &taken, const QByteArray &png)

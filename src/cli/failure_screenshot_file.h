@@ -4,13 +4,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include "console/failure_screenshot_name.h"
+
 namespace tavelin {
 
-// "{printer}-{yyyyMMdd-HHmmss}.png", every character of the address that a Windows file name cannot
-// hold (":", brackets, slashes, control characters ...) written as "_".
-QString failure_screenshot_name(const QString &printer, const QDateTime &taken);
-
-// Writes the PNG into `dir` under that name, readable and writable by its owner only. An existing file
+// Writes the PNG into `dir` under failure_screenshot_name, readable and writable by its owner only. An existing file
 // is never overwritten: the name then gets "-2", "-3", ... before ".png". Returns the path written,
 // or nothing when no file could be written.
 QString save_failure_screenshot(

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "console/failure_screenshot_name.h"
 #include "ui/new_file.h"
 
 namespace tavelin {
@@ -55,12 +56,7 @@ QString FailureScreenshotDialog::title_for(const QString &printer, const QDateTi
 
 QString FailureScreenshotDialog::suggested_file_name() const
 {
-    static const QString forbidden = QStringLiteral("<>:\"/\\|?*[]");
-    QString safe = m_printer;
-    for (QChar &c : safe)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))
-            c = QLatin1Char('_');
-    return QStringLiteral("%1-%2.png").arg(safe, m_taken.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    return failure_screenshot_name(m_printer, m_taken);
 }
 
 void FailureScreenshotDialog::copy_picture() const
