@@ -1,10 +1,9 @@
 #include "console/sign_in_watch.h"
 
-#include <exception>
-
 #include "console/console_navigation.h"
 #include "console/console_texts.h"
 #include "console/sign_in_refused.h"
+#include "console/try_step.h"
 
 namespace tavelin {
 
@@ -20,14 +19,7 @@ constexpr int signed_out_for_ms = 2000;
 
 bool shows(const automation::Locator &locator, int timeout_ms = probe_ms)
 {
-    try {
-        locator.wait_for(timeout_ms);
-        return true;
-    } catch (const automation::BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return try_step([&] { locator.wait_for(timeout_ms); });
 }
 
 class SignInLook final

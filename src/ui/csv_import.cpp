@@ -70,7 +70,7 @@ void CsvImport::load(const QString &path)
         return;
     }
     if (items_csv.encoding == ItemsEncoding::Cp949)
-        Q_EMIT noted(items_cp949_notice);
+        m_table.note(items_cp949_notice);
     if (items_csv.rows.empty())
         return;
     if (items_csv.rows.size() > csv_import_row_limit) {

@@ -26,10 +26,6 @@ public:
     void choose_and_load();
     void load(const QString &path);
 
-Q_SIGNALS:
-    // A line for the window's log.
-    void noted(const QString &line);
-
 private:
     DestinationTable &m_table;
     QString m_folder; // where the last file was picked, for the next pick in this session

@@ -144,7 +144,6 @@ void DestinationTable::build_bar(QWidget *window)
     add_padded(layout, m_remove_button, 4, 4);
     add_padded(layout, m_remove_registered_button, 4, 4);
     connect(m_csv_button, &QPushButton::clicked, m_csv_import, &CsvImport::choose_and_load);
-    connect(m_csv_import, &CsvImport::noted, this, &DestinationTable::noted);
     connect(m_add_button, &QPushButton::clicked, this, &DestinationTable::add_row);
     connect(m_remove_button, &QPushButton::clicked, this, &DestinationTable::remove_selected_rows);
 }
@@ -281,7 +280,12 @@ void DestinationTable::set_editable(bool editable)
 
 void DestinationTable::report_fill(const QString &what, std::size_t filled, std::size_t added)
 {
-    Q_EMIT noted(QStringLiteral("%1: %2행 채움(새 행 %3개)").arg(what).arg(filled).arg(added));
+    note(QStringLiteral("%1: %2행 채움(새 행 %3개)").arg(what).arg(filled).arg(added));
+}
+
+void DestinationTable::note(const QString &line)
+{
+    Q_EMIT noted(line);
 }
 
 void DestinationTable::remove_selected_rows()
@@ -355,11 +359,6 @@ std::size_t DestinationTable::registered_row_count() const
     for (std::size_t row = 0; row < m_rows.size(); ++row)
         count += registered_here(row) ? 1 : 0;
     return count;
-}
-
-std::optional<ItemStatus> DestinationTable::status_of(std::size_t row) const
-{
-    return row < m_rows.size() ? m_rows[row].status->status() : std::nullopt;
 }
 
 void DestinationTable::scroll_to_row(std::size_t row)

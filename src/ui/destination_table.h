@@ -55,6 +55,8 @@ public:
     void set_editable(bool editable);
     // A paste or a CSV load says what it did: "{what}: {n}행 채움(새 행 {k}개)".
     void report_fill(const QString &what, std::size_t filled, std::size_t added);
+    // A line for the window's log (noted).
+    void note(const QString &line);
     // Removes the checked rows but never the last one left.
     void remove_selected_rows();
 
@@ -68,7 +70,6 @@ public:
     void clear_statuses();
     // What the run on the printer now chosen made of the row; a registration keeps the row's values.
     void show_status(std::size_t row, ItemStatus status);
-    std::optional<ItemStatus> status_of(std::size_t row) const;
     // Registered on the printer now chosen with the values the row holds now.
     bool registered_here(std::size_t row) const;
     std::size_t registered_row_count() const;
