@@ -81,7 +81,6 @@ private:
     void release_objects(const Operation &op);
     // The failure an operation ends in: BrowserGone once the browser or this page is gone, whatever
     // the step was doing, since its text alone would read like a missing element or a slow page.
-    // Raises the operation's failure: BrowserGone once the page or its browser is gone.
     [[noreturn]] void fail_with(automation::FailureFacts facts, const CallLog &log) const;
     // The page, its context or the browser is gone.
     bool gone() const;

@@ -189,9 +189,10 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
             const QString key = owner_key(current.frame_id, owner_query);
             const FrameOwner *owner = known_owner(key, current);
             if (!owner)
-                owner = recheck_owner(op, key, current, owner_query, describe(prefix, owner_query));
+                owner = recheck_owner(op, key, current, owner_query, automation::describe_target(prefix, owner_query));
             if (!owner) {
-                std::optional<FrameOwner> found = find_owner(op, current, owner_query, describe(prefix, owner_query));
+                std::optional<FrameOwner> found
+                    = find_owner(op, current, owner_query, automation::describe_target(prefix, owner_query));
                 if (!found)
                     return std::nullopt;
                 remember_owner(op, key, std::move(*found));
@@ -230,7 +231,7 @@ std::optional<Target> ElementResolver::resolve(Operation &op, const FramePath &p
     if (unresolved)
         op.waiting_on(Reason::NotFound);
     std::optional<ElementHandle> element
-        = query_one(op, *frame, query, describe(path, query), options, want_handle, unless_holds);
+        = query_one(op, *frame, query, automation::describe_target(path, query), options, want_handle, unless_holds);
     if (!element) {
         op.waiting_on(Reason::NotFound);
         return std::nullopt;

@@ -130,9 +130,4 @@ QString exception_text(const QJsonObject &details)
     return text;
 }
 
-QString describe(const FramePath &path, const ElementQuery &query)
-{
-    return automation::describe_target(path, query);
-}
-
 } // namespace tavelin::cdp

@@ -18,8 +18,6 @@ QJsonArray query_chain(const automation::ElementQuery &query);
 QJsonObject condition_arg(const automation::ElementCondition &condition);
 // First line of a script exception, without the generic "Error: " prefix.
 QString exception_text(const QJsonObject &details);
-// The query as the logs and failure messages name it, with its frame path.
-QString describe(const automation::FramePath &path, const automation::ElementQuery &query);
 // A failure the engine reported ("@code detail"), its kind known and its text worded here; any other
 // script text stays as it is.
 OperationFailure page_failure(const QString &text);

@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include "cdp/engine_arguments.h"
+
 namespace tavelin::cdp {
 
 namespace {
@@ -168,7 +170,7 @@ QJsonArray closed_shadow_roots(Operation &op, const FrameHandle &top)
 
 QString mask_and_judge(Operation &op, const FrameHandle &top, bool mask, QJsonArray arguments)
 {
-    arguments.prepend(QJsonObject { { QStringLiteral("value"), mask } });
+    arguments.prepend(value_arg(mask));
     const QJsonObject reply = op.call(top.session, QStringLiteral("Runtime.callFunctionOn"),
         { { QStringLiteral("functionDeclaration"), mask_secrets_function },
             { QStringLiteral("executionContextId"), top.context_id }, { QStringLiteral("arguments"), arguments },
@@ -179,11 +181,11 @@ QString mask_and_judge(Operation &op, const FrameHandle &top, bool mask, QJsonAr
 automation::Screenshot masked_capture(
     Operation &op, const FrameHandle &top, const QString &session_id, const QStringList &secrets)
 {
-    QJsonArray arguments { QJsonObject { { QStringLiteral("value"), QJsonArray::fromStringList(secrets) } } };
+    QJsonArray arguments { value_arg(QJsonArray::fromStringList(secrets)) };
     for (const QJsonValue root : closed_shadow_roots(op, top))
         arguments.append(root);
     const auto refused = [](const QString &verdict) {
-        return automation::Screenshot { {}, verdict != QStringLiteral("clear") && verdict != QStringLiteral("unseen") };
+        return automation::Screenshot { {}, verdict != QStringLiteral("unseen") };
     };
     const QString before = mask_and_judge(op, top, true, arguments);
     if (before != QStringLiteral("clear"))
