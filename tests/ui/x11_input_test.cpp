@@ -4,6 +4,7 @@
 // pump must not wait for one. Clicks are made with the XTest extension, loaded at run time.
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interrupt_guard.h"
 #include "ui/display_work.h"
 
 namespace {
@@ -146,8 +148,13 @@ public:
         int display_pipe[2];
         if (::pipe(display_pipe) != 0)
             return false;
+        const pid_t parent = ::getpid();
         m_pid = ::fork();
         if (m_pid == 0) {
+            // Ends with this program, a crash included.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(127);
             ::close(display_pipe[0]);
             const std::string fd = std::to_string(display_pipe[1]);
             ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
@@ -184,6 +191,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    tavelin::test::install_interrupt_guard();
     testing::InitGoogleTest(&argc, argv);
     PrivateX11Server x11;
     if (!x11.start()) {
