@@ -144,8 +144,8 @@ void with_console_page(const AutomationStarter &start_automation, const BrowserL
     automation::Page &page = context.new_page();
     page.on_dialog([&log](automation::Dialog &dialog) {
         dialog.dismiss();
-        log.log(console_text::log_dialog_dismissed.arg(
-            shown_page_text(dialog.type()), shown_page_text(dialog.message())));
+        log.log(
+            console_text::log_dialog_dismissed.arg(shown_page_text(dialog.type()), shown_page_text(dialog.message())));
     });
 
     try {
