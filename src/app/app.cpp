@@ -271,14 +271,9 @@ void App::on_run()
     switch (ask_registered_again(run)) {
     case Again::Cancel:
         return;
-    case Again::SkipRegistered: {
-        // The others keep their rows, so statuses land on them.
-        std::vector<std::size_t> registered;
-        std::copy_if(run.rows.begin(), run.rows.end(), std::back_inserter(registered),
-            [this](std::size_t row) { return m_table->registered_here(row); });
-        run = without_rows(std::move(run), registered);
+    case Again::SkipRegistered:
+        run = without_registered_rows(std::move(run));
         break;
-    }
     case Again::All:
         break;
     }
@@ -328,6 +323,15 @@ App::Again App::ask_registered_again(const PreparedRun &run)
     if (others && box.clickedButton() == others)
         return Again::SkipRegistered;
     return Again::Cancel;
+}
+
+PreparedRun App::without_registered_rows(PreparedRun run) const
+{
+    // The others keep their rows, so statuses land on them.
+    std::vector<std::size_t> registered;
+    std::copy_if(run.rows.begin(), run.rows.end(), std::back_inserter(registered),
+        [this](std::size_t row) { return m_table->registered_here(row); });
+    return without_rows(std::move(run), registered);
 }
 
 void App::set_input_controls_enabled(bool enabled)

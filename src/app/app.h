@@ -90,6 +90,8 @@ private:
     enum class Again { All, SkipRegistered, Cancel };
     // Asks before registering again rows already registered on the chosen printer with these values.
     Again ask_registered_again(const PreparedRun &run);
+    // `run` without the rows registered on the chosen printer with the values they hold now.
+    PreparedRun without_registered_rows(PreparedRun run) const;
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
     RunOutcome run_guarded(const PreparedRun &run);
     // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
