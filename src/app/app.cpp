@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -260,20 +261,18 @@ void App::on_run()
 {
     if (m_running)
         return;
-    RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
-        m_headful->isChecked() };
-    if (std::optional<RunOutcome> problem = input_problem(request)) {
-        show_outcome(*problem, request.ip.trimmed());
+    PreparedRun run = prepare_run(
+        { { m_ip_var, m_admin_id->text(), m_admin_pw->text() }, m_table->row_values(), m_headful->isChecked() });
+    const QString printer = run.request.sign_in.printer_address;
+    if (run.problem) {
+        show_outcome(*run.problem, printer);
         return;
     }
-    switch (ask_registered_again(request)) {
+    switch (ask_registered_again(run)) {
     case Again::Cancel:
         return;
     case Again::SkipRegistered:
-        // A row left blank is not collected; the others keep their places, so statuses land on them.
-        for (std::size_t row = 0; row < request.rows.size(); ++row)
-            if (m_table->registered_here(row))
-                request.rows[row] = RowValues {};
+        run = without_registered_rows(std::move(run));
         break;
     case Again::All:
         break;
@@ -284,7 +283,7 @@ void App::on_run()
     set_input_controls_enabled(false);
     m_input_blocker.begin_run();
     m_run_ticks.start();
-    const RunOutcome outcome = run_guarded(request);
+    const RunOutcome outcome = run_guarded(run);
     m_run_ticks.stop();
     m_input_blocker.end_run();
     m_running = false;
@@ -301,12 +300,12 @@ void App::on_run()
         close();
         return;
     }
-    show_outcome(outcome, request.ip.trimmed(), took);
+    show_outcome(outcome, printer, took);
 }
 
-App::Again App::ask_registered_again(const RunRequest &request)
+App::Again App::ask_registered_again(const PreparedRun &run)
 {
-    const std::vector<std::size_t> rows = collected_rows(request.rows);
+    const std::vector<std::size_t> &rows = run.rows;
     const auto registered = static_cast<std::size_t>(
         std::count_if(rows.begin(), rows.end(), [this](std::size_t row) { return m_table->registered_here(row); }));
     if (registered == 0)
@@ -324,6 +323,15 @@ App::Again App::ask_registered_again(const RunRequest &request)
     if (others && box.clickedButton() == others)
         return Again::SkipRegistered;
     return Again::Cancel;
+}
+
+PreparedRun App::without_registered_rows(PreparedRun run) const
+{
+    // The others keep their rows, so statuses land on them.
+    std::vector<std::size_t> registered;
+    std::copy_if(run.rows.begin(), run.rows.end(), std::back_inserter(registered),
+        [this](std::size_t row) { return m_table->registered_here(row); });
+    return without_rows(std::move(run), registered);
 }
 
 void App::set_input_controls_enabled(bool enabled)
@@ -437,7 +445,7 @@ bool App::left_signed_in(const RunOutcome &outcome)
     });
 }
 
-RunOutcome App::run_guarded(const RunRequest &request)
+RunOutcome App::run_guarded(const PreparedRun &run)
 {
     // The status column is cleared as the run starts, once the input checks have passed.
     const RegisterFunction register_items
@@ -446,7 +454,7 @@ RunOutcome App::run_guarded(const RunRequest &request)
               m_register(registration, log, progress);
           };
     try {
-        return run_command(request, register_items, *m_logger, { &m_stop, &*m_run_view });
+        return run_command(run, register_items, *m_logger, { &m_stop, &*m_run_view });
     } catch (const std::exception &e) {
         RunOutcome outcome;
         outcome.kind = RunOutcome::Kind::Failure;

@@ -89,9 +89,11 @@ private:
     void keep_button_padding();
     enum class Again { All, SkipRegistered, Cancel };
     // Asks before registering again rows already registered on the chosen printer with these values.
-    Again ask_registered_again(const RunRequest &request);
+    Again ask_registered_again(const PreparedRun &run);
+    // `run` without the rows registered on the chosen printer with the values they hold now.
+    PreparedRun without_registered_rows(PreparedRun run) const;
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
-    RunOutcome run_guarded(const RunRequest &request);
+    RunOutcome run_guarded(const PreparedRun &run);
     // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
     // `took` says how long the run took; empty when none started.
     void show_outcome(const RunOutcome &outcome, const QString &printer, const QString &took = {});

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     // The engine's waits keep the window painted and answering the window system, and let the stop
     // button take its press; the window drops every other input made during a run.
     tavelin::App window([] { return tavelin::get_installed_printer_ips(); },
-        tavelin::system_register_function(tavelin::process_run_events));
+        tavelin::engine_run_functions({}, tavelin::process_run_events).register_items);
     window.show();
     return application.exec();
 }

@@ -37,16 +37,3 @@ void CdpAutomation::end_browsers_now() noexcept
 }
 
 } // namespace tavelin::cdp
-
-namespace tavelin {
-
-std::unique_ptr<cdp::CdpAutomation> start_automation(
-    std::function<void()> idle_hook, std::function<void(const QString &)> notice)
-{
-    cdp::LaunchOptions options;
-    options.idle_hook = std::move(idle_hook);
-    options.notice = std::move(notice);
-    return std::make_unique<cdp::CdpAutomation>(std::move(options));
-}
-
-} // namespace tavelin

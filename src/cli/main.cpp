@@ -14,6 +14,5 @@ int main(int argc, char *argv[])
     tavelin::platform::ignore_broken_pipe();
     tavelin::platform::enable_utf8_console();
     QCoreApplication app(argc, argv);
-    return tavelin::cli_main(QCoreApplication::arguments().mid(1),
-        { tavelin::system_register_function(), tavelin::system_check_function() });
+    return tavelin::cli_main(QCoreApplication::arguments().mid(1), tavelin::engine_run_functions());
 }

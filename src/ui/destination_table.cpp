@@ -313,11 +313,6 @@ std::vector<RowValues> DestinationTable::row_values() const
     return values;
 }
 
-std::vector<RegistrationItem> DestinationTable::collect_items() const
-{
-    return tavelin::collect_items(row_values());
-}
-
 void DestinationTable::refresh_status(const DestinationRow &row) const
 {
     row.status->show(row.record->display(m_printer, values_of(row)));

@@ -7,7 +7,6 @@
 
 #include "console/item_status.h"
 #include "items/item_collection.h"
-#include "items/registration_item.h"
 #include "ui/destination_row.h"
 
 class QFrame;
@@ -61,7 +60,6 @@ public:
     void remove_selected_rows();
 
     std::vector<RowValues> row_values() const;
-    std::vector<RegistrationItem> collect_items() const;
 
     // The printer the statuses are shown for, and that a run's statuses are kept for.
     void set_printer(const QString &printer);

@@ -22,10 +22,7 @@ const QString confirm = work_button(QStringLiteral("확인"));
 class Wizard : public FakePageFixture, public testing::Test
 {
 protected:
-    void add(const RegistrationItem &item)
-    {
-        add_ftp_recipient(work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm);
-    }
+    void add(const RegistrationItem &item) { add_ftp_recipient(work_frame, log, item); }
     bool called(const QString &call) const { return console.calls().contains(call); }
 };
 

@@ -213,9 +213,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     app.run_button()->click();
     ASSERT_EQ(window.calls.size(), 1u);
     const RegistrationRequest call = window.calls[0];
-    EXPECT_EQ(call.ip, u"10.0.0.9"_s);
-    EXPECT_EQ(call.admin_id, u"admin2"_s);
-    EXPECT_EQ(call.admin_pw, u" 비밀 "_s);
+    EXPECT_EQ(call.sign_in, (SignIn { u"10.0.0.9"_s, u"admin2"_s, u" 비밀 "_s }));
     EXPECT_FALSE(call.headful);
     ASSERT_EQ(call.items.size(), 2u);
     EXPECT_EQ(call.items[1].port, PortValue(PortNumber { u"21"_s }));

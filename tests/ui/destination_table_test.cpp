@@ -123,7 +123,7 @@ TEST_P(CollectItemsFromEntries, ReadsEveryEntryOfEveryRow)
     std::vector<RegistrationItem> expected = GetParam().expected;
     expected.push_back({ QStringLiteral("뒤"), DestinationTable::default_ftp_host, PortNumber { QStringLiteral("21") },
         QStringLiteral("anonymous"), QString(), QString() });
-    EXPECT_EQ(table.collect_items(), expected) << GetParam().what;
+    EXPECT_EQ(collect_items(table.row_values()), expected) << GetParam().what;
 }
 
 const QString host = QStringLiteral("192.0.2.20");

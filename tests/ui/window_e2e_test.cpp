@@ -27,8 +27,10 @@
 
 #include "app/app.h"
 #include "box_watcher.h"
+#include "cdp/cdp_automation.h"
 #include "console-sim/console_sim_server.h"
 #include "console-sim/sim_state_client.h"
+#include "host/system_browser.h"
 #include "isolated_register.h"
 #include "ui/destination_table.h"
 #include "ui/display_work.h"
@@ -69,7 +71,7 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_display_work));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_display_work).register_items);
     app.show();
     ASSERT_EQ(app.ip_var(), printer);
 
@@ -132,7 +134,7 @@ TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_display_work, 3000));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_display_work, 3000).register_items);
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
@@ -193,7 +195,7 @@ TEST(WindowEndToEnd, StopDuringTheSecondRowSignsOutAfterIt)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_run_events));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_run_events).register_items);
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
@@ -407,7 +409,7 @@ TEST(WindowEndToEnd, StopAndCloseAreTakenPromptlyThroughoutARun)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_run_events));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_run_events).register_items);
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
