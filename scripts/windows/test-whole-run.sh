@@ -130,12 +130,12 @@ expect_no_leftovers "after the two-item run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
 echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
 
-# 3. Ctrl+C pressed in tavelin-cli.exe's console once it has signed in: console_interrupt.exe starts it
+# 3. Ctrl+C pressed in tavelin-cli.exe's console once it has signed in: terminal_interrupt.exe starts it
 # on a console of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
 # run stops before its next item, signs out and ends with 130.
 program_output=(stopped.out stopped.err interrupt.err)
 rm -f interrupt.now
-TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/console_interrupt.exe" "$(windows_path .)\interrupt.now" \
+TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/terminal_interrupt.exe" "$(windows_path .)\interrupt.now" \
     "$(windows_path .)\stopped.out" "$(windows_path .)\stopped.err" "$(windows_path "$folder/tavelin-cli.exe")" \
     --printer "127.0.0.1:$port" --admin-id admin --items "$(windows_path three.csv)" </dev/null >/dev/null 2>interrupt.err &
 runner=$!

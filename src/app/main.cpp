@@ -5,7 +5,7 @@
 #include "host/installed_printer_ips.h"
 #include "platform/core_dumps.h"
 #include "platform/standard_streams.h"
-#include "platform/utf8_console.h"
+#include "platform/utf8_terminal.h"
 #include "run/system_run.h"
 #include "ui/display_work.h"
 

@@ -4,7 +4,7 @@
 #include "platform/broken_pipe.h"
 #include "platform/core_dumps.h"
 #include "platform/standard_streams.h"
-#include "platform/utf8_console.h"
+#include "platform/utf8_terminal.h"
 #include "run/system_run.h"
 
 int main(int argc, char *argv[])

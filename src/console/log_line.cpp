@@ -5,7 +5,7 @@
 #include <QByteArray>
 
 #include "console/console_failure.h"
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 namespace tavelin {
 

@@ -2,7 +2,7 @@
 // a Unix shell with its output in files has no console another process can attach to, so this one
 // starts the program on its own console (output to the given files) and, once the trigger file appears, raises
 // CTRL_C_EVENT for the console's processes (GenerateConsoleCtrlEvent), as the console window does.
-//   console_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...
+//   terminal_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...
 // Prints "ctrl+c sent" on its own standard error when it did; exits with the program's exit status,
 // or 120 when it could not start it.
 #include <windows.h>
@@ -38,7 +38,7 @@ bool exists(const wchar_t *path)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 5)
-        return refuse("usage: console_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...");
+        return refuse("usage: terminal_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...");
     const wchar_t *trigger = argv[1];
     // Wine gives a console program started from a shell a console without a window, on which it
     // raises no events: a real console replaces it.

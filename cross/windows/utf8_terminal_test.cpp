@@ -1,4 +1,4 @@
-#include "platform/utf8_console.h"
+#include "platform/utf8_terminal.h"
 
 #include <windows.h>
 

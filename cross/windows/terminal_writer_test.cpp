@@ -1,4 +1,4 @@
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 #include <fcntl.h>
 #include <io.h>
