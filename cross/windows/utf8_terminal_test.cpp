@@ -6,17 +6,17 @@
 
 namespace {
 
-TEST(Utf8Console, SwitchesBothCodePages)
+TEST(Utf8Terminal, SwitchesBothCodePages)
 {
-    if (GetConsoleOutputCP() == 0) { // no usable console (output redirected, as in CI): make one
+    if (GetConsoleOutputCP() == 0) { // no usable terminal (output redirected, as in CI): make one
         FreeConsole();
         AllocConsole();
     }
-    SetConsoleOutputCP(949); // the Korean ANSI code page a console starts with
+    SetConsoleOutputCP(949); // the Korean ANSI code page a terminal starts with
     SetConsoleCP(949);
     if (GetConsoleOutputCP() != 949)
-        GTEST_SKIP() << "no console whose code page can be set here";
-    tavelin::platform::enable_utf8_console();
+        GTEST_SKIP() << "no terminal whose code page can be set here";
+    tavelin::platform::enable_utf8_terminal();
     EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
     EXPECT_EQ(GetConsoleCP(), static_cast<UINT>(CP_UTF8));
 }

@@ -9,7 +9,7 @@
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
 #      (the killed run's included: the run's start sweeps it);
-#   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
+#   3. Ctrl+C in tavelin-cli.exe's terminal mid-run: the run stops, signs out, exit status 130;
 #   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium;
 #   5. msiexec /x leaves nothing; upgrades: from a lower version one entry is left, the lower version
 #      over it is refused, a rebuild of the same version takes its place; removed again, the registry
@@ -130,8 +130,8 @@ expect_no_leftovers "after the two-item run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
 echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
 
-# 3. Ctrl+C pressed in tavelin-cli.exe's console once it has signed in: terminal_interrupt.exe starts it
-# on a console of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
+# 3. Ctrl+C pressed in tavelin-cli.exe's terminal once it has signed in: terminal_interrupt.exe starts it
+# on a terminal of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
 # run stops before its next item, signs out and ends with 130.
 program_output=(stopped.out stopped.err interrupt.err)
 rm -f interrupt.now
@@ -143,7 +143,7 @@ wait_for 120 "$runner" grep -qsF '로그인 제출' stopped.out || fail "the run
 touch interrupt.now
 status=0
 wait "$runner" || status=$?
-grep -qx 'ctrl+c sent' <(tr -d '\r' <interrupt.err) || fail "Ctrl+C was not raised in tavelin-cli.exe's console"
+grep -qx 'ctrl+c sent' <(tr -d '\r' <interrupt.err) || fail "Ctrl+C was not raised in tavelin-cli.exe's terminal"
 tr -d '\r' <stopped.out | sed -E 's/^\[[0-9:]{8}\] //' >stopped.log
 [ "$status" -eq 130 ] || fail "after Ctrl+C tavelin-cli.exe ended with $status, not 130"
 for line in '중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.' '⏹ 중지됨 (로그아웃 포함)'; do
@@ -153,7 +153,7 @@ grep -qE '^결과: 등록됨 [0-2], 확인 필요 0, 실패 0, 미시도 [1-3]$'
     fail "after Ctrl+C the result line is \"$(grep '^결과' stopped.log)\""
 expect_no_leftovers "after the stopped run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the stopped run left a profile folder"
-echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '^결과' stopped.log), exit 130"
+echo "windows-run: Ctrl+C in tavelin-cli.exe's terminal stopped the run: $(grep '^결과' stopped.log), exit 130"
 
 # 4. Two printers at once (--jobs 2): two simulators, two bridged Chromiums side by side, every line
 # named after its printer, the summary per printer.

@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
 {
     tavelin::platform::keep_standard_streams_open();
     tavelin::platform::disable_core_dumps();
-    tavelin::platform::enable_utf8_console();
+    tavelin::platform::enable_utf8_terminal();
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 
