@@ -16,7 +16,7 @@
 
 #include "ui/csv_import.h"
 #include "ui/padded_layout.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 #include "ui/row_record.h"
 #include "ui/status_cell.h"
 #include "ui/table_paste.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "ui/destination_table.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 
 namespace tavelin {
 

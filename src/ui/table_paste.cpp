@@ -14,7 +14,7 @@
 #include "items/pasted_rows.h"
 #include "ui/destination_table.h"
 #include "ui/message_box.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 #include "ui/table_fill.h"
 
 namespace tavelin {

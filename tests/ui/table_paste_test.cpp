@@ -17,7 +17,7 @@
 
 #include "box_watcher.h"
 #include "ui/destination_table.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 #include "window_fixture.h"
 
 // Readable failures for table contents.
