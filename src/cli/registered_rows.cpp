@@ -25,7 +25,7 @@ QString key_of(const QString &printer, const RowValues &row)
     if (!printer_key || items.empty())
         return {};
     const RegistrationItem &item = items.front();
-    const std::optional<QString> port = port_entry_text(item.port);
+    const std::optional<QString> port = port_field_text(item.port);
     return QStringList { *printer_key, item.name, item.host, port.value_or(port_display_text(item.port)), item.user }
         .join(QChar(0));
 }

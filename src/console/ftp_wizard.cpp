@@ -155,7 +155,7 @@ void walk_wizard(const FrameLocator &work_frame, ProgressLog &log, const QString
 
     choose_ftp_protocol(work_frame, log);
     // Entered as the number it stands for: "+21" goes in as 21.
-    const std::optional<QString> port = port_entry_text(ftp_port);
+    const std::optional<QString> port = port_field_text(ftp_port);
     if (!port)
         throw ConsoleFailure(run_text::item_bad_port.arg(port_display_text(ftp_port)));
     const auto fill = [&](const QString &input_name, const QString &value, const QString &label) {
