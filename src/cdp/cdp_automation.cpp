@@ -1,6 +1,6 @@
 #include "cdp/cdp_automation.h"
 
-#include "cdp/selector_engine_source.h"
+#include "cdp/page_script_source.h"
 
 namespace tavelin::cdp {
 

@@ -11,10 +11,10 @@
 #include <QString>
 
 #include "cdp/attempt_outcome.h"
-#include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 
 namespace tavelin::cdp {
 

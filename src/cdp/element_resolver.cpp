@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 

@@ -7,10 +7,10 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {

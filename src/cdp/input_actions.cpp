@@ -6,9 +6,9 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/click_attempt.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
 #include "cdp/key_definitions.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 

@@ -8,11 +8,11 @@
 
 #include "cdp/attempt_outcome.h"
 #include "cdp/element_resolver.h"
-#include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/navigation_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {

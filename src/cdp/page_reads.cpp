@@ -5,8 +5,8 @@
 #include <QJsonArray>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include "cdp/element_resolver.h"
-#include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 #include "cdp/query_summary.h"
 #include "console/automation.h"
 

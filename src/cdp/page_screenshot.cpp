@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "cdp/engine_arguments.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 

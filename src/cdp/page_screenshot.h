@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {

@@ -1,9 +1,9 @@
-#include "cdp/engine_client.h"
+#include "cdp/page_script.h"
 
 #include <algorithm>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 

@@ -1,4 +1,4 @@
-#include "cdp/engine_arguments.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 

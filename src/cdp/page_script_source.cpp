@@ -1,4 +1,4 @@
-#include "cdp/selector_engine_source.h"
+#include "cdp/page_script_source.h"
 
 #include <QFile>
 
