@@ -25,7 +25,7 @@ class CdpPage final : public automation::Page
 public:
     static const QString utility_world_name;
 
-    CdpPage(Connection &connection, QString target_id, QString session_id, QString selector_engine_source,
+    CdpPage(Connection &connection, QString target_id, QString session_id, QString page_script_source,
         int default_timeout_ms);
 
     // Session set-up; throws AutomationError.
@@ -96,7 +96,7 @@ private:
     int m_default_timeout_ms;
     FrameTracker m_tracker;
     PageSessions m_sessions;
-    EngineClient m_engine;
+    PageScript m_script;
     ElementResolver m_resolver;
     DialogManager m_dialogs;
     NavigationTracker m_navigation;

@@ -17,7 +17,7 @@ namespace tavelin::cdp {
 class PageReads final
 {
 public:
-    PageReads(EngineClient &engine, ElementResolver &resolver, FrameTracker &tracker, QString session_id);
+    PageReads(PageScript &script, ElementResolver &resolver, FrameTracker &tracker, QString session_id);
 
     void wait_for_visibility(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QString input_value(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
@@ -27,7 +27,7 @@ public:
 private:
     QJsonObject evaluate_params(const QString &expression);
 
-    EngineClient &m_engine;
+    PageScript &m_script;
     ElementResolver &m_resolver;
     FrameTracker &m_tracker;
     QString m_session_id;

@@ -17,6 +17,6 @@ namespace tavelin::cdp {
 // or just after the capture, or a frame cannot be looked into, the result holds no picture. The
 // secrets travel as call arguments.
 automation::Screenshot capture_masked_screenshot(
-    Operation &op, EngineClient &engine, FrameTracker &tracker, const QString &session_id, const QStringList &secrets);
+    Operation &op, PageScript &script, FrameTracker &tracker, const QString &session_id, const QStringList &secrets);
 
 } // namespace tavelin::cdp

@@ -10,7 +10,7 @@ static void register_injected_resources()
 
 namespace tavelin::cdp {
 
-QString builtin_selector_engine_source()
+QString builtin_page_script_source()
 {
     static const bool registered = (register_injected_resources(), true);
     (void)registered;

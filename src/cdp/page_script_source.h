@@ -4,8 +4,8 @@
 
 namespace tavelin::cdp {
 
-// The built-in selector engine (a JavaScript expression whose value is the engine object), or
+// The built-in page script (a JavaScript expression whose value is the page script's object), or
 // empty when this build carries none.
-QString builtin_selector_engine_source();
+QString builtin_page_script_source();
 
 } // namespace tavelin::cdp
