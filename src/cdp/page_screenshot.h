@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "automation/page.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
 #include "cdp/page_script.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 
