@@ -4,14 +4,14 @@
 # cross/windows/chromium_bridge.c, built with winegcc and placed at the Chrome path, takes the engine's
 # two pipe handles and hands the pipe to Debian's Chromium. Everything runs in a network namespace
 # with loopback only.
-#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install entry
+#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install listing
 #      with CMake's project version; the installed tavelin-cli.exe's --version and --help;
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
 #      (the killed run's included: the run's start sweeps it);
 #   3. Ctrl+C in tavelin-cli.exe's terminal mid-run: the run stops, signs out, exit status 130;
 #   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium;
-#   5. msiexec /x leaves nothing; upgrades: from a lower version one entry is left, the lower version
+#   5. msiexec /x leaves nothing; upgrades: from a lower version one listing is left, the lower version
 #      over it is refused, a rebuild of the same version takes its place; removed again, the registry
 #      holds nothing of the product.
 #   test-whole-run.sh [ZIP] [MSI] [CROSS-BUILD-FOLDER]
@@ -31,7 +31,7 @@ unzip -q "$zip" -d "$work/unpacked"
 cd "$work"
 
 # 0. The package as IT pushes it, silently. What it must never hold: registry values or start-up
-# entries of its own, a service, a program run while installing, a change of the PATH.
+# hooks of its own, a service, a program run while installing, a change of the PATH.
 package_started=$(date +%s%N)
 version=$(sed -nE 's/^project\(Tavelin VERSION ([0-9]+\.[0-9]+\.[0-9]+) .*/\1/p' "$root/CMakeLists.txt")
 [ "$(package_property "$msi" ProductVersion)" = "$version" ] ||
@@ -65,7 +65,7 @@ wine_run 20 "$folder/tavelin-cli.exe" --help </dev/null >help.out 2>help.err || 
 grep -q '프린터 주소록' help.out || fail "the installed tavelin-cli.exe --help did not print its Korean description"
 package_ms=$((($(date +%s%N) - package_started) / 1000000))
 echo "windows-run: the MSI ($(du -k "$msi" | cut -f1) KiB) installed in $install_ms ms:" \
-    "$(install_entries | cut -d' ' -f2-), the zip's files, the Start-menu shortcuts; tavelin-cli $version"
+    "$(install_listings | cut -d' ' -f2-), the zip's files, the Start-menu shortcuts; tavelin-cli $version"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 
 wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
@@ -180,7 +180,7 @@ echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; 
 
 # 5. Removal and upgrades. The simulators run from the installed folder: they end first, as a
 # program in use would keep Windows from removing its file. Then packages from the same files
-# (make-msi.sh): one of a lower version, this one over it (a major upgrade in place, one entry left),
+# (make-msi.sh): one of a lower version, this one over it (a major upgrade in place, one listing left),
 # the lower one again (refused), and a rebuild of this version, which has a product code of its own
 # (it replaces this one rather than standing beside it).
 no_simulator_left() { [ -z "$(wine_processes tavelin-console-sim.exe)" ]; }
@@ -192,7 +192,7 @@ wait "${simulators[@]}" 2>/dev/null || true
 msiexec_timed 120 /x "$(windows_path "$msi")" /qn
 remove_ms=$took_ms
 expect_removed "after msiexec /x"
-echo "windows-run: msiexec /x removed the product in $remove_ms ms: no file, folder, shortcut or entry left"
+echo "windows-run: msiexec /x removed the product in $remove_ms ms: no file, folder, shortcut or listing left"
 program_output=(packages.log)
 wait "$packages_made" || fail "the test's packages were not made"
 msiexec_timed 120 /i "$(windows_path lower.msi)" /qn
@@ -218,6 +218,6 @@ done
 left=$(grep -ioaF -e Tavelin "${codes[@]/#/-e}" "$prefix"/*.reg | sort -u || true)
 [ -z "$left" ] || fail "the registry still holds $left"
 package_ms=$((package_ms + ($(date +%s%N) - package_started) / 1000000))
-echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one entry), $lower refused over it, a" \
+echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one listing), $lower refused over it, a" \
     "rebuild of $version in its place; after msiexec /x the registry holds nothing of the three"
 echo "windows-run: the package's checks took $package_ms ms in all"

@@ -85,7 +85,7 @@ wine_session_start() {
     trap 'wine_interrupt 2' INT
     trap 'wine_interrupt 15' TERM
     prefix=$work/prefix
-    # No Gecko or Mono installer prompts; and no menu entries or file associations in the user's Linux
+    # No Gecko or Mono installer prompts; and no menu shortcuts or file associations in the user's Linux
     # desktop for what a test installs (Wine's menu builder writes them under $HOME).
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
     export WINESERVER

@@ -35,7 +35,7 @@ struct ItemOutcome
     ItemStatus status = ItemStatus::NotTried;
 };
 
-// The entry of a request row that an input check stopped at.
+// The field of a request row that an input check stopped at.
 struct ProblemField
 {
     std::size_t row = 0;
