@@ -14,7 +14,7 @@ QString builtin_page_script_source()
 {
     static const bool registered = (register_injected_resources(), true);
     (void)registered;
-    QFile file(QStringLiteral(":/tavelin/selector_engine.js"));
+    QFile file(QStringLiteral(":/tavelin/page_script.js"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
