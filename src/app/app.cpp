@@ -41,11 +41,11 @@ const QString App::fallback_printer_ip = QStringLiteral("192.168.0.250");
 namespace {
 
 constexpr int printer_list_chars = 28;
-constexpr int admin_entry_chars = 12;
+constexpr int admin_field_chars = 12;
 constexpr int log_min_lines = 4;
 constexpr int button_text_margin = 14;
 
-QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
+QLineEdit *field_in_chars(QWidget *parent, const QString &text, int chars)
 {
     auto *edit = new QLineEdit(text, parent);
     edit->setFixedWidth(line_edit_width_in_chars(*edit, chars));
@@ -139,14 +139,14 @@ QFrame *App::build_top_bar()
     connect(m_refresh_button, &QPushButton::clicked, this, &App::refresh_ips);
 
     layout->addWidget(new QLabel(QStringLiteral("관리자 ID"), bar));
-    m_admin_id = entry_in_chars(bar, QStringLiteral("admin"), admin_entry_chars);
+    m_admin_id = field_in_chars(bar, QStringLiteral("admin"), admin_field_chars);
     add_padded(layout, m_admin_id, 6, 6);
     layout->addWidget(new QLabel(QStringLiteral("관리자 PW"), bar));
-    m_admin_pw = entry_in_chars(bar, QString(), admin_entry_chars);
+    m_admin_pw = field_in_chars(bar, QString(), admin_field_chars);
     m_admin_pw->setEchoMode(QLineEdit::Password);
     add_padded(layout, m_admin_pw, 6, 6);
     layout->addStretch(1);
-    // The build's version, as tavelin-cli --version and the installed program's entry show it.
+    // The build's version, as tavelin-cli --version and the list of installed programs show it.
     auto *version = new QLabel(window_text::version.arg(QStringLiteral(TAVELIN_VERSION)), bar);
     version->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(version);
@@ -486,7 +486,7 @@ void App::show_outcome(const RunOutcome &outcome, const QString &printer, const 
     }
     // The operator sees which row is meant.
     if (outcome.problem_field)
-        m_table->bring_to_entry(outcome.problem_field->row, outcome.problem_field->field);
+        m_table->bring_to_field(outcome.problem_field->row, outcome.problem_field->field);
 }
 
 } // namespace tavelin

@@ -58,8 +58,8 @@ public:
     QString ip_var() const { return m_ip_var; }
     QComboBox *ip_cb() const { return m_ip_cb; }
     QPushButton *refresh_button() const { return m_refresh_button; }
-    QLineEdit *admin_id_entry() const { return m_admin_id; }
-    QLineEdit *admin_pw_entry() const { return m_admin_pw; }
+    QLineEdit *admin_id_field() const { return m_admin_id; }
+    QLineEdit *admin_pw_field() const { return m_admin_pw; }
     DestinationTable *table() const { return m_table; }
     QPlainTextEdit *log_text() const { return m_log_text; }
     ProgressLog &logger() { return *m_logger; }

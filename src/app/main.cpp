@@ -5,7 +5,7 @@
 #include "host/installed_printer_ips.h"
 #include "platform/core_dumps.h"
 #include "platform/standard_streams.h"
-#include "platform/utf8_console.h"
+#include "platform/utf8_terminal.h"
 #include "run/system_run.h"
 #include "ui/display_work.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
 {
     tavelin::platform::keep_standard_streams_open();
     tavelin::platform::disable_core_dumps();
-    tavelin::platform::enable_utf8_console();
+    tavelin::platform::enable_utf8_terminal();
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 

@@ -1,6 +1,6 @@
 #include "cdp/cdp_automation.h"
 
-#include "cdp/selector_engine_source.h"
+#include "cdp/page_script_source.h"
 
 namespace tavelin::cdp {
 
@@ -15,8 +15,8 @@ CdpAutomation::~CdpAutomation()
 
 automation::Browser &CdpAutomation::launch(const QString &executable_path, bool headless)
 {
-    const QString source = m_options.selector_engine_source.isEmpty() ? builtin_selector_engine_source()
-                                                                      : m_options.selector_engine_source;
+    const QString source
+        = m_options.page_script_source.isEmpty() ? builtin_page_script_source() : m_options.page_script_source;
     m_browsers.push_back(CdpBrowser::launch(executable_path, headless, m_options, source));
     return *m_browsers.back();
 }

@@ -11,7 +11,7 @@ namespace {
 
 bool is_port_in_range(const PortValue &port)
 {
-    const std::optional<QString> decimal = port_entry_text(port);
+    const std::optional<QString> decimal = port_field_text(port);
     if (!decimal || decimal->startsWith(u'-') || decimal->size() > 5)
         return false;
     const int value = decimal->toInt();

@@ -23,7 +23,7 @@ QString key_of(const QString &printer, const RegistrationItem &item)
     const std::optional<QString> printer_key = printer_address_key(printer.trimmed());
     if (!printer_key)
         return {};
-    const std::optional<QString> port = port_entry_text(item.port);
+    const std::optional<QString> port = port_field_text(item.port);
     return QStringList { *printer_key, item.name, item.host, port.value_or(port_display_text(item.port)), item.user }
         .join(QChar(0));
 }

@@ -154,7 +154,7 @@ void walk_wizard(const FrameReference &work_frame, ProgressLog &log, const Regis
 
     choose_ftp_protocol(work_frame, log);
     // Entered as the number it stands for: "+21" goes in as 21.
-    const std::optional<QString> port = port_entry_text(item.port);
+    const std::optional<QString> port = port_field_text(item.port);
     if (!port)
         throw ConsoleFailure(run_text::item_bad_port.arg(port_display_text(item.port)));
     const auto fill = [&](const QString &input_name, const QString &value, const QString &label) {

@@ -32,7 +32,7 @@ std::optional<InputProblem> item_problem(const RegistrationItem &item)
         return problem(run_text::item_no_name, RowField::Name);
     if (item.host.isEmpty())
         return problem(run_text::item_no_host, RowField::Host);
-    if (!port_entry_text(item.port))
+    if (!port_field_text(item.port))
         return problem(run_text::item_bad_port.arg(port_display_text(item.port)), RowField::Port);
     if (item.user.isEmpty())
         return problem(run_text::item_no_user, RowField::User);

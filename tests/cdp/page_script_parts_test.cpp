@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cdp/selector_engine_source.h"
+#include "cdp/page_script_source.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ QString read_part(const QDir &dir, const QString &name)
 // A part the build leaves out only shows when a page calls one of its functions; this shows it at once.
 TEST(PageScript, EveryPartInTheFolderIsJoinedOnceInTheListedOrder)
 {
-    const QString script = tavelin::cdp::builtin_selector_engine_source();
+    const QString script = tavelin::cdp::builtin_page_script_source();
     ASSERT_FALSE(script.isEmpty());
     const QDir dir(QStringLiteral(TAVELIN_PAGE_SCRIPT_DIR));
     const QStringList listed = QStringLiteral(TAVELIN_PAGE_SCRIPT_PARTS).split(u',');

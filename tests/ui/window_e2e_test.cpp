@@ -43,25 +43,25 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 // ASCII as key presses, Hangul as a Korean input method commits it.
-void type_into(QLineEdit *entry, const QString &text)
+void type_into(QLineEdit *field, const QString &text)
 {
-    entry->setFocus();
-    entry->selectAll();
-    QTest::keyClick(entry, Qt::Key_Backspace);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80) {
-            QTest::keyClicks(entry, QString(ch));
+            QTest::keyClicks(field, QString(ch));
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(QString(ch));
-            QCoreApplication::sendEvent(entry, &commit);
+            QCoreApplication::sendEvent(field, &commit);
         }
     }
-    ASSERT_EQ(entry->text(), text);
+    ASSERT_EQ(field->text(), text);
 }
 
 // The whole window against the printer-console simulator on 127.0.0.1, through the product's run and
-// headless Chromium (kept to loopback): rows typed into the entries, the run button pressed, the outcome in its box.
+// headless Chromium (kept to loopback): rows typed into the fields, the run button pressed, the outcome in its box.
 TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
 {
     sim::SimOptions options;
@@ -75,7 +75,7 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     app.show();
     ASSERT_EQ(app.ip_var(), printer);
 
-    type_into(app.admin_pw_entry(), u"관리자암호"_s);
+    type_into(app.admin_pw_field(), u"관리자암호"_s);
     QTest::mouseClick(app.headful_check(), Qt::LeftButton);
     ASSERT_FALSE(app.headful_check()->isChecked());
     QTest::mouseClick(app.table()->add_button(), Qt::LeftButton);

@@ -11,5 +11,5 @@ set(tavelin_page_script_parts
     pointer.js
     press_watch.js
     fill.js
-    engine.js
+    calls.js
 )

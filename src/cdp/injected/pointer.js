@@ -143,8 +143,8 @@ function pointerTarget(element, attempt) {
     if (!owners || !boxesAreUpright(element, owners))
         return {measureInBrowser: true};
     if (attempt % 4 !== 0)
-        engine.scrollIntoViewVariant(element, attempt);
-    const levels = owners.map((owner) => engine.frameOwnerContentOffset(owner));
+        pageScript.scrollIntoViewVariant(element, attempt);
+    const levels = owners.map((owner) => pageScript.frameOwnerContentOffset(owner));
     if (attempt % 4 === 0 && !wholeInView(element, owners, levels))
         return {measureInBrowser: true};
     const shift = levels.reduce((sum, o) => ({x: sum.x + o.x, y: sum.y + o.y}), {x: 0, y: 0});

@@ -1,4 +1,4 @@
-// The engine object the C++ side calls methods on; the join returns it as the script's value.
+// The page script's object, whose methods the C++ side calls; the join returns it as the script's value.
 
 const SCROLL_ALIGNMENTS = ['end', 'center', 'start'];
 
@@ -20,7 +20,7 @@ function resolutionSettled(elements, options) {
         return true;
     if (elements.length === 1)
         return !options.visible || isVisible(elements[0]);
-    return !!options.unless && engine.conditionHolds(options.unless);
+    return !!options.unless && pageScript.conditionHolds(options.unless);
 }
 
 // Resolves with true once `settled()` holds, checked at every change of this document and every
@@ -56,17 +56,17 @@ function whenSettled(settled, ms) {
 // What `resolve` reports about the single element, after the count and previews.
 function resolveDetails(element, options, result, record) {
     if (options.frameOwner)
-        result.frameOwner = engine.isFrameOwner(element);
+        result.frameOwner = pageScript.isFrameOwner(element);
     if (record.previous)
         result.samePrevious = element === record.previous;
     if (options.visible)
-        result.visible = engine.isVisible(element);
+        result.visible = pageScript.isVisible(element);
     if (options.readChecked)
-        result.checked = engine.readChecked(element);
+        result.checked = pageScript.readChecked(element);
     if (options.inputValue) {
         // Reported as data: the caller logs the resolution before it fails with this text.
         try {
-            result.value = engine.inputValue(element);
+            result.value = pageScript.inputValue(element);
         } catch (error) {
             result.valueError = String(error.message);
         }
@@ -79,13 +79,13 @@ function resolveDetails(element, options, result, record) {
         }
     }
     if (options.states && !options.stable)
-        result.states = engine.checkStates(element, options.states);
+        result.states = pageScript.checkStates(element, options.states);
     if ('pointer' in options && result.stable === 'done' && result.states === 'done')
         result.pointer = withCache(pointerTarget)(element, options.pointer);
     return result;
 }
 
-const engine = {
+const pageScript = {
     query: withCache((chain, scope) => runQuery(chain, scope || null)),
 
     summary: withCache((elements) => ({
@@ -113,13 +113,13 @@ const engine = {
         if (cancelWait)
             cancelWait();
         if (!(options.waitMs > 0))
-            return (record.settled = engine.resolveNow(chain, options, record));
+            return (record.settled = pageScript.resolveNow(chain, options, record));
         let found = [];
         const settled = withCache(() => resolutionSettled((found = runQuery(chain, null)), options));
         if (settled())
-            return (record.settled = engine.resolveNow(chain, options, record, found));
+            return (record.settled = pageScript.resolveNow(chain, options, record, found));
         record.settled = whenSettled(settled, options.waitMs)
-            .then((inTime) => Promise.all([inTime, engine.resolveNow(chain, options, record)]))
+            .then((inTime) => Promise.all([inTime, pageScript.resolveNow(chain, options, record)]))
             .then(([inTime, result]) => {
                 if (!inTime)
                     result.waitedOut = true;
@@ -130,20 +130,20 @@ const engine = {
 
     // `elements`: the chain's matches when the caller has just run it.
     resolveNow: withCache((chain, options, record, elements) => {
-        elements = elements || engine.query(chain, null);
-        const result = engine.summary(elements);
+        elements = elements || pageScript.query(chain, null);
+        const result = pageScript.summary(elements);
         if (elements.length === 0 && options.unless)
-            result.unlessHolds = engine.conditionHolds(options.unless);
+            result.unlessHolds = pageScript.conditionHolds(options.unless);
         if (elements.length !== 1)
             return result;
         const element = elements[0];
         record.element = element;
         if (!options.stable)
             return withCache(resolveDetails)(element, options, result, record);
-        return engine.waitForStable(element).then((stable) => {
+        return pageScript.waitForStable(element).then((stable) => {
             result.stable = stable;
             if (stable === 'done')
-                result.states = engine.checkStates(element, options.states || []);
+                result.states = pageScript.checkStates(element, options.states || []);
             return resolveDetails(element, options, result, record);
         });
     }),
@@ -187,7 +187,7 @@ const engine = {
             if (!element.isConnected)
                 resolve('notconnected');
             else
-                resolve(engine.isVisible(element) ? 'notstable' : 'done');
+                resolve(pageScript.isVisible(element) ? 'notstable' : 'done');
         }, 1000);
         const finish = (result) => {
             view.clearTimeout(fallback);
@@ -210,10 +210,10 @@ const engine = {
 
     // A click attempt after the first: stability, then `states`, then pointerTarget, as `resolve`
     // reports them.
-    pointerAttempt: (element, states, attempt) => engine.waitForStable(element).then((stable) => {
+    pointerAttempt: (element, states, attempt) => pageScript.waitForStable(element).then((stable) => {
         const result = {stable};
         if (stable === 'done')
-            result.states = engine.checkStates(element, states);
+            result.states = pageScript.checkStates(element, states);
         if (result.states === 'done')
             result.pointer = withCache(pointerTarget)(element, attempt);
         return result;
@@ -246,7 +246,7 @@ const engine = {
     viewportSize: (owner) => {
         const size = {width: window.innerWidth, height: window.innerHeight};
         if (owner)
-            size.ownerOffset = engine.frameOwnerContentOffset(owner);
+            size.ownerOffset = pageScript.frameOwnerContentOffset(owner);
         return size;
     },
 
