@@ -20,8 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "cdp/cdp_automation.h"
 #include "console/system_browser.h"
+#include "isolated_launch.h"
 #include "process_tree.h"
 #include "sim_process.h"
 
@@ -176,13 +176,6 @@ int fleet(int printers, int items, const QList<int> &jobs_list, const QStringLis
     return status;
 }
 
-tavelin::cdp::LaunchOptions isolated()
-{
-    tavelin::cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    return options;
-}
-
 // Opens the console's entry page in `context` and returns how long the context and the page took.
 double open_console(tavelin::automation::Browser &browser, const QString &url)
 {
@@ -204,14 +197,14 @@ int startup(int count, const QStringList &console)
     double separate = 0;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
-        engines.push_back(std::make_unique<tavelin::cdp::CdpAutomation>(isolated()));
+        engines.push_back(std::make_unique<tavelin::cdp::CdpAutomation>(tavelin::test::isolated_launch_options()));
         open_console(engines.back()->launch(browser.path, true), url);
         separate += seconds_since(start);
     }
     const long long browsers = tree.sample() - before;
     engines.clear();
 
-    auto shared = std::make_unique<tavelin::cdp::CdpAutomation>(isolated());
+    auto shared = std::make_unique<tavelin::cdp::CdpAutomation>(tavelin::test::isolated_launch_options());
     const auto launch_start = Clock::now();
     tavelin::automation::Browser &one = shared->launch(browser.path, true);
     const double launch = seconds_since(launch_start);

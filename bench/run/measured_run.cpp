@@ -11,6 +11,7 @@
 #include "console-sim/sim_state_client.h"
 #include "console/registration_run.h"
 #include "console/system_browser.h"
+#include "isolated_launch.h"
 #include "process_cpu.h"
 #include "sim_process.h"
 
@@ -117,8 +118,7 @@ RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args
     try {
         run_register(
             [&] {
-                cdp::LaunchOptions options;
-                options.test_network_isolation = true;
+                cdp::LaunchOptions options = test::isolated_launch_options();
                 options.command_observer
                     = [&, trace = qEnvironmentVariableIsSet("TAVELIN_BENCH_TRACE")](const QString &method) {
                           ++commands;

@@ -253,7 +253,7 @@ TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
     App *window = nullptr;
     const RegisterFunction one_long_wait = [&](const RegistrationRequest &, ProgressLog &, RunProgress &) {
         ++runs;
-        cdp::CdpAutomation automation(test::isolated_options(process_display_work));
+        cdp::CdpAutomation automation(test::isolated_launch_options(process_display_work));
         automation::Page &page = automation.launch(browser.path, true).new_context().new_page();
         page.navigate(u"about:blank"_s);
 
