@@ -125,7 +125,7 @@ TEST_P(OptionalSteps, EndOnceTheAddressBookIsBackAndAreClickedWhenTheyCome)
     ASSERT_GE(after_ftp, 0) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.lines.mid(after_ftp + 1),
         c.optional_lines + QStringList { QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") });
-    EXPECT_EQ(sim.state().value(QStringLiteral("entries")).toArray().size(), 1);
+    EXPECT_EQ(sim.entry_count(), 1);
     expect_clean();
 }
 
