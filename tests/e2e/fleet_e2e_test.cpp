@@ -35,6 +35,7 @@ protected:
         if (!report.open(QIODevice::ReadOnly))
             return { QStringLiteral("no report") };
         const QByteArray bytes = report.readAll();
+        // The mark's bytes spelled out, so that the product's constant is not checked against itself.
         EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
                                      "printer,csv_line,name,host,port,user,status,message\r\n"));
         return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
