@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "console/system_browser.h"
+#include "host/system_browser.h"
 #include "isolated_launch.h"
 #include "process_tree.h"
 #include "sim_process.h"

@@ -4,10 +4,10 @@
 
 #include <QString>
 
+#include "automation/page.h"
 #include "cdp/cdp_dialog.h"
 #include "cdp/connection.h"
 #include "cdp/frame_tracker.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

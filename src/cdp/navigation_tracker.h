@@ -4,11 +4,11 @@
 
 #include <QString>
 
+#include "automation/page.h"
 #include "cdp/connection.h"
 #include "cdp/dialog_manager.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

@@ -239,7 +239,7 @@ TEST_F(BrowserHygiene, AnAttachmentIsNotSaved)
     const cdp::CdpBrowser &browser = launch();
     server.add_attachment("/export.csv", "name,server\nScan,192.0.2.10\n", "export.csv");
     open("/p.html", "<html><body><a id=get href='/export.csv'>export</a></body></html>");
-    page->locator(QStringLiteral("#get")).click(5000);
+    page->css(QStringLiteral("#get")).click(5000);
     const std::string profile = browser.profile_dir().toStdString();
     // A download, once started, shows in the user's folder at once, as a partial file at least.
     test::eventually([&] { return !home.entries().empty(); }, 3s);

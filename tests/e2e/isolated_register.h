@@ -5,7 +5,7 @@
 
 #include "console/registration_run.h"
 #include "console/run_command.h"
-#include "console/system_browser.h"
+#include "host/system_browser.h"
 #include "isolated_launch.h"
 
 namespace tavelin::test {

@@ -4,9 +4,9 @@
 
 #include <QString>
 
+#include "automation/automation_error.h"
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_page.h"
-#include "console/automation.h"
 #include "local_http_server.h"
 
 namespace tavelin::test {
@@ -26,6 +26,8 @@ public:
     void open(const QString &name);
     cdp::CdpPage &page() { return *m_page; }
     QJsonValue evaluate(const QString &expression) { return m_page->evaluate(expression, 5000); }
+    // Replaces the open page's body with `html`.
+    void set_body(const QString &html);
 
 private:
     LocalHttpServer m_server;
