@@ -10,8 +10,8 @@
 
 namespace tavelin::test {
 
-// The product's run over that engine; `idle_hook` as the window installs it, a shorter default limit
-// for runs that are meant to wait one out.
+// The product's run over an engine whose browser reaches nothing beyond 127.0.0.1; `idle_hook` as the
+// window installs it, a shorter default limit for runs that are meant to wait one out.
 inline RegisterFunction isolated_register(std::function<void()> idle_hook = {}, int default_timeout_ms = 30000)
 {
     return
