@@ -20,6 +20,7 @@
 #include "cdp/launch_flags.h"
 #include "private_display.h"
 #include "process_probe.h"
+#include "scoped_tmpdir.h"
 
 using namespace tavelin;
 using namespace std::chrono_literals;
@@ -274,29 +275,11 @@ TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
 class PrivateTempDir final
 {
 public:
-    PrivateTempDir()
-        : m_dir(QDir::tempPath() + QStringLiteral("/tavelin-sweep-XXXXXX"))
-        , m_saved(qgetenv("TMPDIR"))
-        , m_had_saved(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", m_dir.path().toUtf8());
-    }
-    ~PrivateTempDir()
-    {
-        if (m_had_saved)
-            qputenv("TMPDIR", m_saved);
-        else
-            qunsetenv("TMPDIR");
-    }
-    PrivateTempDir(const PrivateTempDir &) = delete;
-    PrivateTempDir &operator=(const PrivateTempDir &) = delete;
-
     std::string path() const { return m_dir.path().toStdString(); }
 
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-    bool m_had_saved;
+    QTemporaryDir m_dir { QDir::tempPath() + QStringLiteral("/tavelin-sweep-XXXXXX") };
+    test::ScopedTmpdir m_tmpdir { path() };
 };
 
 struct LaunchedDriver
