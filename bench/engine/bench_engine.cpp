@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cdp/cdp_automation.h"
 #include "cdp/cdp_page.h"
+#include "isolated_launch.h"
 #include "local_http_server.h"
 
 using namespace tavelin;
@@ -50,9 +50,7 @@ int main()
         "<html><frameset rows='80,*'><frame title='머리글 영역' src='/header.html'>"
         "<frame name='work' src='/work.html'></frameset></html>");
 
-    cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    cdp::CdpAutomation automation(options);
+    cdp::CdpAutomation automation(test::isolated_launch_options());
     const auto start = Clock::now();
     automation::Browser &browser = automation.launch(executable, true);
     const double launched_ms = ms_since(start);

@@ -16,12 +16,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "cdp/cdp_automation.h"
 #include "host/system_browser.h"
+#include "isolated_launch.h"
 #include "process_tree.h"
 #include "sim_process.h"
 
@@ -39,27 +38,13 @@ double megabytes(long long bytes)
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-// A simulator of the fleet; its state is asked for the entries it holds.
-class Simulator final
-{
-public:
-    explicit Simulator(const QStringList &options)
-        : m_process(options)
-    { }
-    int port() const { return m_process.port(); }
-    pid_t pid() const { return static_cast<pid_t>(m_process.pid()); }
-    QString address() const { return m_process.address(); }
-    int entries() const { return m_process.state().value(QStringLiteral("entries")).toArray().size(); }
+using tavelin::test::SimProcess;
 
-private:
-    tavelin::test::SimProcess m_process;
-};
-
-std::vector<std::unique_ptr<Simulator>> start_simulators(int count, const QStringList &options)
+std::vector<std::unique_ptr<SimProcess>> start_simulators(int count, const QStringList &options)
 {
-    std::vector<std::unique_ptr<Simulator>> sims;
+    std::vector<std::unique_ptr<SimProcess>> sims;
     for (int i = 0; i < count; ++i)
-        sims.push_back(std::make_unique<Simulator>(options));
+        sims.push_back(std::make_unique<SimProcess>(options));
     return sims;
 }
 
@@ -103,11 +88,11 @@ double own_cpu_seconds()
 
 // The simulators stand in for printers, which have processors of their own: their share is shown
 // apart from the tool's.
-double cpu_seconds_of(const std::vector<std::unique_ptr<Simulator>> &sims)
+double cpu_seconds_of(const std::vector<std::unique_ptr<SimProcess>> &sims)
 {
     double seconds = 0;
     for (const auto &sim : sims) {
-        tavelin::bench::ProcessTree one(sim->pid());
+        tavelin::bench::ProcessTree one(static_cast<pid_t>(sim->pid()));
         one.sample(false);
         seconds += one.cpu_seconds();
     }
@@ -145,7 +130,7 @@ Round run_round(int printers, int items, int jobs, const QStringList &console, c
     round.sim_cpu = cpu_seconds_of(sims) - sims_before;
     round.bench_cpu = own_cpu_seconds() - bench_before;
     for (const auto &sim : sims)
-        round.printers_right += sim->entries() == items ? 1 : 0;
+        round.printers_right += sim->entry_count() == items ? 1 : 0;
     return round;
 }
 
@@ -176,13 +161,6 @@ int fleet(int printers, int items, const QList<int> &jobs_list, const QStringLis
     return status;
 }
 
-tavelin::cdp::LaunchOptions isolated()
-{
-    tavelin::cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    return options;
-}
-
 // Opens the console's start page in `context` and returns how long the context and the page took.
 double open_console(tavelin::automation::Browser &browser, const QString &url)
 {
@@ -195,23 +173,23 @@ double open_console(tavelin::automation::Browser &browser, const QString &url)
 int startup(int count, const QStringList &console)
 {
     const tavelin::BrowserChoice browser = tavelin::find_system_browser();
-    Simulator sim(console);
+    const SimProcess sim(console);
     const QString url = QStringLiteral("http://%1/web/guest/ko/websys/webArch/mainFrame.cgi").arg(sim.address());
-    tavelin::bench::ProcessTree tree(::getpid(), { sim.pid() });
+    tavelin::bench::ProcessTree tree(::getpid(), { static_cast<pid_t>(sim.pid()) });
     const long long before = tree.sample();
 
     std::vector<std::unique_ptr<tavelin::cdp::CdpAutomation>> engines;
     double separate = 0;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
-        engines.push_back(std::make_unique<tavelin::cdp::CdpAutomation>(isolated()));
+        engines.push_back(std::make_unique<tavelin::cdp::CdpAutomation>(tavelin::test::isolated_launch_options()));
         open_console(engines.back()->launch(browser.path, true), url);
         separate += seconds_since(start);
     }
     const long long browsers = tree.sample() - before;
     engines.clear();
 
-    auto shared = std::make_unique<tavelin::cdp::CdpAutomation>(isolated());
+    auto shared = std::make_unique<tavelin::cdp::CdpAutomation>(tavelin::test::isolated_launch_options());
     const auto launch_start = Clock::now();
     tavelin::automation::Browser &one = shared->launch(browser.path, true);
     const double launch = seconds_since(launch_start);

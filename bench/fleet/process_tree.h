@@ -27,7 +27,7 @@ private:
     pid_t m_root;
     std::set<pid_t> m_left_out; // with everything below them
     long long m_peak_pss = 0;
-    std::map<std::pair<pid_t, unsigned long long>, unsigned long long> m_ticks; // (pid, start time) -> ticks
+    std::map<std::pair<pid_t, long long>, long long> m_ticks; // (pid, start time) -> ticks
 };
 
 } // namespace tavelin::bench

@@ -9,6 +9,7 @@
 
 #include "console-sim/sim_state_client.h"
 #include "host/system_browser.h"
+#include "isolated_launch.h"
 #include "process_cpu.h"
 #include "run/system_run.h"
 #include "sim_process.h"
@@ -114,8 +115,7 @@ RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args
     RunProgress progress(static_cast<std::size_t>(items));
     const auto start = Clock::now();
     try {
-        cdp::LaunchOptions options;
-        options.test_network_isolation = true;
+        cdp::LaunchOptions options = test::isolated_launch_options();
         options.command_observer
             = [&, trace = qEnvironmentVariableIsSet("TAVELIN_BENCH_TRACE")](const QString &method) {
                   ++commands;

@@ -9,6 +9,7 @@
 #include "items/csv_record_reader.h"
 #include "items/items_file.h"
 #include "items/port_text.h"
+#include "items/utf8_bom.h"
 
 namespace tavelin {
 
@@ -68,8 +69,8 @@ EarlierReport read_earlier_report(const QString &path)
     if (!file.problem.isEmpty())
         return problem(path, file.problem);
     QByteArrayView content(file.bytes);
-    if (content.startsWith("\xEF\xBB\xBF"))
-        content = content.sliced(3);
+    if (content.startsWith(utf8_bom))
+        content = content.sliced(qstrlen(utf8_bom));
     if (!content.isValidUtf8())
         return problem(path, cli_text::earlier_report_not_utf8);
     CsvRecordReader reader(content);

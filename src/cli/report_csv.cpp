@@ -6,6 +6,7 @@
 #include "cli/outcome_message.h"
 #include "console/item_status.h"
 #include "console/run_command_texts.h"
+#include "items/utf8_bom.h"
 
 namespace tavelin {
 
@@ -85,7 +86,7 @@ void append_check(QByteArray &csv, const PrinterRun &run)
 
 QByteArray report_csv(const std::vector<PrinterRun> &runs, PrinterTask task, const ItemsCsv &items_csv)
 {
-    QByteArray csv = "\xEF\xBB\xBF" + report_header + "\r\n";
+    QByteArray csv = utf8_bom + report_header + "\r\n";
     const std::vector<std::size_t> collected
         = task == PrinterTask::Register ? collected_rows(items_csv.rows.values()) : std::vector<std::size_t> {};
     for (const PrinterRun &run : runs) {

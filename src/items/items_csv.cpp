@@ -7,12 +7,12 @@
 #include "items/cp949_text.h"
 #include "items/csv_record_reader.h"
 #include "items/field_text.h"
+#include "items/utf8_bom.h"
 
 namespace tavelin {
 
 namespace {
 
-constexpr QByteArrayView utf8_bom = "\xEF\xBB\xBF";
 const QString save_as_utf8 = QStringLiteral("Excel에서 'CSV UTF-8(쉼표로 분리)'로 저장하세요.");
 
 // The 1-based number of the first line that `decodes` refuses, or 0 when it takes every line. Lines
@@ -122,7 +122,7 @@ ItemsCsv read_items_csv(const QByteArray &bytes)
     QByteArrayView content(bytes);
     const bool bom = content.startsWith(utf8_bom);
     if (bom)
-        content = content.sliced(utf8_bom.size());
+        content = content.sliced(qstrlen(utf8_bom));
     ItemsEncoding encoding = ItemsEncoding::Utf8;
     QByteArray converted;
     if (!content.isValidUtf8()) {

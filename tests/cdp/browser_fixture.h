@@ -9,16 +9,10 @@
 
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_page.h"
+#include "isolated_launch.h"
 #include "local_http_server.h"
 
 namespace tavelin::test {
-
-inline cdp::LaunchOptions test_launch_options()
-{
-    cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    return options;
-}
 
 // A headless browser with one page, and a loopback server for its documents.
 class BrowserTest : public ::testing::Test
@@ -29,7 +23,7 @@ protected:
         if (chromium_executable().empty())
             GTEST_SKIP() << "chromium is not installed";
         automation = std::make_unique<cdp::CdpAutomation>(launch_options);
-        browser = &automation->launch(chromium_qpath(), true);
+        browser = &launch_test_browser(*automation);
         context = &browser->new_context();
         page = dynamic_cast<cdp::CdpPage *>(&context->new_page());
     }
@@ -72,7 +66,7 @@ public:
     }
 
 protected:
-    cdp::LaunchOptions launch_options = test_launch_options(); // a fixture may add to them before SetUp
+    cdp::LaunchOptions launch_options = isolated_launch_options(); // a fixture may add to them before SetUp
     LocalHttpServer server;
     std::unique_ptr<cdp::CdpAutomation> automation;
     automation::Browser *browser = nullptr;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,10 +61,25 @@ private:
     std::string m_path;
 };
 
-TEST(BrowserHygiene, NeitherOurPasswordNorOurStrayDescriptorsReachTheBrowser)
+// The browser starts when the test has made ready what the browser gets from it: its environment
+// or a descriptor left open.
+class BrowserHygiene : public test::BrowserTest
 {
-    if (test::chromium_executable().empty())
-        GTEST_SKIP() << "chromium is not installed";
+protected:
+    void SetUp() override
+    {
+        if (test::chromium_executable().empty())
+            GTEST_SKIP() << "chromium is not installed";
+    }
+    cdp::CdpBrowser &launch()
+    {
+        BrowserTest::SetUp();
+        return dynamic_cast<cdp::CdpBrowser &>(*browser);
+    }
+};
+
+TEST_F(BrowserHygiene, NeitherOurPasswordNorOurStrayDescriptorsReachTheBrowser)
+{
     ::setenv("TAVELIN_ADMIN_PASSWORD", "probe-password-0417", 1); // each test runs in its own process
     const ScratchDir scratch("stray-descriptor");
     const std::string stray_path = scratch.path() + "/left-open-by-the-caller";
@@ -75,11 +89,8 @@ TEST(BrowserHygiene, NeitherOurPasswordNorOurStrayDescriptorsReachTheBrowser)
     ::close(opened);
     ASSERT_GE(stray, 7);
 
-    test::LocalHttpServer server;
-    server.add_page("/p.html", "<html><body><input type=password></body></html>");
-    cdp::CdpAutomation automation(test::test_launch_options());
-    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
-    browser.new_context().new_page().navigate(server.qurl("/p.html")); // renderers too
+    const cdp::CdpBrowser &browser = launch();
+    open("/p.html", "<html><body><input type=password></body></html>"); // renderers too
 
     const std::vector<long> pids = browser_processes(browser);
     ASSERT_GT(pids.size(), 2u);
@@ -97,40 +108,32 @@ TEST(BrowserHygiene, NeitherOurPasswordNorOurStrayDescriptorsReachTheBrowser)
     ::close(stray);
 }
 
-TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoWithIt)
+TEST_F(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoWithIt)
 {
-    if (test::chromium_executable().empty())
-        GTEST_SKIP() << "chromium is not installed";
     // A home and a temporary folder of our own, so that whatever the browser puts there is ours to see.
     const ScratchDir home("home"), temp("temp");
     ::setenv("HOME", home.path().c_str(), 1);
     ::setenv("TMPDIR", temp.path().c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_CACHE_HOME");
-    std::string browser_temp;
-    {
-        test::LocalHttpServer server;
-        server.add_page("/p.html", "<html><body>x</body></html>");
-        cdp::CdpAutomation automation(test::test_launch_options());
-        auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
-        browser.new_context().new_page().navigate(server.qurl("/p.html"));
-        const std::string profile = browser.profile_dir().toStdString();
-        const std::string environment = environment_of(browser.pid());
-        // The temporary folder is a short one of the profile's own, linked from it.
-        browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
-        for (const std::string &setting : { "XDG_CONFIG_HOME=" + profile + "/config",
-                 "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + browser_temp })
-            EXPECT_NE(environment.find("\n" + setting + "\n"), std::string::npos) << setting;
-        for (long pid : browser_processes(browser)) {
-            const std::string command = test::read_text("/proc/" + std::to_string(pid) + "/cmdline");
-            const auto database = command.find("--database=");
-            if (database != std::string::npos) {
-                EXPECT_EQ(command.compare(database + 11, profile.size(), profile), 0)
-                    << "a crash handler keeps its reports outside the profile: " << command.c_str() + database;
-            }
+    const cdp::CdpBrowser &browser = launch();
+    open("/p.html", "<html><body>x</body></html>");
+    const std::string profile = browser.profile_dir().toStdString();
+    const std::string environment = environment_of(browser.pid());
+    // The temporary folder is a short one of the profile's own, linked from it.
+    const std::string browser_temp = std::filesystem::read_symlink(profile + "/tmp").string();
+    for (const std::string &setting :
+        { "XDG_CONFIG_HOME=" + profile + "/config", "XDG_CACHE_HOME=" + profile + "/cache", "TMPDIR=" + browser_temp })
+        EXPECT_NE(environment.find("\n" + setting + "\n"), std::string::npos) << setting;
+    for (long pid : browser_processes(browser)) {
+        const std::string command = test::read_text("/proc/" + std::to_string(pid) + "/cmdline");
+        const auto database = command.find("--database=");
+        if (database != std::string::npos) {
+            EXPECT_EQ(command.compare(database + 11, profile.size(), profile), 0)
+                << "a crash handler keeps its reports outside the profile: " << command.c_str() + database;
         }
-        automation.stop();
     }
+    automation->stop();
     EXPECT_EQ(home.entries(), std::vector<std::string> {});
     EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
     EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the browser's temporary folder stays";
@@ -139,15 +142,10 @@ TEST(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndGoW
 // Every further process takes a share of the processor at every navigation; with many printers at
 // once that share is what the runs wait for. A browser left to itself also runs its omnibox pop-up
 // as a page and keeps a spare renderer ready.
-TEST(BrowserHygiene, APageRunsInTheOnlyRenderer)
+TEST_F(BrowserHygiene, APageRunsInTheOnlyRenderer)
 {
-    if (test::chromium_executable().empty())
-        GTEST_SKIP() << "chromium is not installed";
-    test::LocalHttpServer server;
-    server.add_page("/p.html", "<html><body>x</body></html>");
-    cdp::CdpAutomation automation(test::test_launch_options());
-    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
-    browser.new_context().new_page().navigate(server.qurl("/p.html"));
+    const cdp::CdpBrowser &browser = launch();
+    open("/p.html", "<html><body>x</body></html>");
     std::vector<std::string> renderers;
     const auto read_renderers = [&] {
         renderers.clear();
@@ -167,26 +165,16 @@ TEST(BrowserHygiene, APageRunsInTheOnlyRenderer)
 
 long parent_of(long pid)
 {
-    const std::string stat = test::read_text("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    std::istringstream fields(close == std::string::npos ? std::string() : stat.substr(close + 2));
-    std::string state;
-    long parent = 0;
-    fields >> state >> parent;
-    return parent;
+    const std::optional<test::ProcessStat> stat = test::read_process_stat(pid);
+    return stat ? stat->parent : 0;
 }
 
 // Every process of the browser stays below the driver, where ending the run ends it too: a crash
 // handler that re-parents itself to init would run on outside it.
-TEST(BrowserHygiene, EveryBrowserProcessDescendsFromTheDriver)
+TEST_F(BrowserHygiene, EveryBrowserProcessDescendsFromTheDriver)
 {
-    if (test::chromium_executable().empty())
-        GTEST_SKIP() << "chromium is not installed";
-    test::LocalHttpServer server;
-    server.add_page("/p.html", "<html><body>x</body></html>");
-    cdp::CdpAutomation automation(test::test_launch_options());
-    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
-    browser.new_context().new_page().navigate(server.qurl("/p.html"));
+    const cdp::CdpBrowser &browser = launch();
+    open("/p.html", "<html><body>x</body></html>");
     std::vector<std::string> outside;
     std::size_t seen = 0;
     // A helper leaves the tree within moments of the start; given this long, one would have.
@@ -206,19 +194,14 @@ TEST(BrowserHygiene, EveryBrowserProcessDescendsFromTheDriver)
         2s);
     EXPECT_GT(seen, 1u);
     EXPECT_EQ(outside, std::vector<std::string> {});
-    automation.stop();
 }
 
 // Crash handlers re-parent themselves to init, outside the group that the engine kills. They
 // leave by themselves once the browser is gone, but only when they next get to run: here they are
 // held stopped, like handlers that a loaded machine has not scheduled yet.
-TEST(BrowserHygiene, NoHelperOutlivesCloseAndTheProfileGoesWithThem)
+TEST_F(BrowserHygiene, NoHelperOutlivesCloseAndTheProfileGoesWithThem)
 {
-    if (test::chromium_executable().empty())
-        GTEST_SKIP() << "chromium is not installed";
-    cdp::CdpAutomation automation(test::test_launch_options());
-    auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
-    browser.new_context().new_page();
+    cdp::CdpBrowser &browser = launch();
     const std::string profile = browser.profile_dir().toStdString();
     const std::vector<long> group = test::process_group_members(browser.pid());
     std::vector<long> escaped;
@@ -247,35 +230,27 @@ TEST(BrowserHygiene, NoHelperOutlivesCloseAndTheProfileGoesWithThem)
 
 // A console that answers with a file to save: the browser writes it nowhere, neither in the
 // user's home (its Downloads folder) nor anywhere else outside the profile.
-TEST(BrowserHygiene, AnAttachmentIsNotSaved)
+TEST_F(BrowserHygiene, AnAttachmentIsNotSaved)
 {
-    if (test::chromium_executable().empty())
-        GTEST_SKIP() << "chromium is not installed";
     const ScratchDir home("download-home"), temp("download-temp");
     ::setenv("HOME", home.path().c_str(), 1);
     ::setenv("TMPDIR", temp.path().c_str(), 1);
     ::unsetenv("XDG_DOWNLOAD_DIR");
-    {
-        test::LocalHttpServer server;
-        server.add_attachment("/export.csv", "name,server\nScan,192.0.2.10\n", "export.csv");
-        server.add_page("/p.html", "<html><body><a id=get href='/export.csv'>export</a></body></html>");
-        cdp::CdpAutomation automation(test::test_launch_options());
-        auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
-        automation::Page &page = browser.new_context().new_page();
-        page.navigate(server.qurl("/p.html"));
-        page.css(QStringLiteral("#get")).click(5000);
-        const std::string profile = browser.profile_dir().toStdString();
-        // A download, once started, shows in the user's folder at once, as a partial file at least.
-        test::eventually([&] { return !home.entries().empty(); }, 3s);
-        EXPECT_EQ(home.entries(), std::vector<std::string> {}) << "written in the home folder";
-        std::vector<std::string> saved;
-        for (const auto &entry : std::filesystem::recursive_directory_iterator(profile)) {
-            if (entry.path().filename().string().find("export") != std::string::npos)
-                saved.push_back(entry.path().string());
-        }
-        EXPECT_EQ(saved, std::vector<std::string> {}) << "saved in the profile";
-        automation.stop();
+    const cdp::CdpBrowser &browser = launch();
+    server.add_attachment("/export.csv", "name,server\nScan,192.0.2.10\n", "export.csv");
+    open("/p.html", "<html><body><a id=get href='/export.csv'>export</a></body></html>");
+    page->css(QStringLiteral("#get")).click(5000);
+    const std::string profile = browser.profile_dir().toStdString();
+    // A download, once started, shows in the user's folder at once, as a partial file at least.
+    test::eventually([&] { return !home.entries().empty(); }, 3s);
+    EXPECT_EQ(home.entries(), std::vector<std::string> {}) << "written in the home folder";
+    std::vector<std::string> saved;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(profile)) {
+        if (entry.path().filename().string().find("export") != std::string::npos)
+            saved.push_back(entry.path().string());
     }
+    EXPECT_EQ(saved, std::vector<std::string> {}) << "saved in the profile";
+    automation->stop();
     EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
 }
 

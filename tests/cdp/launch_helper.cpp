@@ -2,15 +2,12 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "cdp/cdp_automation.h"
-#include "local_http_server.h"
+#include "isolated_launch.h"
 
 int main()
 {
-    tavelin::cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    tavelin::cdp::CdpAutomation automation(options);
-    auto &browser = dynamic_cast<tavelin::cdp::CdpBrowser &>(automation.launch(tavelin::test::chromium_qpath(), true));
+    tavelin::cdp::CdpAutomation automation(tavelin::test::isolated_launch_options());
+    const tavelin::cdp::CdpBrowser &browser = tavelin::test::launch_test_browser(automation);
     std::printf("%ld %s\n", browser.pid(), browser.profile_dir().toUtf8().constData());
     std::fflush(stdout);
     for (;;)

@@ -59,17 +59,17 @@ TEST(ChildReaping, AnExitedBrowserKeepsItsIdUntilTheGroupIsKilled)
     std::string error;
     auto process = cdp::BrowserProcess::spawn({ script, {} }, error);
     ASSERT_TRUE(process) << error;
-    const std::string stat = "/proc/" + std::to_string(process->pid()) + "/stat";
     int exit_code = -1;
     ASSERT_TRUE(process->wait_for_exit(10000, exit_code));
     EXPECT_EQ(exit_code, 3);
     // Still a zombie: the id cannot name a new process (or group) before the group kill.
-    const std::string state = test::read_text(stat);
-    EXPECT_NE(state.find(") Z "), std::string::npos) << state;
+    const std::optional<test::ProcessStat> stat = test::read_process_stat(process->pid());
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->state, 'Z');
     EXPECT_TRUE(process->wait_for_exit(0, exit_code));
     EXPECT_EQ(exit_code, 3);
     process->kill_tree();
-    EXPECT_FALSE(std::filesystem::exists(stat));
+    EXPECT_FALSE(test::read_process_stat(process->pid()));
     std::filesystem::remove(script);
 }
 

@@ -18,7 +18,9 @@
 #include "cdp/browser_process.h"
 #include "cdp/cdp_browser.h"
 #include "cdp/launch_flags.h"
+#include "private_display.h"
 #include "process_probe.h"
+#include "scoped_tmpdir.h"
 
 using namespace tavelin;
 using namespace std::chrono_literals;
@@ -111,11 +113,11 @@ TEST(SideBySide, TwoEnginesUseSeparateProfilesAndAStderrFloodDoesNotStall)
         GTEST_SKIP();
     test::LocalHttpServer server;
     server.add_page("/a.html", "<html><body><input id=f></body></html>");
-    cdp::LaunchOptions noisy = test::test_launch_options();
+    cdp::LaunchOptions noisy = test::isolated_launch_options();
     noisy.test_extra_arguments = { QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=1") };
-    cdp::CdpAutomation first(noisy), second(test::test_launch_options());
-    auto &browser_a = dynamic_cast<cdp::CdpBrowser &>(first.launch(test::chromium_qpath(), true));
-    auto &browser_b = dynamic_cast<cdp::CdpBrowser &>(second.launch(test::chromium_qpath(), true));
+    cdp::CdpAutomation first(noisy), second(test::isolated_launch_options());
+    cdp::CdpBrowser &browser_a = test::launch_test_browser(first);
+    cdp::CdpBrowser &browser_b = test::launch_test_browser(second);
     EXPECT_NE(browser_a.profile_dir(), browser_b.profile_dir());
     automation::Page &a = browser_a.new_context().new_page();
     automation::Page &b = browser_b.new_context().new_page();
@@ -137,7 +139,7 @@ TEST(PipeEnd, ClosingOurCommandEndMakesTheBrowserExitByItself)
     const std::string profile = cdp::create_profile_dir("tavelin", error);
     ASSERT_FALSE(profile.empty()) << error;
     auto process = cdp::BrowserProcess::spawn(
-        { test::chromium_executable(), cdp::launch_arguments(profile, true, test::test_launch_options()) }, error);
+        { test::chromium_executable(), cdp::launch_arguments(profile, true, test::isolated_launch_options()) }, error);
     ASSERT_TRUE(process) << error;
     const char handshake[] = "{\"id\":1,\"method\":\"Browser.getVersion\"}";
     // sizeof includes the NUL terminator
@@ -153,7 +155,7 @@ TEST(PipeEnd, ClosingOurCommandEndMakesTheBrowserExitByItself)
 
 TEST(LaunchFailure, BadExecutableAndEarlyExitAreGeneralFailuresWithTheBrowserOutput)
 {
-    cdp::CdpAutomation automation(test::test_launch_options());
+    cdp::CdpAutomation automation(test::isolated_launch_options());
     try {
         automation.launch(QStringLiteral("/nonexistent/chromium"), true);
         FAIL();
@@ -206,7 +208,7 @@ TEST(LaunchFailure, ABrowserEndingAtStartUpIsLaunchedOnceMoreWithAFreshProfile)
                 << test::chromium_executable() << " \"$@\"\n";
         }
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        cdp::LaunchOptions options = test::test_launch_options();
+        cdp::LaunchOptions options = test::isolated_launch_options();
         QStringList notices;
         options.notice = [&](const QString &line) { notices << line; };
         cdp::CdpAutomation automation(options);
@@ -236,9 +238,9 @@ TEST(LaunchFailure, HeadfulWithoutADisplaySaysSo)
         GTEST_SKIP();
     ::unsetenv("DISPLAY"); // each test runs in its own process under ctest
     ::unsetenv("WAYLAND_DISPLAY");
-    cdp::CdpAutomation automation(test::test_launch_options());
+    cdp::CdpAutomation automation(test::isolated_launch_options());
     const test::BrowserTest::Failure failure
-        = test::BrowserTest::failure_of([&] { automation.launch(test::chromium_qpath(), false); });
+        = test::BrowserTest::failure_of([&] { test::launch_test_browser(automation, false); });
     EXPECT_FALSE(failure.timeout);
     EXPECT_TRUE(failure.message.startsWith(
         QStringLiteral("브라우저 창을 표시할 수 없습니다: 사용할 수 있는 디스플레이가 없습니다.")))
@@ -250,41 +252,14 @@ TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
 {
     if (test::chromium_executable().empty() || !std::filesystem::exists("/usr/bin/Xvfb"))
         GTEST_SKIP() << "needs chromium and Xvfb";
-    int display_pipe[2];
-    ASSERT_EQ(::pipe(display_pipe), 0);
-    const pid_t xvfb = ::fork();
-    ASSERT_GE(xvfb, 0);
-    if (xvfb == 0) {
-        ::close(display_pipe[0]);
-        const std::string fd = std::to_string(display_pipe[1]);
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
-            static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(display_pipe[1]);
-    struct XvfbGuard
-    {
-        pid_t pid;
-        ~XvfbGuard()
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } guard { xvfb };
-    // Xvfb writes the number and the newline separately, and dies if the pipe is closed between the two.
-    std::string number;
-    char chunk[32];
-    ssize_t got = 0;
-    while (number.find('\n') == std::string::npos && (got = ::read(display_pipe[0], chunk, sizeof chunk)) > 0)
-        number.append(chunk, static_cast<std::size_t>(got));
-    ::close(display_pipe[0]);
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-    ::setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
+    const test::PrivateDisplay display("1280x800x24");
+    ASSERT_FALSE(display.name().isEmpty()) << display.startup_error().toStdString();
+    ::setenv("DISPLAY", display.name().toUtf8().constData(), 1);
     {
         test::LocalHttpServer server;
         server.add_page("/f.html", "<html><body><input id=a><input id=b></body></html>");
-        cdp::CdpAutomation automation(test::test_launch_options());
-        automation::Page &page = automation.launch(test::chromium_qpath(), false).new_context().new_page();
+        cdp::CdpAutomation automation(test::isolated_launch_options());
+        automation::Page &page = test::launch_test_browser(automation, false).new_context().new_page();
         page.navigate(server.qurl("/f.html"));
         page.css(QStringLiteral("#a")).click(5000);
         page.css(QStringLiteral("#a")).fill(QStringLiteral("창"), 5000);
@@ -300,29 +275,11 @@ TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
 class PrivateTempDir final
 {
 public:
-    PrivateTempDir()
-        : m_dir(QDir::tempPath() + QStringLiteral("/tavelin-sweep-XXXXXX"))
-        , m_saved(qgetenv("TMPDIR"))
-        , m_had_saved(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", m_dir.path().toUtf8());
-    }
-    ~PrivateTempDir()
-    {
-        if (m_had_saved)
-            qputenv("TMPDIR", m_saved);
-        else
-            qunsetenv("TMPDIR");
-    }
-    PrivateTempDir(const PrivateTempDir &) = delete;
-    PrivateTempDir &operator=(const PrivateTempDir &) = delete;
-
     std::string path() const { return m_dir.path().toStdString(); }
 
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-    bool m_had_saved;
+    QTemporaryDir m_dir { QDir::tempPath() + QStringLiteral("/tavelin-sweep-XXXXXX") };
+    test::ScopedTmpdir m_tmpdir { path() };
 };
 
 struct LaunchedDriver
@@ -384,8 +341,8 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
         << "a browser of the killed driver survived";
     ASSERT_TRUE(std::filesystem::exists(profile)) << "the killed driver's profile is left for the next launch";
 
-    cdp::CdpAutomation next(test::test_launch_options());
-    next.launch(test::chromium_qpath(), true);
+    cdp::CdpAutomation next(test::isolated_launch_options());
+    test::launch_test_browser(next);
     std::string left;
     std::error_code code;
     for (const auto &entry : std::filesystem::directory_iterator(profile, code))

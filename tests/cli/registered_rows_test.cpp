@@ -5,6 +5,7 @@
 
 #include "cli/registered_rows.h"
 #include "cli/report_csv.h"
+#include "items/utf8_bom.h"
 #include "qt_printers.h"
 
 namespace tavelin {
@@ -78,7 +79,7 @@ TEST(RegisteredRows, AFileThatIsNoReportIsAProblemNamingIt)
     QTemporaryDir dir;
     const std::pair<QByteArray, QString> cases[] = {
         { items_file, QStringLiteral("tavelin-cli --report로 쓴 보고서가 아닙니다.") },
-        { "\xEF\xBB\xBF" + report_header + "\r\np,2,a,h,21,u,등록됨\r\n", QStringLiteral(" 2행: ") },
+        { utf8_bom + report_header + "\r\np,2,a,h,21,u,등록됨\r\n", QStringLiteral(" 2행: ") },
         { report_header + "\n\"p,2\n", QStringLiteral(" 2행: ") },
         { "", QStringLiteral("tavelin-cli --report로 쓴 보고서가 아닙니다.") },
         { report_header + "\n\xff\n", QStringLiteral("UTF-8 텍스트가 아닙니다.") },

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/report_csv.h"
+#include "items/utf8_bom.h"
 #include "qt_printers.h"
 
 namespace tavelin {
@@ -24,9 +25,9 @@ RunOutcome ended(RunOutcome::Kind kind, const QString &text, std::vector<ItemSta
 
 QStringList lines_of(const QByteArray &csv)
 {
-    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF" + report_header + "\r\n"));
+    EXPECT_TRUE(csv.startsWith(utf8_bom + report_header + "\r\n"));
     EXPECT_TRUE(csv.endsWith("\r\n"));
-    return QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
+    return QString::fromUtf8(csv.mid(qstrlen(utf8_bom))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
 }
 
 TEST(ReportCsv, OneLinePerPrinterAndRowWithTheFailureWhereTheRunEnded)

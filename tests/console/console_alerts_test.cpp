@@ -21,33 +21,8 @@ const QString ftp_text = work + QStringLiteral("텍스트 \"FTP\"(정확히)");
 const QString full = QStringLiteral("오류: 주소록이 가득 찼습니다…");
 const QString rejected = QStringLiteral("이 이름은 등록할 수 없습니다.");
 
-RowValues row(const QString &name)
-{
-    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
-        QStringLiteral("pw") };
-}
-
-struct AlertRun
-{
-    FakeConsole console;
-    RecordingLog log;
-
-    RunOutcome operator()()
-    {
-        return run_command(
-            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
-                { row(QStringLiteral("첫째")), row(QStringLiteral("둘째")), row(QStringLiteral("셋째")) }, false }),
-            fake_register(console), log);
-    }
-};
-
-std::vector<Status> statuses_of(const RunOutcome &outcome)
-{
-    std::vector<Status> statuses;
-    for (const ItemOutcome &item : outcome.items)
-        statuses.push_back(item.status);
-    return statuses;
-}
+const std::vector<RowValues> three_rows
+    = { row_values(QStringLiteral("첫째")), row_values(QStringLiteral("둘째")), row_values(QStringLiteral("셋째")) };
 
 ScriptedDialog alert(const QString &message, bool opener_stays)
 {
@@ -71,7 +46,7 @@ TEST(ConsoleAlerts, EveryDialogIsLoggedAsItIsDismissedItsTextShownAsPageTextAndC
             QStringLiteral("대화 상자 닫음(alert): ") + QString(300, QChar(u'가')) + QStringLiteral("…(3자 생략)") },
     };
     for (const Case &c : cases) {
-        AlertRun run;
+        FakeCommandRun run(three_rows);
         run.console.dialog_on(QStringLiteral("click"), work_link(QStringLiteral("장치 관리")), c.dialog);
         EXPECT_EQ(run().kind, RunOutcome::Kind::Success);
         const qsizetype at = run.log.lines.indexOf(c.line);
@@ -96,7 +71,7 @@ class AlertAfterTheLastClick : public testing::TestWithParam<CommitCase>
 
 TEST_P(AlertAfterTheLastClick, FailsTheItemOnlyWhenAPageTheConsoleLeftRaisedIt)
 {
-    AlertRun run;
+    FakeCommandRun run(three_rows);
     GetParam().script(run.console);
     const RunOutcome outcome = run();
 
@@ -170,7 +145,7 @@ class StepFailingAfterAnAlert : public testing::TestWithParam<StepCase>
 TEST_P(StepFailingAfterAnAlert, NamesTheAlertOfItsWizardPage)
 {
     const StepCase &c = GetParam();
-    AlertRun run;
+    FakeCommandRun run(three_rows);
     c.script(run.console);
     const RunOutcome outcome = run();
 

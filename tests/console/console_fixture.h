@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include "automation/browser.h"
 #include "console/registration_request.h"
 #include "console/registration_run.h"
+#include "console/run_command.h"
 #include "console/run_progress.h"
 #include "fake_automation.h"
 #include "items/registration_item.h"
@@ -69,6 +71,43 @@ inline RegisterFunction fake_register(
     return [&console, browser](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
         run_register([&] { return console.start(); }, [&] { return browser; }, request, log, progress);
     };
+}
+
+// The run command on the fake facility, against printer 127.0.0.1:8080 as "admin" with "secret", on
+// `rows` unless a call gives others.
+struct FakeCommandRun
+{
+    explicit FakeCommandRun(std::vector<RowValues> rows = {})
+        : rows(std::move(rows))
+    { }
+    RunOutcome operator()() { return (*this)(rows); }
+    RunOutcome operator()(std::vector<RowValues> other)
+    {
+        return run_command(
+            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
+                std::move(other), false }),
+            fake_register(console), log);
+    }
+    qsizetype count(const QString &call) const { return console.calls().count(call); }
+
+    std::vector<RowValues> rows;
+    FakeConsole console;
+    RecordingLog log;
+};
+
+// A table row that the collection takes as it is.
+inline RowValues row_values(const QString &name)
+{
+    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
+        QStringLiteral("pw") };
+}
+
+inline std::vector<ItemStatus> statuses_of(const RunOutcome &outcome)
+{
+    std::vector<ItemStatus> statuses;
+    for (const ItemOutcome &item : outcome.items)
+        statuses.push_back(item.status);
+    return statuses;
 }
 
 // A whole run on the fake facility, against printer 127.0.0.1:8080 as "admin" with "admin-secret".

@@ -23,39 +23,11 @@ template <typename Case> std::string case_name(const testing::TestParamInfo<Case
     return name;
 }
 
-RowValues row(const QString &name)
-{
-    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
-        QStringLiteral("pw") };
-}
-
 // Three destinations with a row between the first two that the collection skips.
 std::vector<RowValues> three_rows()
 {
-    return { row(QStringLiteral("첫째")), RowValues { {}, {}, QStringLiteral("21"), {}, {}, {} },
-        row(QStringLiteral("둘째")), row(QStringLiteral("셋째")) };
-}
-
-struct ScriptedRun
-{
-    FakeConsole console;
-    RecordingLog log;
-
-    RunOutcome operator()(std::vector<RowValues> rows = three_rows())
-    {
-        return run_command(
-            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
-                std::move(rows), false }),
-            fake_register(console), log);
-    }
-};
-
-std::vector<Status> statuses_of(const RunOutcome &outcome)
-{
-    std::vector<Status> statuses;
-    for (const ItemOutcome &item : outcome.items)
-        statuses.push_back(item.status);
-    return statuses;
+    return { row_values(QStringLiteral("첫째")), RowValues { {}, {}, QStringLiteral("21"), {}, {}, {} },
+        row_values(QStringLiteral("둘째")), row_values(QStringLiteral("셋째")) };
 }
 
 struct StatusCase
@@ -75,7 +47,7 @@ class ItemStatuses : public testing::TestWithParam<StatusCase>
 TEST_P(ItemStatuses, FollowHowFarTheRunGot)
 {
     const StatusCase &c = GetParam();
-    ScriptedRun run;
+    FakeCommandRun run(three_rows());
     c.script(run.console);
     const RunOutcome outcome = run();
 
@@ -158,7 +130,7 @@ class FailedSignIn : public testing::TestWithParam<SignInCase>
 // The sign-in's outcome is examined only once the address book failed to open.
 TEST_P(FailedSignIn, IsNamedWhenTheConsoleStillShowsItselfSignedOut)
 {
-    ScriptedRun run;
+    FakeCommandRun run(three_rows());
     run.console.fail(QStringLiteral("click"), work_link(QStringLiteral("장치 관리")));
     GetParam().script(run.console);
     const RunOutcome outcome = run();
@@ -227,7 +199,7 @@ TEST(RunCommand, InputProblemOfARowNamesItsField)
     for (const Case &c : cases) {
         std::vector<RowValues> rows = three_rows();
         c.change(rows[3]);
-        ScriptedRun run;
+        FakeCommandRun run(three_rows());
         const RunOutcome outcome = run(rows);
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::InputProblem);
         ASSERT_TRUE(outcome.problem_field.has_value()) << outcome.text.toStdString();
@@ -237,7 +209,7 @@ TEST(RunCommand, InputProblemOfARowNamesItsField)
         EXPECT_FALSE(run.console.started());
     }
 
-    ScriptedRun run;
+    FakeCommandRun run(three_rows());
     EXPECT_FALSE(run({}).problem_field.has_value());
 }
 

@@ -19,12 +19,6 @@ const QString logout_line = QStringLiteral("✅ 로그아웃 클릭 완료");
 const QString stopped_line = QStringLiteral("⏹ 중지됨 (로그아웃 포함)");
 const QString logout_click = QStringLiteral("click ") + header + QStringLiteral("링크 \"로그아웃\" 8000");
 
-RowValues row(const QString &name)
-{
-    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
-        QStringLiteral("pw") };
-}
-
 // Records what the run tells its observer, and lets a test act at any of those moments.
 class RecordingObserver final : public RunObserver
 {
@@ -82,8 +76,8 @@ struct StoppableRun
     QStringList tail_from(const QString &first) const { return log.lines.mid(log.lines.indexOf(first)); }
 };
 
-const std::vector<RowValues> four_rows
-    = { row(QStringLiteral("하나")), row(QStringLiteral("둘")), row(QStringLiteral("셋")), row(QStringLiteral("넷")) };
+const std::vector<RowValues> four_rows = { row_values(QStringLiteral("하나")), row_values(QStringLiteral("둘")),
+    row_values(QStringLiteral("셋")), row_values(QStringLiteral("넷")) };
 
 TEST(RunStop, BeforeTheFirstItemSignsInAndOutAndRegistersNothing)
 {

@@ -18,22 +18,7 @@ const QString submit = QStringLiteral("버튼 \"로그인\"");
 const QString hint = QStringLiteral("주의: 로그인되지 않았습니다. 관리자 ID/PW를 확인하세요.");
 const QString refused = QStringLiteral("로그인을 제출한 뒤 콘솔이 2초 동안 계속 로그아웃 상태를 보였습니다.");
 
-struct WatchRun
-{
-    FakeConsole console;
-    RecordingLog log;
-
-    RunOutcome operator()()
-    {
-        const RowValues row { QStringLiteral("첫째"), QStringLiteral("192.0.2.10"), QStringLiteral("21"),
-            QStringLiteral("scanner"), QStringLiteral("pw"), QStringLiteral("pw") };
-        return run_command(
-            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
-                { row, row }, false }),
-            fake_register(console), log);
-    }
-    qsizetype count(const QString &call) const { return console.calls().count(call); }
-};
+const std::vector<RowValues> two_rows = { row_values(QStringLiteral("첫째")), row_values(QStringLiteral("첫째")) };
 
 QString wait_call(const QString &description, int limit)
 {
@@ -60,7 +45,7 @@ class RefusedSignIn : public testing::TestWithParam<RefusedCase>
 
 TEST_P(RefusedSignIn, EndsTheRunWithTheSignInHintWithoutWaitingForTheAddressBook)
 {
-    WatchRun run;
+    FakeCommandRun run(two_rows);
     signed_out(run.console);
     GetParam().script(run.console);
     const RunOutcome outcome = run();
@@ -92,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(SignInWatch, RefusedSignIn,
 // the submit does not.
 TEST(SignInWatch, ARefusalInAnAlertIsNamed)
 {
-    WatchRun run;
+    FakeCommandRun run(two_rows);
     signed_out(run.console);
     run.console.dialog_on(QStringLiteral("click"), header_login, { QStringLiteral("alert"), QStringLiteral("알림") });
     run.console.dialog_on(QStringLiteral("click"), submit, { QStringLiteral("alert"), QStringLiteral("암호 오류") });
@@ -155,7 +140,7 @@ TEST(SignInWatch, ASlowConsoleGoesOnToItsUsualWaitForTheAddressBook)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        WatchRun run;
+        FakeCommandRun run(two_rows);
         c.script(run.console);
         const RunOutcome outcome = run();
         EXPECT_FALSE(outcome.sign_in_not_taken);

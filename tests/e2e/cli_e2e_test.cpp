@@ -17,17 +17,18 @@
 #include "cli_process.h"
 #include "closed_port.h"
 #include "e2e_fixture.h"
+#include "items/utf8_bom.h"
 #include "live_cli.h"
 #include "scoped_tmpdir.h"
 
 namespace tavelin::test {
 namespace {
 
-const QByteArray three_items_csv = "\xEF\xBB\xBF"
-                                   "name,host,port,user,pw,pw_confirm\r\n"
-                                   "스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!\r\n"
-                                   "\"Scan, \"\"Reception\"\"\", 192.0.2.11 ,+2121,anonymous,,\r\n"
-                                   "영업팀 스캔,192.0.2.12,２１,user.name,\" p@ss word \",\" p@ss word \"\r\n";
+const QByteArray three_items_csv = QByteArray(utf8_bom)
+    + "name,host,port,user,pw,pw_confirm\r\n"
+      "스캔-총무팀,192.0.2.10,21,scanner,s3cret!,s3cret!\r\n"
+      "\"Scan, \"\"Reception\"\"\", 192.0.2.11 ,+2121,anonymous,,\r\n"
+      "영업팀 스캔,192.0.2.12,２１,user.name,\" p@ss word \",\" p@ss word \"\r\n";
 
 const QByteArray header = "name,host,port,user,pw,pw_confirm\n";
 const QByteArray two_items_csv = header + "하나,192.0.2.10,21,scanner,s3cret!,s3cret!\n둘,192.0.2.11,21,scanner,,\n";

@@ -1,6 +1,6 @@
 #include "e2e_run.h"
 
-#include "isolated_register.h"
+#include "isolated_runs.h"
 
 namespace tavelin::test {
 

@@ -35,11 +35,11 @@ protected:
         if (!report.open(QIODevice::ReadOnly))
             return { QStringLiteral("no report") };
         const QByteArray bytes = report.readAll();
+        // The mark's bytes spelled out, so that the product's constant is not checked against itself.
         EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
                                      "printer,csv_line,name,host,port,user,status,message\r\n"));
         return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
     }
-    int entries(const SimProcess &sim) const { return sim.state().value(QStringLiteral("entries")).toArray().size(); }
 };
 
 QStringList stdout_lines(const CliResult &result)
@@ -100,11 +100,11 @@ TEST_F(FleetE2e, FivePrintersThreeAtATimeWithAReport)
     const CliResult result = run_cli(arguments, &empty);
 
     EXPECT_EQ(result.exit_code, 1) << result.err.toStdString();
-    EXPECT_EQ(entries(*sims[0]), 2);
-    EXPECT_EQ(entries(*sims[1]), 0);
+    EXPECT_EQ(sims[0]->entry_count(), 2);
+    EXPECT_EQ(sims[1]->entry_count(), 0);
     EXPECT_EQ(sims[1]->state().value(QStringLiteral("failed_sign_ins")).toInt(), 1);
-    EXPECT_EQ(entries(*sims[2]), 2);
-    EXPECT_EQ(entries(*sims[3]), 2);
+    EXPECT_EQ(sims[2]->entry_count(), 2);
+    EXPECT_EQ(sims[3]->entry_count(), 2);
     expect_lines_name_their_printer(result, printers);
     const QString done = QStringLiteral("%1: 완료 — 등록됨 2, 확인 필요 0, 실패 0, 미시도 0");
     EXPECT_EQ(summary(result, 5),

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-
 #include "cli/printer_runs.h"
 #include "e2e_fixture.h"
-#include "isolated_register.h"
+#include "isolated_runs.h"
 
 namespace tavelin::test {
 namespace {
@@ -40,7 +38,7 @@ TEST_F(RegistrationE2e, TwoPrintersAtOnceInOneProcess)
         EXPECT_EQ(run.outcome->kind, RunOutcome::Kind::Success) << run.outcome->text.toStdString();
     }
     for (const SimProcess *sim : { &first, &second })
-        EXPECT_EQ(sim->state().value(QStringLiteral("entries")).toArray().size(), 2);
+        EXPECT_EQ(sim->entry_count(), 2);
     expect_clean();
 }
 

@@ -62,7 +62,7 @@ TEST_F(HeadfulE2e, AWindowedRunOnAFramesetConsoleRegistersAndLogsAsAHeadlessOne)
     const WholeRun headless = register_items(false);
     ASSERT_EQ(headless.result.exit_code, 0) << headless.result.out.toStdString() << headless.result.err.toStdString();
 
-    const PrivateDisplay display;
+    const PrivateDisplay display("1280x900x24", PrivateDisplay::WindowManager::openbox);
     ASSERT_FALSE(display.name().isEmpty()) << display.startup_error().toStdString();
     const ScopedVariable display_variable("DISPLAY", display.name().toUtf8());
     const ScopedVariable wayland_variable("WAYLAND_DISPLAY", std::nullopt);

@@ -4,6 +4,7 @@
 #include "console/console_navigation.h"
 #include "console/ftp_wizard.h"
 #include "e2e_fixture.h"
+#include "isolated_launch.h"
 
 namespace tavelin::test {
 namespace {
@@ -105,9 +106,7 @@ TEST_P(OptionalSteps, EndOnceTheAddressBookIsBackAndAreClickedWhenTheyCome)
     SimProcess sim(c.sim_options);
     ASSERT_TRUE(sim.running()) << sim.startup_error().toStdString();
 
-    cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    cdp::CdpAutomation engine(options);
+    cdp::CdpAutomation engine(isolated_launch_options());
     OutcomePage page(engine.launch(find_system_browser().path, true).new_context().new_page());
     page.on_dialog([](Dialog &dialog) { dialog.dismiss(); });
     RecordingLog log;
@@ -126,7 +125,7 @@ TEST_P(OptionalSteps, EndOnceTheAddressBookIsBackAndAreClickedWhenTheyCome)
     ASSERT_GE(after_ftp, 0) << log.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.lines.mid(after_ftp + 1),
         c.optional_lines + QStringList { QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") });
-    EXPECT_EQ(sim.state().value(QStringLiteral("entries")).toArray().size(), 1);
+    EXPECT_EQ(sim.entry_count(), 1);
     expect_clean();
 }
 

@@ -78,8 +78,8 @@ TEST_F(CliE2eSlow, TwoPrintersTheFirstNeverReadyAgainExitsThreeAndTheSecondGetsE
             &password);
 
     EXPECT_EQ(result.exit_code, 3) << result.err.toStdString();
-    EXPECT_EQ(stalling.state().value(QStringLiteral("entries")).toArray().size(), 1);
-    EXPECT_EQ(sim.state().value(QStringLiteral("entries")).toArray().size(), 2);
+    EXPECT_EQ(stalling.entry_count(), 1);
+    EXPECT_EQ(sim.entry_count(), 2);
     EXPECT_TRUE(result.out.contains(QStringLiteral("] %1: 타임아웃 — 등록됨 ").arg(stalling.address())))
         << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(

@@ -3,7 +3,7 @@
 #include "console/run_command.h"
 #include "console/stop_request.h"
 #include "e2e_fixture.h"
-#include "isolated_register.h"
+#include "isolated_runs.h"
 
 namespace tavelin::test {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "items/items_csv.h"
+#include "items/utf8_bom.h"
 #include "qt_printers.h"
 
 namespace tavelin {
@@ -31,13 +32,13 @@ std::vector<qsizetype> lines_of(const CsvRows &rows)
 
 TEST(ItemsCsv, ReadsQuotedFieldsBomAndLineEndings)
 {
-    const QByteArray file = "\xEF\xBB\xBF"
-                            "name,host,port,user,pw,pw_confirm\r\n"
-                            "스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret\r\n"
-                            "\r\n"
-                            "\"Scan, \"\"Reception\"\"\",192.0.2.12,\"２１\",anonymous,,\n"
-                            "\r\n"
-                            "영업팀, 192.0.2.13 ,+21,u,\" p \",\" p \"";
+    const QByteArray file = QByteArray(utf8_bom)
+        + "name,host,port,user,pw,pw_confirm\r\n"
+          "스캔-총무팀,192.0.2.10,21,scanner,s3cret,s3cret\r\n"
+          "\r\n"
+          "\"Scan, \"\"Reception\"\"\",192.0.2.12,\"２１\",anonymous,,\n"
+          "\r\n"
+          "영업팀, 192.0.2.13 ,+21,u,\" p \",\" p \"";
     const ItemsCsv items_csv = read_items_csv(file);
     EXPECT_TRUE(items_csv.problem.isEmpty()) << items_csv.problem.what.toStdString();
     EXPECT_TRUE(same_rows(items_csv.rows,
@@ -155,7 +156,7 @@ TEST(ItemsCsv, FileInNeitherEncodingNamesTheLineAndHowToSaveIt)
         { header + cp949_row + "b,h,21,u,,\xB0", u"f.csv 3행: "_s + neither }, // a character cut off at the end
         { header + "a,h,21,u,p,p\r\"x\ry\",h,21,u,p,p\rb,\xED\xA0\x80,21,u,p,p\r", u"f.csv 5행: "_s + neither },
         // A byte-order mark says UTF-8: no other reading is tried.
-        { "\xEF\xBB\xBF" + header + cp949_row,
+        { utf8_bom + header + cp949_row,
             u"f.csv 2행: UTF-8 텍스트가 아닙니다. Excel에서 'CSV UTF-8(쉼표로 분리)'로 저장하세요."_s },
     };
     for (const auto &[file, problem] : cases) {
@@ -172,7 +173,7 @@ TEST(ItemsCsv, TakesTheTablesColumnNamesAsTheHeader)
     const QByteArray row = "a,h,21,u,p,p\n";
     const std::vector<std::pair<QByteArray, QString>> cases = {
         { "이름,FTP 서버 IP,포트,계정,암호,암호확인\n" + row, QString() },
-        { "\xEF\xBB\xBF 이름 , FTP 서버 IP,포트,계정,암호,암호확인 \r\n" + row, QString() },
+        { utf8_bom + QByteArray(" 이름 , FTP 서버 IP,포트,계정,암호,암호확인 \r\n") + row, QString() },
         { "name,FTP 서버 IP,port,계정,pw,암호확인\n" + row, QString() },
         { "이름,FTP 서버,포트,계정,암호,암호확인\n" + row,
             u"f.csv 1행: 첫 줄은 머리글 name,host,port,user,pw,pw_confirm 또는 "_s

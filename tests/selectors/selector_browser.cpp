@@ -3,17 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "cdp/launch_options.h"
+#include "isolated_launch.h"
 
 namespace tavelin::test {
 
 SelectorBrowser::SelectorBrowser()
 {
     m_server.add_directory("/pages", TAVELIN_SELECTOR_PAGES_DIR);
-    cdp::LaunchOptions options;
-    options.test_network_isolation = true;
-    m_automation = std::make_unique<cdp::CdpAutomation>(options);
-    automation::Browser &browser = m_automation->launch(chromium_qpath(), true);
+    m_automation = std::make_unique<cdp::CdpAutomation>(isolated_launch_options());
+    automation::Browser &browser = launch_test_browser(*m_automation);
     m_page = &dynamic_cast<cdp::CdpPage &>(browser.new_context().new_page());
 }
 

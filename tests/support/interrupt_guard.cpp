@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include <QDir>
@@ -44,13 +43,9 @@ std::vector<long> live_children()
 {
     std::vector<long> children;
     const long self = ::getpid();
-    for_each_live_process([&](long pid, const std::string &stat) {
-        std::istringstream fields(stat);
-        std::string state;
-        long ppid = 0;
-        fields >> state >> ppid;
-        if (ppid == self)
-            children.push_back(pid);
+    for_each_live_process([&](const ProcessStat &stat) {
+        if (stat.parent == self)
+            children.push_back(stat.pid);
     });
     return children;
 }

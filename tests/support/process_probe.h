@@ -11,6 +11,8 @@
 
 #include <signal.h>
 
+#include "process_stat.h"
+
 namespace tavelin::test {
 
 inline std::string read_text(const std::string &path)
@@ -21,18 +23,12 @@ inline std::string read_text(const std::string &path)
     return text.str();
 }
 
-// Calls `visit(pid, text after the command name in /proc/<pid>/stat)` for every live process.
+// Calls `visit(stat)` for every live process (zombies left out).
 template <typename Visit> void for_each_live_process(Visit visit)
 {
-    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = read_text(entry.path().string() + "/stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos || stat.size() <= close + 2 || stat[close + 2] == 'Z')
-            continue;
-        visit(std::stol(name), stat.substr(close + 2));
+    for (const ProcessStat &stat : all_process_stats()) {
+        if (stat.state != 'Z')
+            visit(stat);
     }
 }
 
@@ -40,13 +36,9 @@ template <typename Visit> void for_each_live_process(Visit visit)
 inline std::vector<long> process_group_members(long pgid)
 {
     std::vector<long> members;
-    for_each_live_process([&](long pid, const std::string &stat) {
-        std::istringstream fields(stat);
-        std::string state;
-        long ppid = 0, group = 0;
-        fields >> state >> ppid >> group;
-        if (group == pgid)
-            members.push_back(pid);
+    for_each_live_process([&](const ProcessStat &stat) {
+        if (stat.group == pgid)
+            members.push_back(stat.pid);
     });
     return members;
 }
@@ -55,9 +47,9 @@ inline std::vector<long> process_group_members(long pgid)
 inline std::vector<long> processes_mentioning(const std::string &text)
 {
     std::vector<long> found;
-    for_each_live_process([&](long pid, const std::string &) {
-        if (read_text("/proc/" + std::to_string(pid) + "/cmdline").find(text) != std::string::npos)
-            found.push_back(pid);
+    for_each_live_process([&](const ProcessStat &stat) {
+        if (read_text("/proc/" + std::to_string(stat.pid) + "/cmdline").find(text) != std::string::npos)
+            found.push_back(stat.pid);
     });
     return found;
 }

@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include <QJsonArray>
+
 #include "console-sim/sim_state_client.h"
 #include "interrupt_guard.h"
 
@@ -47,6 +49,11 @@ QString SimProcess::address() const
 QJsonObject SimProcess::state() const
 {
     return sim::fetch_sim_state(m_port).value_or(QJsonObject());
+}
+
+qsizetype SimProcess::entry_count() const
+{
+    return state().value(QStringLiteral("entries")).toArray().size();
 }
 
 } // namespace tavelin::test

@@ -25,6 +25,8 @@ public:
     QString address() const;
     // The simulator's own account of what happened (entries, sign-ins, sign-outs, requests).
     QJsonObject state() const;
+    // How many entries its address book holds now.
+    qsizetype entry_count() const;
     QString startup_error() const { return m_error; }
 
 private:

@@ -14,6 +14,7 @@
 
 #include "box_watcher.h"
 #include "items/items_file.h"
+#include "items/utf8_bom.h"
 #include "ui/csv_import.h"
 #include "ui/destination_table.h"
 #include "window_fixture.h"
@@ -98,10 +99,10 @@ protected:
     QTemporaryDir m_dir;
 };
 
-const QByteArray good_file = "\xEF\xBB\xBF"
-                             "name,host,port,user,pw,pw_confirm\r\n"
-                             "스캔-총무팀,192.0.2.10,21,scan1,s1,s1\r\n"
-                             "\"스캔, 영업팀\",192.0.2.11,2121,scan2,\" s2\",\" s2\"\r\n";
+const QByteArray good_file = QByteArray(utf8_bom)
+    + "name,host,port,user,pw,pw_confirm\r\n"
+      "스캔-총무팀,192.0.2.10,21,scan1,s1,s1\r\n"
+      "\"스캔, 영업팀\",192.0.2.11,2121,scan2,\" s2\",\" s2\"\r\n";
 
 TEST_F(CsvImportTest, ReplacesTheUntouchedStartUpRow)
 {

@@ -31,7 +31,7 @@
 #include "console-sim/console_sim_server.h"
 #include "console-sim/sim_state_client.h"
 #include "host/system_browser.h"
-#include "isolated_register.h"
+#include "isolated_runs.h"
 #include "ui/destination_table.h"
 #include "ui/display_work.h"
 #include "ui/failure_screenshot_dialog.h"
@@ -255,7 +255,7 @@ TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
     App *window = nullptr;
     const RegisterFunction one_long_wait = [&](const RegistrationRequest &, ProgressLog &, RunProgress &) {
         ++runs;
-        cdp::CdpAutomation automation(test::isolated_options(process_display_work));
+        cdp::CdpAutomation automation(test::isolated_launch_options(process_display_work));
         automation::Page &page = automation.launch(browser.path, true).new_context().new_page();
         page.navigate(u"about:blank"_s);
 

@@ -33,7 +33,7 @@
 #include "app/application_setup.h"
 #include "box_watcher.h"
 #include "console-sim/console_sim_server.h"
-#include "isolated_register.h"
+#include "isolated_runs.h"
 #include "ui/destination_table.h"
 #include "ui/display_work.h"
 #include "ui/failure_screenshot_dialog.h"

@@ -3,17 +3,12 @@
 // keeps input that it read during display work queued until the next window-system event; the run's
 // pump must not wait for one. Clicks are made with the XTest extension, loaded at run time.
 #include <dlfcn.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <string>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -25,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "interrupt_guard.h"
+#include "private_display.h"
 #include "ui/display_work.h"
 
 namespace {
@@ -137,67 +133,20 @@ TEST(X11Input, ClicksReadDuringTheLogsDisplayWorkAreTakenAtTheRunsNextPump)
     EXPECT_LE(sorted.back(), 300);
 }
 
-// Starts a private Xvfb and points Qt's xcb platform at it; without one, nothing runs.
-class PrivateX11Server
-{
-public:
-    bool start()
-    {
-        if (!std::filesystem::exists("/usr/bin/Xvfb"))
-            return false;
-        int display_pipe[2];
-        if (::pipe(display_pipe) != 0)
-            return false;
-        const pid_t parent = ::getpid();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // Ends with this program, a crash included.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != parent)
-                ::_exit(127);
-            ::close(display_pipe[0]);
-            const std::string fd = std::to_string(display_pipe[1]);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "800x600x24",
-                static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-        ::close(display_pipe[1]);
-        // Xvfb writes the number and the newline separately, and dies if the pipe is closed between them.
-        std::string number;
-        char chunk[32];
-        ssize_t got = 0;
-        while (number.find('\n') == std::string::npos && (got = ::read(display_pipe[0], chunk, sizeof chunk)) > 0)
-            number.append(chunk, static_cast<std::size_t>(got));
-        ::close(display_pipe[0]);
-        if (m_pid < 0 || number.find('\n') == std::string::npos)
-            return false;
-        ::setenv("DISPLAY", (":" + number.substr(0, number.find('\n'))).c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        return true;
-    }
-    ~PrivateX11Server()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     tavelin::test::install_interrupt_guard();
     testing::InitGoogleTest(&argc, argv);
-    PrivateX11Server x11;
-    if (!x11.start()) {
-        std::puts("no Xvfb: nothing to run");
+    // A private Xvfb for Qt's xcb platform; without one, nothing runs.
+    const tavelin::test::PrivateDisplay x11("800x600x24");
+    if (x11.name().isEmpty()) {
+        std::printf("no Xvfb (%s): nothing to run\n", qPrintable(x11.startup_error()));
         return 0;
     }
+    ::setenv("DISPLAY", x11.name().toUtf8().constData(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
