@@ -24,8 +24,8 @@ void FrameTracker::seed(const QString &session, const QJsonObject &frame_tree)
     ++m_revision;
     std::vector<ProtocolEvent> buffered = std::exchange(m_buffered, {});
     for (const ProtocolEvent &event : buffered) {
-        if (names_unknown_frame(event))
-            handle_event(event);
+        if (names_unknown_frame(event) && apply(event))
+            ++m_revision;
     }
 }
 
@@ -212,15 +212,20 @@ void FrameTracker::frame_navigated(const QString &session, const QJsonObject &fr
     remove_children(id);
 }
 
-bool FrameTracker::handle_event(const ProtocolEvent &event)
+void FrameTracker::on_event(const ProtocolEvent &event)
+{
+    // Until the frame tree is in, events of frames not known yet wait; the tree supersedes those of its own frames.
+    if (!m_seeded && event.method.startsWith(QLatin1String("Page.frame")) && names_unknown_frame(event)) {
+        m_buffered.push_back(event);
+        return;
+    }
+    if (apply(event))
+        ++m_revision;
+}
+
+bool FrameTracker::apply(const ProtocolEvent &event)
 {
     const QString &method = event.method;
-    if (!method.startsWith(QLatin1String("Page.")) && !method.startsWith(QLatin1String("Runtime.executionContext")))
-        return false;
-    if (!m_seeded && method.startsWith(QLatin1String("Page.frame")) && names_unknown_frame(event)) {
-        m_buffered.push_back(event);
-        return true;
-    }
     const QJsonObject &params = event.params;
     if (method == QLatin1String("Page.frameAttached")) {
         const QString id = str(params, "frameId");
@@ -263,7 +268,6 @@ bool FrameTracker::handle_event(const ProtocolEvent &event)
     } else {
         return false;
     }
-    ++m_revision;
     return true;
 }
 

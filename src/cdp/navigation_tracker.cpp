@@ -18,7 +18,7 @@ NavigationTracker::NavigationTracker(FrameTracker &tracker, DialogManager &dialo
     , m_session_id(std::move(session_id))
 { }
 
-void NavigationTracker::handle_event(const ProtocolEvent &event)
+void NavigationTracker::on_event(const ProtocolEvent &event)
 {
     if (event.method != QLatin1String("Page.frameNavigated"))
         return;

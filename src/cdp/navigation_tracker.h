@@ -8,18 +8,19 @@
 #include "cdp/dialog_manager.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/protocol_listener.h"
 #include "console/automation.h"
 
 namespace tavelin::cdp {
 
 // Navigations of the page: the ones it asks for, and the ones the page starts itself.
-class NavigationTracker final
+class NavigationTracker final : public ProtocolListener
 {
 public:
     NavigationTracker(FrameTracker &tracker, DialogManager &dialogs, QString session_id);
 
-    // Sees every event before the frame tracker does, to note the top frame's commits.
-    void handle_event(const ProtocolEvent &event);
+    // Notes the top frame's commits; sees each event before the frame tracker does.
+    void on_event(const ProtocolEvent &event) override;
     void navigate(Operation &op, const QString &url, automation::LoadState state);
     // Returns whether it had to wait.
     bool wait_for_pending_main_navigation(Operation &op);
