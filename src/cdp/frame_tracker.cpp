@@ -22,9 +22,15 @@ void FrameTracker::seed(const QString &session, const QJsonObject &frame_tree)
     seed_frame(session, frame_tree, QString());
     m_seeded = true;
     ++m_revision;
-    std::vector<ProtocolEvent> buffered = std::exchange(m_buffered, {});
-    for (const ProtocolEvent &event : buffered) {
-        if (names_unknown_frame(event) && apply(event))
+    // Which events are newer than the tree is told by the tree alone: a frame that came and went
+    // before it is created and removed again.
+    std::vector<ProtocolEvent> newer;
+    for (ProtocolEvent &event : std::exchange(m_buffered, {})) {
+        if (names_unknown_frame(event))
+            newer.push_back(std::move(event));
+    }
+    for (const ProtocolEvent &event : newer) {
+        if (apply(event))
             ++m_revision;
     }
 }

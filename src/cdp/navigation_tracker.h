@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -35,6 +36,8 @@ private:
     void wait_for_commit(Operation &op, const QString &main, const QString &loader);
     void wait_for_lifecycle(Operation &op, const QString &lifecycle);
     std::vector<QString> frames_navigating_since(quint64 mark) const;
+    // Pumps until `done` holds; a page that is gone ends the wait at once, as nothing more comes for it.
+    void wait(Operation &op, const std::function<bool()> &done) const;
 
     FrameTracker &m_tracker;
     DialogManager &m_dialogs;
