@@ -66,18 +66,18 @@ int main()
         std::printf("launch phases: browser %.0f, context %.0f, page %.0f, navigated %.0f ms\n", launched_ms,
             context_ms, page_ms, launch_ms);
 
-    const automation::FrameLocator work = page.frame_locator(QStringLiteral("frame[name=\"work\"]"));
-    const automation::Locator button = work.get_by_role(QStringLiteral("button"), QStringLiteral("새로 고침"));
-    const automation::Locator field = work.locator(QStringLiteral("#name"));
-    const automation::Locator ready = work.locator(QStringLiteral("#ready"));
-    ready.wait_for(); // the frames are loaded from here on
+    const automation::FrameReference work = page.frame(QStringLiteral("frame[name=\"work\"]"));
+    const automation::ElementReference button = work.role(QStringLiteral("button"), QStringLiteral("새로 고침"));
+    const automation::ElementReference field = work.css(QStringLiteral("#name"));
+    const automation::ElementReference ready = work.css(QStringLiteral("#ready"));
+    ready.wait_for_element(); // the frames are loaded from here on
 
     constexpr int runs = 41;
     const double click_ms = median_ms(runs, [&](int) { button.click(); });
     const double fill_ms = median_ms(runs, [&](int i) {
         const QString value = QStringLiteral("수신처 %1").arg(i);
         field.fill(value);
-        if (field.input_value() != value)
+        if (field.read_input_value() != value)
             std::fprintf(stderr, "read-back mismatch\n");
     });
     const double leave_ms = median_ms(runs, [&](int i) {
@@ -85,7 +85,7 @@ int main()
         if (field.fill_and_leave(value, QStringLiteral("Tab")) != value)
             std::fprintf(stderr, "read-back mismatch\n");
     });
-    const double wait_ms = median_ms(runs, [&](int) { ready.wait_for(); });
+    const double wait_ms = median_ms(runs, [&](int) { ready.wait_for_element(); });
 
     auto &cdp_page = dynamic_cast<cdp::CdpPage &>(page);
     const double eval_ms = median_ms(runs, [&](int) { cdp_page.evaluate(QStringLiteral("1")); });

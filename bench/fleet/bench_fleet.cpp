@@ -21,7 +21,7 @@
 #include <QTemporaryDir>
 
 #include "cdp/cdp_automation.h"
-#include "console/system_browser.h"
+#include "host/system_browser.h"
 #include "process_tree.h"
 #include "sim_process.h"
 

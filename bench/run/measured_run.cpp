@@ -10,7 +10,7 @@
 #include "cdp/cdp_automation.h"
 #include "console-sim/sim_state_client.h"
 #include "console/registration_run.h"
-#include "console/system_browser.h"
+#include "host/system_browser.h"
 #include "process_cpu.h"
 #include "sim_process.h"
 

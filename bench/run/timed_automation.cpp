@@ -76,19 +76,19 @@ public:
     {
         timed_call(m_time, QStringLiteral("check"), [&] { m_inner.check(frame, query, limit); });
     }
-    void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
+    void wait_for_element(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
-        timed_call(m_time, QStringLiteral("wait_for"), [&] { m_inner.wait_for(frame, query, limit); });
+        timed_call(m_time, QStringLiteral("wait_for_element"), [&] { m_inner.wait_for_element(frame, query, limit); });
     }
     void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
         timed_call(
             m_time, QStringLiteral("wait_until_visible"), [&] { m_inner.wait_until_visible(frame, query, limit); });
     }
-    QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
+    QString read_input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
         return timed_call(
-            m_time, QStringLiteral("input_value"), [&] { return m_inner.input_value(frame, query, limit); });
+            m_time, QStringLiteral("read_input_value"), [&] { return m_inner.read_input_value(frame, query, limit); });
     }
     void close() override { m_inner.close(); }
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "console/automation.h"
+#include "automation/browser.h"
 
 namespace tavelin::bench {
 

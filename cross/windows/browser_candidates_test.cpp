@@ -1,4 +1,4 @@
-#include "console/browser_candidates.h"
+#include "host/browser_candidates.h"
 
 #include "test_support.h"
 

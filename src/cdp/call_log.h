@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "console/failure_facts.h"
+#include "automation/failure_facts.h"
 
 namespace tavelin::cdp {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "automation/browser.h"
 #include "cdp/cdp_browser.h"
 #include "cdp/launch_options.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

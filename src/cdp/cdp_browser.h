@@ -5,11 +5,11 @@
 
 #include <QString>
 
+#include "automation/browser.h"
 #include "cdp/cdp_browser_context.h"
 #include "cdp/connection.h"
 #include "cdp/launch_options.h"
 #include "cdp/pipe_transport.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

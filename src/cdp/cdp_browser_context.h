@@ -5,8 +5,8 @@
 
 #include <QString>
 
+#include "automation/browser.h"
 #include "cdp/cdp_page.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "console/automation.h"
+#include "automation/page.h"
 
 namespace tavelin::cdp {
 

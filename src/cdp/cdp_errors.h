@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "console/automation.h"
+#include "automation/automation_error.h"
 
 // Failures inside the engine. Operations turn them into AutomationError or AutomationTimeout with
 // their call log (see CallLog).

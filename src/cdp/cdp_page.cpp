@@ -207,7 +207,7 @@ bool CdpPage::gone() const
 QString CdpPage::read_back(Operation &op, const FramePath &frame, const ElementQuery &query)
 {
     try {
-        return m_reads.input_value(op, frame, query);
+        return m_reads.read_input_value(op, frame, query);
     } catch (const DeadlineExceeded &) {
         if (gone())
             throw;
@@ -229,10 +229,10 @@ void CdpPage::press(const QString &key, TimeoutMs timeout_ms)
     run_operation(QStringLiteral("press"), timeout_ms, [&](Operation &op) { m_input.press(op, key); });
 }
 
-void CdpPage::wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+void CdpPage::wait_for_element(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
 {
-    run_operation(
-        QStringLiteral("wait_for"), timeout_ms, [&](Operation &op) { m_reads.wait_for_visibility(op, frame, query); });
+    run_operation(QStringLiteral("wait_for_element"), timeout_ms,
+        [&](Operation &op) { m_reads.wait_for_visibility(op, frame, query); });
 }
 
 void CdpPage::wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
@@ -241,10 +241,10 @@ void CdpPage::wait_until_visible(const FramePath &frame, const ElementQuery &que
         [&](Operation &op) { m_reads.wait_for_visibility(op, frame, query); });
 }
 
-QString CdpPage::input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
+QString CdpPage::read_input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)
 {
-    return run_operation(QStringLiteral("input_value"), timeout_ms,
-        [&](Operation &op) { return m_reads.input_value(op, frame, query); });
+    return run_operation(QStringLiteral("read_input_value"), timeout_ms,
+        [&](Operation &op) { return m_reads.read_input_value(op, frame, query); });
 }
 
 QuerySummary CdpPage::query_summary(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms)

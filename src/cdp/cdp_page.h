@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "automation/page.h"
 #include "cdp/connection.h"
 #include "cdp/dialog_manager.h"
 #include "cdp/element_resolver.h"
@@ -18,7 +19,6 @@
 #include "cdp/page_sessions.h"
 #include "cdp/protocol_listener.h"
 #include "cdp/query_summary.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 
@@ -60,11 +60,11 @@ public:
         const QString &value, const QString &key, automation::TimeoutMs timeout_ms) override;
     void check(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
-    void wait_for(const automation::FramePath &frame, const automation::ElementQuery &query,
+    void wait_for_element(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
     void wait_until_visible(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
-    QString input_value(const automation::FramePath &frame, const automation::ElementQuery &query,
+    QString read_input_value(const automation::FramePath &frame, const automation::ElementQuery &query,
         automation::TimeoutMs timeout_ms) override;
     automation::Screenshot screenshot(const QStringList &secrets, int timeout_ms) noexcept override;
     void close() override;
@@ -85,7 +85,7 @@ private:
     [[noreturn]] void fail_with(automation::FailureFacts facts, const CallLog &log) const;
     // The page, its context or the browser is gone.
     bool gone() const;
-    // input_value within the operation, or an empty value when the field cannot be read; only a page or
+    // read_input_value within the operation, or an empty value when the field cannot be read; only a page or
     // browser that is gone still fails.
     QString read_back(Operation &op, const automation::FramePath &frame, const automation::ElementQuery &query);
     Connection &m_connection;

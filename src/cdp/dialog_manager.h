@@ -4,11 +4,11 @@
 
 #include <QString>
 
+#include "automation/page.h"
 #include "cdp/cdp_dialog.h"
 #include "cdp/connection.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/protocol_listener.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

@@ -7,11 +7,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "automation/element_query.h"
 #include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

@@ -5,8 +5,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "automation/element_query.h"
 #include "cdp/cdp_errors.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

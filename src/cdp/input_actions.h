@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "automation/page.h"
 #include "cdp/attempt_outcome.h"
 #include "cdp/element_resolver.h"
 #include "cdp/engine_client.h"
@@ -13,7 +14,6 @@
 #include "cdp/frame_tracker.h"
 #include "cdp/navigation_tracker.h"
 #include "cdp/operation.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

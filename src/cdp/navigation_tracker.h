@@ -5,12 +5,12 @@
 
 #include <QString>
 
+#include "automation/page.h"
 #include "cdp/connection.h"
 #include "cdp/dialog_manager.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
 #include "cdp/protocol_listener.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

@@ -6,11 +6,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "automation/element_query.h"
 #include "cdp/call_log.h"
 #include "cdp/connection.h"
 #include "cdp/deadline.h"
 #include "cdp/frame_tracker.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

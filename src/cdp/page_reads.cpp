@@ -39,7 +39,7 @@ void PageReads::wait_for_visibility(Operation &op, const FramePath &path, const 
     });
 }
 
-QString PageReads::input_value(Operation &op, const FramePath &path, const ElementQuery &query)
+QString PageReads::read_input_value(Operation &op, const FramePath &path, const ElementQuery &query)
 {
     op.aim(path, query);
     op.log.add(engine_text::log_waiting_for.arg(op.target));

@@ -4,12 +4,12 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "automation/element_query.h"
 #include "cdp/element_resolver.h"
 #include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
 #include "cdp/query_summary.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 
@@ -20,7 +20,7 @@ public:
     PageReads(EngineClient &engine, ElementResolver &resolver, FrameTracker &tracker, QString session_id);
 
     void wait_for_visibility(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
-    QString input_value(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
+    QString read_input_value(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QuerySummary query_summary(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QJsonValue evaluate(Operation &op, const QString &expression);
 

@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "automation/page.h"
 #include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

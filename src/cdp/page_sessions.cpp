@@ -2,9 +2,9 @@
 
 #include <QJsonObject>
 
+#include "automation/page.h"
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_texts.h"
-#include "console/automation.h"
 
 namespace tavelin::cdp {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "console/automation.h"
+#include "automation/page.h"
 
 namespace tavelin {
 

@@ -8,38 +8,38 @@
 namespace tavelin {
 
 using automation::ElementQuery;
-using automation::FrameLocator;
-using automation::Locator;
+using automation::ElementReference;
+using automation::FrameReference;
 
-FrameLocator console_header_frame(automation::Page &page)
+FrameReference console_header_frame(automation::Page &page)
 {
-    return page.frame_locator(ElementQuery::title(QStringLiteral("머리글 영역")));
+    return page.frame(ElementQuery::title(QStringLiteral("머리글 영역")));
 }
 
-FrameLocator console_work_frame(automation::Page &page)
+FrameReference console_work_frame(automation::Page &page)
 {
-    return page.frame_locator(QStringLiteral("frame[name=\"work\"]"));
+    return page.frame(QStringLiteral("frame[name=\"work\"]"));
 }
 
-Locator device_management_link(const FrameLocator &work_frame)
+ElementReference device_management_link(const FrameReference &work_frame)
 {
-    return work_frame.get_by_role(role::link, QStringLiteral("장치 관리"));
+    return work_frame.role(role::link, QStringLiteral("장치 관리"));
 }
 
-Locator sign_in_link(const FrameLocator &header_frame)
+ElementReference sign_in_link(const FrameReference &header_frame)
 {
-    return header_frame.get_by_role(role::link, QStringLiteral("로그인"));
+    return header_frame.role(role::link, QStringLiteral("로그인"));
 }
 
-Locator sign_out_link(const FrameLocator &header_frame)
+ElementReference sign_out_link(const FrameReference &header_frame)
 {
-    return header_frame.get_by_role(role::link, QStringLiteral("로그아웃"));
+    return header_frame.role(role::link, QStringLiteral("로그아웃"));
 }
 
 // The sign-in form is in the top document, not in a frame.
-Locator admin_password_field(automation::Page &page)
+ElementReference admin_password_field(automation::Page &page)
 {
-    return page.locator(QStringLiteral("input[name=\"password_work\"]"));
+    return page.css(QStringLiteral("input[name=\"password_work\"]"));
 }
 
 ElementQuery add_user_link()
@@ -57,36 +57,36 @@ void open_console(automation::Page &page, ProgressLog &log, const QString &ip)
     page.navigate(url, automation::LoadState::DomContentLoaded);
 }
 
-void sign_in(automation::Page &page, const FrameLocator &header_frame, ProgressLog &log, const QString &admin_id,
+void sign_in(automation::Page &page, const FrameReference &header_frame, ProgressLog &log, const QString &admin_id,
     const QString &admin_pw)
 {
     sign_in_link(header_frame).click();
     log.log(console_text::log_login_click);
 
     // Neither credential is read back or logged.
-    page.locator(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
+    page.css(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
     admin_password_field(page).fill(admin_pw);
     const automation::DocumentId form_document = page.top_document();
     const DialogMark submitted = dialog_mark(page);
-    page.get_by_role(role::button, QStringLiteral("로그인")).click();
+    page.role(role::button, QStringLiteral("로그인")).click();
     log.log(console_text::log_login_submit);
     // A refused sign-in shows at once; without this look it would cost the whole wait for "장치 관리".
     watch_sign_in(page, form_document, submitted);
 }
 
-void open_address_book(const FrameLocator &work_frame, ProgressLog &log)
+void open_address_book(const FrameReference &work_frame, ProgressLog &log)
 {
     const QString loaded_sign = QStringLiteral("완료됨");
     constexpr int loaded_sign_ms = 8000;
 
     device_management_link(work_frame).click();
     log.log(console_text::log_device_management);
-    work_frame.get_by_role(role::link, QStringLiteral("주소록")).click();
+    work_frame.role(role::link, QStringLiteral("주소록")).click();
     log.log(console_text::log_address_book);
 
     // Not every model shows the sign; the readiness wait decides.
     try_step([&] {
-        work_frame.get_by_text(loaded_sign).wait_for(loaded_sign_ms);
+        work_frame.text(loaded_sign).wait_for_element(loaded_sign_ms);
         log.log(console_text::log_loaded_seen);
     });
     wait_addressbook_ready(work_frame, log);
@@ -98,26 +98,26 @@ ConsoleFrames console_login_navigate(
     automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw)
 {
     open_console(page, log, ip);
-    const FrameLocator header_frame = console_header_frame(page);
+    const FrameReference header_frame = console_header_frame(page);
     sign_in(page, header_frame, log, admin_id, admin_pw);
-    const FrameLocator work_frame = console_work_frame(page);
+    const FrameReference work_frame = console_work_frame(page);
     open_address_book(work_frame, log);
     return { header_frame, work_frame };
 }
 
-void wait_addressbook_ready(const FrameLocator &work_frame, ProgressLog &log, int timeout_ms)
+void wait_addressbook_ready(const FrameReference &work_frame, ProgressLog &log, int timeout_ms)
 {
-    work_frame.query(add_user_link()).wait_for(timeout_ms);
+    work_frame.query(add_user_link()).wait_for_element(timeout_ms);
     log.log(console_text::log_address_book_ready);
 }
 
-void click_refresh_and_wait(const FrameLocator &work_frame, ProgressLog &log)
+void click_refresh_and_wait(const FrameReference &work_frame, ProgressLog &log)
 {
     constexpr int refresh_click_ms = 8000;
     constexpr int completed_message_ms = 25000;
 
     const auto click_refresh = [&] {
-        work_frame.get_by_role(role::link, QStringLiteral("새로 고침")).click(refresh_click_ms);
+        work_frame.role(role::link, QStringLiteral("새로 고침")).click(refresh_click_ms);
         log.log(console_text::log_refresh_click);
     };
     if (!try_step(click_refresh))
@@ -125,12 +125,12 @@ void click_refresh_and_wait(const FrameLocator &work_frame, ProgressLog &log)
     wait_completed_message(work_frame, log, completed_message_ms);
 }
 
-void wait_completed_message(const FrameLocator &work_frame, ProgressLog &log, int timeout_ms)
+void wait_completed_message(const FrameReference &work_frame, ProgressLog &log, int timeout_ms)
 {
     log.log(console_text::log_waiting_completed);
     const auto completed_shown = [&] {
         // "완료" and "완료됨" both count.
-        work_frame.get_by_text_regex(QStringLiteral("완료")).wait_for(timeout_ms);
+        work_frame.text_regex(QStringLiteral("완료")).wait_for_element(timeout_ms);
         log.log(console_text::log_completed_seen);
     };
     if (try_step(completed_shown))
@@ -139,7 +139,7 @@ void wait_completed_message(const FrameLocator &work_frame, ProgressLog &log, in
     wait_addressbook_ready(work_frame, log, timeout_ms);
 }
 
-void console_logout(const FrameLocator &header_frame, ProgressLog &log)
+void console_logout(const FrameReference &header_frame, ProgressLog &log)
 {
     constexpr int sign_out_click_ms = 8000;
 

@@ -14,8 +14,8 @@
 namespace tavelin {
 
 using automation::ElementQuery;
-using automation::FrameLocator;
-using automation::Locator;
+using automation::ElementReference;
+using automation::FrameReference;
 
 namespace {
 
@@ -23,9 +23,9 @@ namespace {
 const QString step_form = QStringLiteral("#form_STEP");
 const QString next_button_name = QStringLiteral("다음으로 이동");
 
-Locator next_button(const FrameLocator &work_frame)
+ElementReference next_button(const FrameReference &work_frame)
 {
-    return work_frame.get_by_role(role::button, next_button_name);
+    return work_frame.role(role::button, next_button_name);
 }
 
 // The alerts of the wizard page in hand: those since the click that led to it.
@@ -49,7 +49,7 @@ private:
     DialogMark m_mark;
 };
 
-void click_next(const FrameLocator &work_frame, ProgressLog &log, const QString &line, PageAlerts &alerts)
+void click_next(const FrameReference &work_frame, ProgressLog &log, const QString &line, PageAlerts &alerts)
 {
     const DialogMark before = alerts.before_click();
     next_button(work_frame).click();
@@ -58,12 +58,12 @@ void click_next(const FrameLocator &work_frame, ProgressLog &log, const QString 
 }
 
 // The wizard's fields are named inputs; where a page repeats a name, the first is the one.
-Locator input_named(const FrameLocator &work_frame, const QString &name)
+ElementReference input_named(const FrameReference &work_frame, const QString &name)
 {
-    return work_frame.locator(QStringLiteral("input[name=\"%1\"]").arg(name)).first();
+    return work_frame.css(QStringLiteral("input[name=\"%1\"]").arg(name)).first();
 }
 
-void open_wizard(const FrameLocator &work_frame, ProgressLog &log, PageAlerts &alerts)
+void open_wizard(const FrameReference &work_frame, ProgressLog &log, PageAlerts &alerts)
 {
     const DialogMark before = alerts.before_click();
     work_frame.query(add_user_link()).click();
@@ -71,36 +71,36 @@ void open_wizard(const FrameLocator &work_frame, ProgressLog &log, PageAlerts &a
     log.log(wizard_text::log_add_user);
 }
 
-void choose_folder_destination(const FrameLocator &work_frame, ProgressLog &log)
+void choose_folder_destination(const FrameReference &work_frame, ProgressLog &log)
 {
     const QString folder_destination = QStringLiteral("폴더 수신처");
     constexpr int in_step_form_ms = 6000;
     constexpr int anywhere_ms = 3000;
 
     const auto in_step_form = [&] {
-        work_frame.locator(step_form).get_by_text(folder_destination).click(in_step_form_ms);
+        work_frame.css(step_form).text(folder_destination).click(in_step_form_ms);
         log.log(wizard_text::log_folder_destination);
     };
     // Some models show the option outside the step form.
     const auto anywhere = [&] {
-        work_frame.get_by_text(folder_destination, false).click(anywhere_ms);
+        work_frame.text(folder_destination, false).click(anywhere_ms);
         log.log(wizard_text::log_folder_destination_fallback);
     };
     if (!try_step(in_step_form) && !try_step(anywhere))
         throw ConsoleFailure(wizard_text::folder_destination_missing);
 }
 
-void choose_ftp_protocol(const FrameLocator &work_frame, ProgressLog &log)
+void choose_ftp_protocol(const FrameReference &work_frame, ProgressLog &log)
 {
     const QString ftp = QStringLiteral("FTP");
 
     const auto radio_button = [&] {
-        work_frame.get_by_role(role::radio, ftp).check();
+        work_frame.role(role::radio, ftp).check();
         log.log(wizard_text::log_protocol);
     };
     // Some models offer the protocol as a plain labelled element, not a radio button.
     const auto labelled_element = [&] {
-        work_frame.get_by_text(ftp, true).click();
+        work_frame.text(ftp, true).click();
         log.log(wizard_text::log_protocol_fallback);
     };
     if (!try_step(radio_button) && !try_step(labelled_element))
@@ -118,7 +118,7 @@ automation::ElementCondition wizard_over()
 
 // Clicks an element that only some models show, unless the wizard is over first; on other models
 // the click fails, which is no failure of the wizard's.
-void click_if_shown(const Locator &locator, ProgressLog &log, const QString &line, PageAlerts &alerts)
+void click_if_shown(const ElementReference &locator, ProgressLog &log, const QString &line, PageAlerts &alerts)
 {
     constexpr int optional_click_ms = 2500;
 
@@ -132,16 +132,16 @@ void click_if_shown(const Locator &locator, ProgressLog &log, const QString &lin
 }
 
 // Some models show one more page, some ask for a confirmation; then the address book is back.
-void finish_wizard(const FrameLocator &work_frame, ProgressLog &log, PageAlerts &alerts)
+void finish_wizard(const FrameReference &work_frame, ProgressLog &log, PageAlerts &alerts)
 {
     constexpr int address_book_ms = 25000;
 
     click_if_shown(next_button(work_frame), log, wizard_text::log_next_extra, alerts);
-    click_if_shown(work_frame.get_by_role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm, alerts);
+    click_if_shown(work_frame.role(role::button, QStringLiteral("확인")), log, wizard_text::log_confirm, alerts);
     wait_addressbook_ready(work_frame, log, address_book_ms);
 }
 
-void walk_wizard(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name, const QString &ftp_host,
+void walk_wizard(const FrameReference &work_frame, ProgressLog &log, const QString &entry_name, const QString &ftp_host,
     const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw, const QString &ftp_pw_confirm,
     const WizardEvents &events, PageAlerts &alerts)
 {
@@ -186,7 +186,7 @@ void name_likely_cause(const PageAlerts &alerts, const WizardEvents &events)
 
 } // namespace
 
-void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
+void add_ftp_recipient(const FrameReference &work_frame, ProgressLog &log, const QString &entry_name,
     const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
     const QString &ftp_pw_confirm, const WizardEvents &events)
 {
@@ -207,7 +207,7 @@ void add_ftp_recipient(const FrameLocator &work_frame, ProgressLog &log, const Q
         throw ConsoleFailure(console_text::console_reported.arg(*refused));
 }
 
-void fill_and_verify(const Locator &locator, const QString &value, ProgressLog &log, const QString &label)
+void fill_and_verify(const ElementReference &locator, const QString &value, ProgressLog &log, const QString &label)
 {
     constexpr int visible_ms = 10000;
 

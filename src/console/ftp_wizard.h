@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "console/automation.h"
+#include "automation/page.h"
 #include "console/progress_log.h"
 #include "items/registration_item.h"
 
@@ -25,12 +25,13 @@ struct WizardEvents
 // An alert from a page the wizard's last click led to, once the address book is back, fails the
 // wizard with the console's text: the console refused what it was sent. Notices of the address
 // book itself do not count.
-void add_ftp_recipient(const automation::FrameLocator &work_frame, ProgressLog &log, const QString &entry_name,
+void add_ftp_recipient(const automation::FrameReference &work_frame, ProgressLog &log, const QString &entry_name,
     const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
     const QString &ftp_pw_confirm, const WizardEvents &events = {});
 
 // Types `value` into the field, reads it back and fails unless the console kept it (blanks at either
 // end aside). The two password labels keep their values out of the failure message.
-void fill_and_verify(const automation::Locator &locator, const QString &value, ProgressLog &log, const QString &label);
+void fill_and_verify(
+    const automation::ElementReference &locator, const QString &value, ProgressLog &log, const QString &label);
 
 } // namespace tavelin

@@ -1,11 +1,4 @@
-#include "log_line.h"
-
-#include <string_view>
-
-#include <QByteArray>
-
-#include "console/console_failure.h"
-#include "platform/console_writer.h"
+#include "console/log_line.h"
 
 namespace tavelin {
 
@@ -17,14 +10,6 @@ QString format_log_line(const QString &msg, const QTime &time)
 QString format_log_line(const QString &msg)
 {
     return format_log_line(msg, QTime::currentTime());
-}
-
-void write_stdout_line(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (!platform::write_utf8(platform::StandardStream::Output,
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        throw ConsoleFailure(QStringLiteral("표준 출력에 로그를 쓰지 못했습니다."));
 }
 
 } // namespace tavelin

@@ -6,11 +6,11 @@
 
 #include <QString>
 
-#include "console/automation.h"
+#include "automation/browser.h"
 #include "console/progress_log.h"
 #include "console/registration_request.h"
 #include "console/run_progress.h"
-#include "console/system_browser.h"
+#include "host/system_browser.h"
 #include "items/registration_item.h"
 
 namespace tavelin {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "console/automation.h"
+#include "automation/automation_error.h"
 #include "console/browser_ports.h"
 #include "console/console_failure.h"
 #include "console/page_text.h"

@@ -20,13 +20,13 @@ public:
         : m_end(Clock::now() + std::chrono::milliseconds(budget_ms))
     { }
 
-    bool shows(const automation::Locator &locator) const
+    bool shows(const automation::ElementReference &locator) const
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - Clock::now()).count();
         if (left <= 0)
             return false;
         try {
-            locator.wait_for(static_cast<int>(std::min<long long>(left, probe_ms)));
+            locator.wait_for_element(static_cast<int>(std::min<long long>(left, probe_ms)));
             return true;
         } catch (const std::exception &) {
             return false;
@@ -49,7 +49,7 @@ bool console_shows_signed_out(automation::Page &page) noexcept
         const Looks looks(budget_ms);
         if (looks.shows(admin_password_field(page)))
             return true;
-        const automation::FrameLocator header_frame = console_header_frame(page);
+        const automation::FrameReference header_frame = console_header_frame(page);
         if (looks.shows(sign_out_link(header_frame)))
             return false;
         return looks.shows(sign_in_link(header_frame));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/automation.h"
+#include "automation/page.h"
 
 namespace tavelin {
 

@@ -17,9 +17,9 @@ constexpr int probe_ms = 250;
 constexpr int looks_without_answer = 5;
 constexpr int signed_out_for_ms = 2000;
 
-bool shows(const automation::Locator &locator, int timeout_ms = probe_ms)
+bool shows(const automation::ElementReference &locator, int timeout_ms = probe_ms)
 {
-    return try_step([&] { locator.wait_for(timeout_ms); });
+    return try_step([&] { locator.wait_for_element(timeout_ms); });
 }
 
 class SignInLook final
@@ -50,8 +50,8 @@ public:
 private:
     automation::Page &m_page;
     automation::DocumentId m_form_document;
-    automation::FrameLocator m_header;
-    automation::Locator m_device_management;
+    automation::FrameReference m_header;
+    automation::ElementReference m_device_management;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "console/automation.h"
+#include "automation/automation_error.h"
 
 namespace tavelin {
 

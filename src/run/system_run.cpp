@@ -2,7 +2,7 @@
 
 #include "cdp/cdp_automation.h"
 #include "console/registration_run.h"
-#include "console/system_browser.h"
+#include "host/system_browser.h"
 
 namespace tavelin {
 

@@ -1,14 +1,31 @@
 #include "ui/ui_logger.h"
 
 #include <exception>
+#include <string_view>
 
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "console/console_failure.h"
+#include "console/console_texts.h"
 #include "console/log_line.h"
+#include "platform/console_writer.h"
 #include "ui/display_work.h"
 
 namespace tavelin {
+
+namespace {
+
+// The line and a line break on standard output; a run cannot go on unseen when the output is gone.
+void write_stdout_line(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (!platform::write_utf8(platform::StandardStream::Output,
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        throw ConsoleFailure(console_text::stdout_not_taken);
+}
+
+} // namespace
 
 UILogger::UILogger(QPlainTextEdit *view)
     : m_view(view)

@@ -16,18 +16,18 @@ namespace fs = std::filesystem;
 
 const fs::path source_root = TAVELIN_SOURCE_DIR;
 
-// Folder -> the folders of src/ it may include, or single headers of another folder (the automation
-// interface and its failures' facts, which the engine implements).
+// Folder -> the folders of src/ it may include, or single headers of another folder.
 const std::map<std::string, std::set<std::string>> allowed = {
     { "platform", { "platform" } },
     { "items", { "items" } },
     { "host", { "host", "platform" } },
-    { "console", { "console", "items", "platform" } },
-    { "cdp", { "cdp", "console/automation.h", "console/failure_facts.h" } },
-    { "run", { "run", "cdp", "console", "items", "platform", "host" } },
-    { "ui", { "ui", "console", "items", "platform", "host" } },
-    { "app", { "app", "ui", "run", "console", "items", "platform", "host" } },
-    { "cli", { "cli", "run", "console", "items", "platform", "host" } },
+    { "console", { "console", "automation", "items", "host", "platform" } },
+    { "automation", { "automation" } },
+    { "cdp", { "cdp", "automation" } },
+    { "run", { "run", "automation", "cdp", "console", "items", "platform", "host" } },
+    { "ui", { "ui", "automation", "console", "items", "platform", "host" } },
+    { "app", { "app", "automation", "ui", "run", "console", "items", "platform", "host" } },
+    { "cli", { "cli", "automation", "run", "console", "items", "platform", "host" } },
 };
 const std::set<std::string> widget_folders = { "ui", "app" };
 

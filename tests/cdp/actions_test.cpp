@@ -37,11 +37,11 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
 {
     open("/form.html",
         std::string("<html><body><input id=name value=old><input id=next>") + event_recorder + "</body></html>");
-    automation::Locator name = page->locator(QStringLiteral("#name"));
+    automation::ElementReference name = page->css(QStringLiteral("#name"));
     name.click(5000);
     eval(QStringLiteral("events.length = 0"));
     name.fill(QStringLiteral("새 이름"), 5000);
-    EXPECT_EQ(name.input_value(), QStringLiteral("새 이름"));
+    EXPECT_EQ(name.read_input_value(), QStringLiteral("새 이름"));
     const QStringList filled = events();
     EXPECT_EQ(filled,
         (QStringList { QStringLiteral("beforeinput:name:insertText"), QStringLiteral("input:name:insertText") }));
@@ -55,9 +55,9 @@ TEST_F(ActionsTest, FillThenTabCommitsTheChangeInTheOrderThePageExpects)
             QStringLiteral("focus:next"), QStringLiteral("keyup:next") }));
 
     eval(QStringLiteral("events.length = 0"));
-    page->locator(QStringLiteral("#next")).fill(QString(), 5000);
+    page->css(QStringLiteral("#next")).fill(QString(), 5000);
     name.fill(QString(), 5000);
-    EXPECT_EQ(name.input_value(), QString());
+    EXPECT_EQ(name.read_input_value(), QString());
     const QStringList emptied = events();
     EXPECT_EQ(emptied.mid(emptied.indexOf(QStringLiteral("focus:name")) + 1),
         (QStringList { QStringLiteral("keydown:name"), QStringLiteral("beforeinput:name:deleteContentForward"),
@@ -71,7 +71,7 @@ TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
     open("/leave.html",
         std::string("<html><body><input id=name onblur='this.value = this.value.trim() + \"!\"'><input id=next>")
             + event_recorder + "</body></html>");
-    const automation::Locator name = page->locator(QStringLiteral("#name"));
+    const automation::ElementReference name = page->css(QStringLiteral("#name"));
     name.click(5000);
     eval(QStringLiteral("events.length = 0"));
     EXPECT_EQ(
@@ -93,22 +93,22 @@ TEST_F(ActionsTest, FillAndLeaveCommitsWithTheKeyAndReadsWhatTheBlurLeft)
 TEST_F(ActionsTest, FillAndInputValueRefuseWhatIsNotAField)
 {
     open("/bad.html", "<html><body><input id=file type=file><div id=d>text</div></body></html>");
-    const Failure file = failure_of([&] { page->locator(QStringLiteral("#file")).fill(QStringLiteral("x"), 2000); });
+    const Failure file = failure_of([&] { page->css(QStringLiteral("#file")).fill(QStringLiteral("x"), 2000); });
     EXPECT_FALSE(file.timeout);
     EXPECT_EQ(file.facts.kind, automation::FailureFacts::Kind::NotFillable);
     EXPECT_EQ(file.facts.target, QStringLiteral("요소 #file"));
     EXPECT_TRUE(file.facts.detail.contains(QStringLiteral("\"file\""))) << file.message.toStdString();
-    const Failure div = failure_of([&] { page->locator(QStringLiteral("#d")).input_value(2000); });
+    const Failure div = failure_of([&] { page->css(QStringLiteral("#d")).read_input_value(2000); });
     EXPECT_FALSE(div.timeout);
     EXPECT_EQ(div.facts.kind, automation::FailureFacts::Kind::NotReadable);
-    EXPECT_EQ(div.facts.operation, QStringLiteral("input_value"));
+    EXPECT_EQ(div.facts.operation, QStringLiteral("read_input_value"));
 }
 
 TEST_F(ActionsTest, FillNeverPutsTheValueIntoItsMessage)
 {
     open("/ro.html", "<html><body><input id=pw type=password readonly></body></html>");
     const Failure failure
-        = failure_of([&] { page->locator(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 1500); });
+        = failure_of([&] { page->css(QStringLiteral("#pw")).fill(QStringLiteral("s3cr3t-pw"), 1500); });
     EXPECT_TRUE(failure.timeout);
     EXPECT_FALSE(failure.message.contains(QStringLiteral("s3cr3t-pw")));
     EXPECT_EQ(failure.facts.last_reason, automation::FailureFacts::Reason::NotEditable)
@@ -122,12 +122,12 @@ TEST_F(ActionsTest, CheckClicksOnlyWhenUncheckedAndVerifiesTheState)
         "<label><input type=radio name=p id=ftp onclick='window.n=(window.n||0)+1'>FTP</label>"
         "<label><input type=radio name=p id=smb>SMB</label>"
         "<input type=checkbox id=stuck onclick='return false'></body></html>");
-    const automation::Locator ftp = page->get_by_role(QStringLiteral("radio"), QStringLiteral("FTP"));
+    const automation::ElementReference ftp = page->role(QStringLiteral("radio"), QStringLiteral("FTP"));
     ftp.check(5000);
     ftp.check(5000);
     EXPECT_EQ(eval(QStringLiteral("window.n")).toInt(), 1);
     EXPECT_TRUE(eval(QStringLiteral("document.querySelector('#ftp').checked")).toBool());
-    const Failure stuck = failure_of([&] { page->locator(QStringLiteral("#stuck")).check(3000); });
+    const Failure stuck = failure_of([&] { page->css(QStringLiteral("#stuck")).check(3000); });
     EXPECT_FALSE(stuck.timeout);
     EXPECT_EQ(stuck.facts.kind, automation::FailureFacts::Kind::CheckUnchanged) << stuck.message.toStdString();
     EXPECT_EQ(stuck.facts.operation, QStringLiteral("check"));
@@ -139,7 +139,7 @@ TEST_F(ActionsTest, ClickWaitsForALateElementThenClicksIt)
         "<html><body><script>setTimeout(() => { const b = document.createElement('button');"
         "b.textContent = '늦게'; b.onclick = () => window.done = 1; document.body.append(b); }, 300)"
         "</script></body></html>");
-    page->get_by_role(QStringLiteral("button"), QStringLiteral("늦게")).click(5000);
+    page->role(QStringLiteral("button"), QStringLiteral("늦게")).click(5000);
     EXPECT_EQ(eval(QStringLiteral("window.done")).toInt(), 1);
 }
 
@@ -159,7 +159,7 @@ class NotActionableTest : public ActionsTest, public ::testing::WithParamInterfa
 TEST_P(NotActionableTest, ClickTimesOutNamingTheLastReasonAndNeverClicks)
 {
     open("/t.html", std::string("<html><body>") + GetParam().body + "</body></html>");
-    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#t")).click(1500); });
+    const Failure failure = failure_of([&] { page->css(QStringLiteral("#t")).click(1500); });
     EXPECT_TRUE(failure.timeout);
     EXPECT_EQ(failure.facts.operation, QStringLiteral("click"));
     EXPECT_EQ(failure.facts.limit_ms, 1500);
@@ -197,15 +197,15 @@ TEST_F(ActionsTest, WaitsReportHiddenElementsAndStrictViolationsComeAtOnce)
     open("/w.html",
         "<html><body><div id=x style='display:none'>숨김</div><p class=a>1</p><p class=a>2</p>"
         "<script>setTimeout(() => document.querySelector('#x').style.display = 'block', 4000)</script></body></html>");
-    const Failure hidden = failure_of([&] { page->locator(QStringLiteral("#x")).wait_for(1500); });
+    const Failure hidden = failure_of([&] { page->css(QStringLiteral("#x")).wait_for_element(1500); });
     EXPECT_TRUE(hidden.timeout);
     EXPECT_EQ(hidden.facts.last_reason, automation::FailureFacts::Reason::Hidden) << hidden.message.toStdString();
     EXPECT_EQ(hidden.facts.limit_ms, 1500);
     EXPECT_TRUE(hidden.message.contains(QStringLiteral("<div id=\"x\">숨김</div>"))) << hidden.message.toStdString();
-    page->locator(QStringLiteral("#x")).wait_until_visible(10000);
+    page->css(QStringLiteral("#x")).wait_until_visible(10000);
 
     const auto start = std::chrono::steady_clock::now();
-    const Failure strict = failure_of([&] { page->locator(QStringLiteral(".a")).wait_for(5000); });
+    const Failure strict = failure_of([&] { page->css(QStringLiteral(".a")).wait_for_element(5000); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_FALSE(strict.timeout);
     EXPECT_EQ(strict.facts.kind, automation::FailureFacts::Kind::Ambiguous);
@@ -229,8 +229,8 @@ TEST_F(ActionsTest, WaitInAFrameSeesAnElementThatIsThereOnlyForAMoment)
     open("/blink-frames.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
         "<frame name='work' src='/blink.html'></frameset></html>");
-    const automation::FrameLocator work = page->frame_locator(QStringLiteral("frame[name=\"work\"]"));
-    EXPECT_FALSE(failure_of([&] { work.locator(QStringLiteral("#blink")).wait_for(10000); }).thrown);
+    const automation::FrameReference work = page->frame(QStringLiteral("frame[name=\"work\"]"));
+    EXPECT_FALSE(failure_of([&] { work.css(QStringLiteral("#blink")).wait_for_element(10000); }).thrown);
 }
 
 TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentCommitted)
@@ -240,8 +240,8 @@ TEST_F(ActionsTest, ClickThatNavigatesTheWorkFrameReturnsAfterTheNewDocumentComm
     open("/index.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
         "<frame name='work' src='/work.html'></frameset></html>");
-    automation::FrameLocator work = page->frame_locator(QStringLiteral("frame[name=\"work\"]"));
-    work.get_by_role(QStringLiteral("link"), QStringLiteral("다음으로 이동")).click(5000);
+    automation::FrameReference work = page->frame(QStringLiteral("frame[name=\"work\"]"));
+    work.role(QStringLiteral("link"), QStringLiteral("다음으로 이동")).click(5000);
     EXPECT_TRUE(eval(QStringLiteral("frames['work'].location.pathname")).toString() == QStringLiteral("/next.html"));
 }
 
@@ -269,7 +269,7 @@ TEST_F(ActionsTest, ReadsRetryAcrossReloads)
     int reads_of_the_last_load = 0;
     while (reads < 15 || reads_of_the_last_load < 3) {
         const bool last_load = loads->load() > reloads;
-        ASSERT_EQ(page->locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("v")) << "read " << reads;
+        ASSERT_EQ(page->css(QStringLiteral("#f")).read_input_value(5000), QStringLiteral("v")) << "read " << reads;
         ++reads;
         if (last_load)
             ++reads_of_the_last_load;
@@ -289,7 +289,7 @@ TEST_F(ActionsTest, ANavigatingClickIsSentOnce)
         response.set_content("<html><body>next</body></html>", "text/html");
     });
     open("/go.html", "<html><body><button onmousedown=\"location.href='/next.html'\">이동</button></body></html>");
-    page->get_by_role(QStringLiteral("button"), QStringLiteral("이동")).click(5000);
+    page->role(QStringLiteral("button"), QStringLiteral("이동")).click(5000);
     EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/next.html"));
     EXPECT_EQ(arrivals.load(), 1);
 }

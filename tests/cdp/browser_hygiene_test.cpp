@@ -263,7 +263,7 @@ TEST(BrowserHygiene, AnAttachmentIsNotSaved)
         auto &browser = dynamic_cast<cdp::CdpBrowser &>(automation.launch(test::chromium_qpath(), true));
         automation::Page &page = browser.new_context().new_page();
         page.navigate(server.qurl("/p.html"));
-        page.locator(QStringLiteral("#get")).click(5000);
+        page.css(QStringLiteral("#get")).click(5000);
         const std::string profile = browser.profile_dir().toStdString();
         // A download, once started, shows in the user's folder at once, as a partial file at least.
         test::eventually([&] { return !home.entries().empty(); }, 3s);

@@ -53,8 +53,8 @@ TEST_F(ClickDeliveryTest, APressThePageNeverSawIsSentAgainUntilItLands)
             swallowing_page(
                 c.swallow, std::string("<button style='") + c.style + "' onclick='window.clicks++'>저장</button>"));
 
-        const Failure failure = failure_of(
-            [&] { page->get_by_role(QStringLiteral("button"), QStringLiteral("저장")).click(c.limit_ms); });
+        const Failure failure
+            = failure_of([&] { page->role(QStringLiteral("button"), QStringLiteral("저장")).click(c.limit_ms); });
 
         EXPECT_EQ(failure.thrown, !c.lands) << failure.message.toStdString();
         EXPECT_EQ(failure.timeout, !c.lands);
@@ -79,7 +79,7 @@ TEST_F(ClickDeliveryTest, APressThePageSawIsNotSentAgain)
 
     open("/removes.html",
         "<html><body>" + counter + "<button onpointerdown='this.remove()'>삭제</button></body></html>");
-    page->get_by_role(QStringLiteral("button"), QStringLiteral("삭제")).click(5000);
+    page->role(QStringLiteral("button"), QStringLiteral("삭제")).click(5000);
     EXPECT_EQ(number("presses"), 1) << "the handler removed the element";
 
     // Only the press is kept from the page: the click that follows it is seen.
@@ -87,7 +87,7 @@ TEST_F(ClickDeliveryTest, APressThePageSawIsNotSentAgain)
         "<html><body>" + counter
             + "<script>window.clicks = 0; window.addEventListener('mousedown', e => e.stopImmediatePropagation(), "
               "true);</script><button onclick='window.clicks++'>반쪽</button></body></html>");
-    page->get_by_role(QStringLiteral("button"), QStringLiteral("반쪽")).click(5000);
+    page->role(QStringLiteral("button"), QStringLiteral("반쪽")).click(5000);
     EXPECT_EQ(number("presses"), 1);
     EXPECT_EQ(number("clicks"), 1);
 
@@ -101,8 +101,8 @@ TEST_F(ClickDeliveryTest, APressThePageSawIsNotSentAgain)
         "<html lang='ko'><frameset rows='76,*' frameborder='0' border='0' framespacing='0'>"
         "<frame src='/header.html' name='header' title='머리글 영역' scrolling='no' noresize>"
         "<frame src='/work.html' name='work' title='작업 영역'></frameset></html>");
-    page->frame_locator(automation::ElementQuery::title(QStringLiteral("머리글 영역")))
-        .get_by_role(QStringLiteral("link"), QStringLiteral("로그인"))
+    page->frame(automation::ElementQuery::title(QStringLiteral("머리글 영역")))
+        .role(QStringLiteral("link"), QStringLiteral("로그인"))
         .click(5000);
     EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/auth.html"));
     EXPECT_EQ(arrivals.load(), 1);
@@ -120,8 +120,8 @@ TEST_F(ClickDeliveryTest, ALinkInAFrameWhosePressWasLostIsFollowedOnce)
     open("/frameset.html",
         "<html><frameset rows='76,*'><frame src='/header.html' title='머리글 영역'>"
         "<frame src='about:blank'></frameset></html>");
-    page->frame_locator(automation::ElementQuery::title(QStringLiteral("머리글 영역")))
-        .get_by_role(QStringLiteral("link"), QStringLiteral("로그인"))
+    page->frame(automation::ElementQuery::title(QStringLiteral("머리글 영역")))
+        .role(QStringLiteral("link"), QStringLiteral("로그인"))
         .click(5000);
     EXPECT_EQ(eval(QStringLiteral("location.pathname")).toString(), QStringLiteral("/auth.html"));
     EXPECT_EQ(arrivals.load(), 1);

@@ -41,7 +41,7 @@ TEST_P(ClickUnlessTest, EndsAsTheFirstOfTargetConditionAndLimitSays)
 {
     const UnlessCase &c = GetParam();
     open("/unless.html", std::string("<html><body>") + page_script + "<script>" + c.script + "</script></body></html>");
-    const automation::Locator next = page->get_by_role(QStringLiteral("button"), QStringLiteral("다음"));
+    const automation::ElementReference next = page->role(QStringLiteral("button"), QStringLiteral("다음"));
 
     std::optional<ClickOutcome> outcome;
     const Failure failure = failure_of([&] { outcome = next.click_unless(list_is_back, c.outcome ? 3000 : 1000); });
@@ -85,8 +85,8 @@ TEST_F(ClickUnlessTest, ReadsTheConditionInTheTargetsFrameOnly)
         "/work.html", std::string("<html><body>") + page_script + "<script>later(600, button);</script></body></html>");
     open("/index.html",
         "<html><body><a href='#top'>목록</a><iframe name='work' src='/work.html'></iframe></body></html>");
-    const automation::FrameLocator work = page->frame_locator(QStringLiteral("iframe[name=\"work\"]"));
-    EXPECT_EQ(work.get_by_role(QStringLiteral("button"), QStringLiteral("다음")).click_unless(list_is_back, 3000),
+    const automation::FrameReference work = page->frame(QStringLiteral("iframe[name=\"work\"]"));
+    EXPECT_EQ(work.role(QStringLiteral("button"), QStringLiteral("다음")).click_unless(list_is_back, 3000),
         ClickOutcome::Clicked);
     EXPECT_EQ(eval(QStringLiteral("frames['work'].clicks")).toInt(), 1);
 
@@ -94,7 +94,7 @@ TEST_F(ClickUnlessTest, ReadsTheConditionInTheTargetsFrameOnly)
     open("/top.html",
         std::string("<html><body>") + page_script
             + "<iframe srcdoc=\"<a href='#'>목록</a>\"></iframe><script>later(600, button);</script></body></html>");
-    EXPECT_EQ(page->get_by_role(QStringLiteral("button"), QStringLiteral("다음")).click_unless(list_is_back, 3000),
+    EXPECT_EQ(page->role(QStringLiteral("button"), QStringLiteral("다음")).click_unless(list_is_back, 3000),
         ClickOutcome::Clicked);
 }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/page.h"
 #include "cdp/dialog_manager.h"
-#include "console/automation.h"
 #include "protocol_events.h"
 #include "scripted_transport.h"
 

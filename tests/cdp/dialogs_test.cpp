@@ -28,14 +28,14 @@ TEST_F(DialogsTest, DialogsFromTheTopAndFromAFrameAreDismissedWhileTheClickIsPen
         "<html><frameset rows='80,*'><frame name='header' src='/head.html'>"
         "<frame name='work' src='/work.html'></frameset></html>");
     server.add_page("/head.html", "");
-    page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
-        .get_by_role(QStringLiteral("button"), QStringLiteral("열기"))
+    page->frame(QStringLiteral("frame[name=\"work\"]"))
+        .role(QStringLiteral("button"), QStringLiteral("열기"))
         .click(5000);
     EXPECT_EQ(seen, (QStringList { QStringLiteral("alert:경고"), QStringLiteral("prompt:이름?") }));
     EXPECT_TRUE(eval(QStringLiteral("top.answer === null && top.after === 1")).toBool());
 
     open("/top.html", "<html><body><button onclick=\"window.answer = confirm('삭제?')\">삭제</button></body></html>");
-    page->get_by_role(QStringLiteral("button"), QStringLiteral("삭제")).click(5000);
+    page->role(QStringLiteral("button"), QStringLiteral("삭제")).click(5000);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.last(), QStringLiteral("confirm:삭제?"));
     EXPECT_EQ(eval(QStringLiteral("window.answer")).toBool(), false);
@@ -64,9 +64,9 @@ TEST_F(DialogsTest, AnsweredDialogsNameTheDocumentThatOpenedThem)
         "<frame name='work' src='/notice.html'></frameset></html>");
     server.add_page("/head.html", "");
     const automation::DocumentId top = page->top_document();
-    page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
-        .get_by_role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
-        .wait_for(5000);
+    page->frame(QStringLiteral("frame[name=\"work\"]"))
+        .role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
+        .wait_for_element(5000);
 
     const std::vector<automation::AnsweredDialog> answered = page->answered_dialogs();
     ASSERT_EQ(answered.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(DialogsTest, DismissedBeforeUnloadCancelsTheNavigationAndTheDefaultAccept
         "<html><body><button>gesture</button><script>"
         "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; })"
         "</script></body></html>");
-    page->get_by_role(QStringLiteral("button"), QStringLiteral("gesture")).click(5000); // beforeunload needs one
+    page->role(QStringLiteral("button"), QStringLiteral("gesture")).click(5000); // beforeunload needs one
     const Failure cancelled = failure_of([&] { page->navigate(server.qurl("/other.html")); });
     EXPECT_FALSE(cancelled.timeout);
     EXPECT_EQ(cancelled.facts.kind, automation::FailureFacts::Kind::NavigationCancelled)

@@ -36,8 +36,8 @@ TEST_F(FramesTest, ClicksLandInsideFramesetFramesAndScrolledIframes)
         "<html><frameset rows='80,*' border='12' frameborder='1'>"
         "<frame name='header' title='머리글 영역' src='/head.html'>"
         "<frame name='work' src='/tall.html' style='border:7px solid red'></frameset></html>");
-    page->frame_locator(ElementQuery::title(QStringLiteral("머리글 영역"))).locator(QStringLiteral("#b")).click(5000);
-    page->frame_locator(QStringLiteral("frame[name=\"work\"]")).locator(QStringLiteral("#b")).click(5000);
+    page->frame(ElementQuery::title(QStringLiteral("머리글 영역"))).css(QStringLiteral("#b")).click(5000);
+    page->frame(QStringLiteral("frame[name=\"work\"]")).css(QStringLiteral("#b")).click(5000);
     EXPECT_EQ(clicks(), 2);
 
     // An iframe further down a tall top document, nested one level deeper.
@@ -47,7 +47,7 @@ TEST_F(FramesTest, ClicksLandInsideFramesetFramesAndScrolledIframes)
         "<html><body><div style='height:1500px'></div>"
         "<iframe id=f src='/inner.html' style='border:9px solid;padding:5px' height=300></iframe>"
         "<div style='height:1500px'></div></body></html>");
-    page->frame_locator(QStringLiteral("#f")).locator(QStringLiteral("#b")).click(5000);
+    page->frame(QStringLiteral("#f")).css(QStringLiteral("#b")).click(5000);
     EXPECT_EQ(clicks(), 1);
     EXPECT_GT(eval(QStringLiteral("window.scrollY")).toDouble(), 0);
 }
@@ -58,8 +58,8 @@ TEST_F(FramesTest, FrameReferenceSurvivesReloadsOfTheFrameAndOfTheTopDocument)
     open("/index.html",
         "<html><frameset rows='20,*'><frame name='header' src='about:blank'>"
         "<frame name='work' src='/work.html'></frameset></html>");
-    const automation::Locator button = page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
-                                           .get_by_role(QStringLiteral("button"), QStringLiteral("누르기"));
+    const automation::ElementReference button
+        = page->frame(QStringLiteral("frame[name=\"work\"]")).role(QStringLiteral("button"), QStringLiteral("누르기"));
     button.click(5000);
     eval(QStringLiteral("frames['work'].location.reload(), 0"));
     button.click(5000);
@@ -74,14 +74,14 @@ TEST_F(FramesTest, NonFrameAndAmbiguousFrameElementsFailAtOnce)
     open("/two.html",
         "<html><body><div id=menu>메뉴</div><iframe class=f></iframe><iframe class=f></iframe></body></html>");
     const Failure not_frame
-        = failure_of([&] { page->frame_locator(QStringLiteral("#menu")).locator(QStringLiteral("a")).click(2000); });
+        = failure_of([&] { page->frame(QStringLiteral("#menu")).css(QStringLiteral("a")).click(2000); });
     EXPECT_FALSE(not_frame.timeout);
     EXPECT_EQ(not_frame.facts.kind, automation::FailureFacts::Kind::NotFrame);
     EXPECT_EQ(not_frame.facts.target, QStringLiteral("요소 #menu"));
     EXPECT_EQ(not_frame.facts.detail, QStringLiteral("<div id=\"menu\">메뉴</div>"));
 
     const Failure ambiguous
-        = failure_of([&] { page->frame_locator(QStringLiteral(".f")).locator(QStringLiteral("a")).click(2000); });
+        = failure_of([&] { page->frame(QStringLiteral(".f")).css(QStringLiteral("a")).click(2000); });
     EXPECT_FALSE(ambiguous.timeout);
     EXPECT_EQ(ambiguous.facts.kind, automation::FailureFacts::Kind::Ambiguous);
     EXPECT_EQ(ambiguous.facts.count, 2);
@@ -107,12 +107,12 @@ TEST_F(FramesTest, ClicksLandInAnOutOfProcessIframe)
     open("/host.html",
         "<html><body style='margin:40px'><div style='height:200px'></div><iframe id=f src='" + remote
             + "' style='border:6px solid;padding:4px' width=400 height=300></iframe></body></html>");
-    const automation::FrameLocator frame = page->frame_locator(QStringLiteral("#f"));
+    const automation::FrameReference frame = page->frame(QStringLiteral("#f"));
     // The browser routes input into a new out-of-process frame once that frame has been composited.
-    frame.get_by_role(QStringLiteral("button"), QStringLiteral("원격")).wait_for(5000);
+    frame.role(QStringLiteral("button"), QStringLiteral("원격")).wait_for_element(5000);
     eval(QStringLiteral("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))"));
-    frame.get_by_role(QStringLiteral("button"), QStringLiteral("원격")).click(5000);
-    EXPECT_EQ(frame.locator(QStringLiteral("#out")).input_value(5000), QStringLiteral("clicked"));
+    frame.role(QStringLiteral("button"), QStringLiteral("원격")).click(5000);
+    EXPECT_EQ(frame.css(QStringLiteral("#out")).read_input_value(5000), QStringLiteral("clicked"));
 }
 
 } // namespace
@@ -129,7 +129,7 @@ protected:
         launch_options.command_observer = [this](const QString &method) { ++sent[method]; };
     }
     // Clicks `locator` and says whether the browser measured the element.
-    bool browser_measured(const automation::Locator &locator)
+    bool browser_measured(const automation::ElementReference &locator)
     {
         sent.clear();
         locator.click(5000);
@@ -187,8 +187,8 @@ TEST_F(PointerTest, AButtonInViewIsMeasuredInThePageThroughBorderedPaddedFrames)
     open("/outer.html",
         "<html><body style='margin:30px 55px'><p>위</p><iframe id=f src='/middle.html'"
         " style='border:9px solid;padding:5px' width=420 height=220></iframe></body></html>");
-    const automation::Locator button
-        = page->frame_locator(QStringLiteral("#f")).frame_locator(QStringLiteral("#g")).locator(QStringLiteral("#b"));
+    const automation::ElementReference button
+        = page->frame(QStringLiteral("#f")).frame(QStringLiteral("#g")).css(QStringLiteral("#b"));
     EXPECT_FALSE(browser_measured(button));
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(sent[QStringLiteral("DOM.scrollIntoViewIfNeeded")], 0);
@@ -209,8 +209,7 @@ TEST_F(PointerTest, AButtonInViewInABorderedFramesetFrameIsPressedWhereTheBrowse
     open("/frames.html",
         "<html><frameset rows='70,*' border='12' frameborder='1'><frame name='header' src='/head.html'>"
         "<frame name='work' src='/work.html' style='border:7px solid red;padding:3px'></frameset></html>");
-    EXPECT_FALSE(
-        browser_measured(page->frame_locator(QStringLiteral("frame[name=\"work\"]")).locator(QStringLiteral("#b"))));
+    EXPECT_FALSE(browser_measured(page->frame(QStringLiteral("frame[name=\"work\"]")).css(QStringLiteral("#b"))));
     EXPECT_EQ(clicks(), 1);
     const QPointF expected
         = browser_centre_in(QStringLiteral("document.querySelector('frame[name=work]').contentDocument"));
@@ -224,20 +223,20 @@ TEST_F(PointerTest, TheBrowserMeasuresTurnedBoxesAndScrollsBoxesPartlyOutOfView)
 {
     open("/turned.html",
         std::string("<html><body style='margin:80px'>") + counter_button("transform:rotate(30deg)") + "</body></html>");
-    EXPECT_TRUE(browser_measured(page->locator(QStringLiteral("#b"))));
+    EXPECT_TRUE(browser_measured(page->css(QStringLiteral("#b"))));
     EXPECT_EQ(clicks(), 1);
 
     open("/scaled.html",
         std::string("<html><body style='margin:80px'>") + counter_button("transform:scale(1.5) translate(10px,4px)")
             + "</body></html>");
-    EXPECT_FALSE(browser_measured(page->locator(QStringLiteral("#b"))));
+    EXPECT_FALSE(browser_measured(page->css(QStringLiteral("#b"))));
     EXPECT_EQ(clicks(), 1);
 
     open("/box.html",
         std::string("<html><body><div style='height:80px;overflow:auto;border:3px solid'>"
                     "<div style='height:70px'></div>")
             + counter_button() + "<div style='height:300px'></div></div></body></html>");
-    EXPECT_TRUE(browser_measured(page->locator(QStringLiteral("#b"))));
+    EXPECT_TRUE(browser_measured(page->css(QStringLiteral("#b"))));
     EXPECT_EQ(sent[QStringLiteral("DOM.scrollIntoViewIfNeeded")], 1);
     EXPECT_EQ(clicks(), 1);
 }
@@ -250,7 +249,7 @@ TEST_F(PointerTest, ACoverOverTheFrameOwnerInterceptsTheClick)
         "<html><body><iframe id=f src='/inner.html' width=300 height=150></iframe>"
         "<div id=cover style='position:fixed;left:0;top:0;width:400px;height:200px'></div></body></html>");
     const Failure failure
-        = failure_of([&] { page->frame_locator(QStringLiteral("#f")).locator(QStringLiteral("#b")).click(1200); });
+        = failure_of([&] { page->frame(QStringLiteral("#f")).css(QStringLiteral("#b")).click(1200); });
     EXPECT_TRUE(failure.timeout);
     EXPECT_EQ(failure.facts.last_reason, automation::FailureFacts::Reason::Covered);
     EXPECT_TRUE(failure.message.contains(QStringLiteral("<div id=\"cover\"></div>"))) << failure.message.toStdString();

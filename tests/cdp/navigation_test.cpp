@@ -78,9 +78,9 @@ TEST_F(NavigationTest, FramesetReturnsAtTopDomContentLoadedAndFrameReferencesFin
         "<html><frameset rows='50,*'><frame name='header' src='about:blank'>"
         "<frame name='work' src='/work.html'></frameset></html>");
     EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
-    page->frame_locator(QStringLiteral("frame[name=\"work\"]"))
-        .get_by_role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
-        .wait_for(5000);
+    page->frame(QStringLiteral("frame[name=\"work\"]"))
+        .role(QStringLiteral("link"), QStringLiteral("사용자 추가"))
+        .wait_for_element(5000);
 }
 
 } // namespace

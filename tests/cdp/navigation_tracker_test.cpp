@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/automation_error.h"
+#include "automation/page.h"
 #include "cdp/cdp_page.h"
-#include "console/automation.h"
 #include "protocol_events.h"
 #include "scripted_transport.h"
 

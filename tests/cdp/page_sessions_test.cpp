@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/automation_error.h"
 #include "cdp/cdp_errors.h"
 #include "cdp/engine_texts.h"
 #include "cdp/page_sessions.h"
-#include "console/automation.h"
 #include "protocol_events.h"
 #include "scripted_transport.h"
 

@@ -72,14 +72,14 @@ TEST_F(ProcessTest, BrowserDeathFailsAPendingWaitAtOnce)
         ::kill(-pid, SIGKILL);
     });
     const auto start = std::chrono::steady_clock::now();
-    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#never")).wait_for(20000); });
+    const Failure failure = failure_of([&] { page->css(QStringLiteral("#never")).wait_for_element(20000); });
     killer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_FALSE(failure.timeout);
     EXPECT_EQ(failure.facts.kind, automation::FailureFacts::Kind::BrowserGone);
-    EXPECT_EQ(failure.facts.operation, QStringLiteral("wait_for"));
+    EXPECT_EQ(failure.facts.operation, QStringLiteral("wait_for_element"));
     EXPECT_EQ(failure.gone, automation::BrowserGone::Cause::BrowserClosed);
-    EXPECT_EQ(failure_of([&] { page->locator(QStringLiteral("#never")).input_value(1000); }).gone,
+    EXPECT_EQ(failure_of([&] { page->css(QStringLiteral("#never")).read_input_value(1000); }).gone,
         automation::BrowserGone::Cause::BrowserClosed);
     const std::string profile = cdp_browser().profile_dir().toStdString();
     automation->stop();
@@ -91,11 +91,11 @@ TEST_F(ProcessTest, CrashedPageFailsItsCallsAtOnceAndTheBrowserStillCloses)
     open("/p.html", "<html><body><p id=never style='display:none'>x</p></body></html>");
     cdp_browser().connection().send_oneway(page->session_id(), QStringLiteral("Page.crash"));
     const auto start = std::chrono::steady_clock::now();
-    const Failure failure = failure_of([&] { page->locator(QStringLiteral("#never")).wait_for(20000); });
+    const Failure failure = failure_of([&] { page->css(QStringLiteral("#never")).wait_for_element(20000); });
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_FALSE(failure.timeout);
     EXPECT_EQ(failure.facts.kind, automation::FailureFacts::Kind::BrowserGone);
-    EXPECT_EQ(failure.facts.operation, QStringLiteral("wait_for"));
+    EXPECT_EQ(failure.facts.operation, QStringLiteral("wait_for_element"));
     EXPECT_EQ(failure.gone, automation::BrowserGone::Cause::PageCrashed);
     const Failure next = failure_of([&] { page->navigate(QStringLiteral("about:blank")); });
     EXPECT_EQ(next.facts.kind, automation::FailureFacts::Kind::BrowserGone);
@@ -122,10 +122,10 @@ TEST(SideBySide, TwoEnginesUseSeparateProfilesAndAStderrFloodDoesNotStall)
     for (int i = 0; i < 20; ++i) {
         a.navigate(server.qurl("/a.html"));
         b.navigate(server.qurl("/a.html"));
-        a.locator(QStringLiteral("#f")).fill(QStringLiteral("a%1").arg(i), 5000);
-        b.locator(QStringLiteral("#f")).fill(QStringLiteral("b%1").arg(i), 5000);
-        ASSERT_EQ(a.locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("a%1").arg(i));
-        ASSERT_EQ(b.locator(QStringLiteral("#f")).input_value(5000), QStringLiteral("b%1").arg(i));
+        a.css(QStringLiteral("#f")).fill(QStringLiteral("a%1").arg(i), 5000);
+        b.css(QStringLiteral("#f")).fill(QStringLiteral("b%1").arg(i), 5000);
+        ASSERT_EQ(a.css(QStringLiteral("#f")).read_input_value(5000), QStringLiteral("a%1").arg(i));
+        ASSERT_EQ(b.css(QStringLiteral("#f")).read_input_value(5000), QStringLiteral("b%1").arg(i));
     }
 }
 
@@ -286,10 +286,10 @@ TEST(Headful, AWindowedBrowserWorksWithoutAStartupWindow)
         cdp::CdpAutomation automation(test::test_launch_options());
         automation::Page &page = automation.launch(test::chromium_qpath(), false).new_context().new_page();
         page.navigate(server.qurl("/f.html"));
-        page.locator(QStringLiteral("#a")).click(5000);
-        page.locator(QStringLiteral("#a")).fill(QStringLiteral("창"), 5000);
+        page.css(QStringLiteral("#a")).click(5000);
+        page.css(QStringLiteral("#a")).fill(QStringLiteral("창"), 5000);
         page.press(QStringLiteral("Tab"));
-        EXPECT_EQ(page.locator(QStringLiteral("#a")).input_value(5000), QStringLiteral("창"));
+        EXPECT_EQ(page.css(QStringLiteral("#a")).read_input_value(5000), QStringLiteral("창"));
         EXPECT_EQ(dynamic_cast<cdp::CdpPage &>(page).evaluate(QStringLiteral("document.activeElement.id")).toString(),
             QStringLiteral("b"));
     }

@@ -39,7 +39,7 @@ TEST_F(ScreenshotTest, CapturesTheViewportWithEverySecretFieldMasked)
     open("/frames.html",
         "<html><frameset rows='40,*'><frame title='머리글 영역' src='about:blank'><frame name='work' src='/work.html'>"
         "</frameset></html>");
-    page->frame_locator(QStringLiteral("frame[name=\"work\"]")).locator(QStringLiteral("#plain")).wait_for(5000);
+    page->frame(QStringLiteral("frame[name=\"work\"]")).css(QStringLiteral("#plain")).wait_for_element(5000);
     eval(QStringLiteral("(() => { const d = frames['work'].document; d.getElementById('changed').value = 'x %1 y'; "
                         "d.getElementById('masked').value = '%1'; return 0; })()")
              .arg(secret));

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "console/browser_candidates.h"
 #include "console/log_line.h"
+#include "host/browser_candidates.h"
 #include "qt_printers.h"
 
 namespace tavelin {

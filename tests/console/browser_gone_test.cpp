@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/automation.h"
+#include "automation/automation_error.h"
 #include "console_fixture.h"
 
 namespace tavelin::test {
@@ -60,8 +60,8 @@ TEST_P(BrowserGoneAt, PassesThroughUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(RegistrationRun, BrowserGoneAt,
-    testing::Values(GuardedStep { "LoadedSign", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 \"완료됨\""),
-                        0, QStringLiteral("클릭: 주소록") },
+    testing::Values(GuardedStep { "LoadedSign", QStringLiteral("wait_for_element"),
+                        work + QStringLiteral("텍스트 \"완료됨\""), 0, QStringLiteral("클릭: 주소록") },
         GuardedStep { "DestinationTypeFirstTry", QStringLiteral("click"), folder_in_form, 0,
             QStringLiteral("클릭: 사용자 추가") },
         GuardedStep { "DestinationTypeSecondTry", QStringLiteral("click"), folder_anywhere, 0,
@@ -72,14 +72,14 @@ INSTANTIATE_TEST_SUITE_P(RegistrationRun, BrowserGoneAt,
             QStringLiteral("클릭: 다음(이름 완료)"), QStringLiteral("check ") + ftp_radio },
         GuardedStep { "TabAfterAFill", QStringLiteral("press"), QStringLiteral("Tab"), 1,
             QStringLiteral("클릭: 다음(수신처 유형 완료)") },
-        GuardedStep { "ReadBack", QStringLiteral("input_value"), password_confirm_field, 0,
+        GuardedStep { "ReadBack", QStringLiteral("read_input_value"), password_confirm_field, 0,
             QStringLiteral("✅ 로그인 암호 입력 OK") },
         GuardedStep { "ExtraStep", QStringLiteral("click"), next, 4, QStringLiteral("클릭: 다음(FTP 정보 입력 완료)") },
         GuardedStep { "Confirmation", QStringLiteral("click"), work_button(QStringLiteral("확인")), 0,
             QStringLiteral("클릭: 다음(추가 STEP 감지)") },
         GuardedStep { "RefreshLink", QStringLiteral("click"), work_link(QStringLiteral("새로 고침")), 0,
             QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") },
-        GuardedStep { "CompletionText", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"), 0,
+        GuardedStep { "CompletionText", QStringLiteral("wait_for_element"), work + QStringLiteral("텍스트 /완료/"), 0,
             QStringLiteral("새로고침 후 '완료/완료됨' 메시지 대기 중...") },
         GuardedStep { "SignOut", QStringLiteral("click"), header + QStringLiteral("링크 \"로그아웃\""), 0,
             QStringLiteral("✅ '완료' 메시지 감지") }),

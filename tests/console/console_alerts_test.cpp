@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(ConsoleAlerts, StepFailingAfterAnAlert,
         StepCase { "LastPageReportsAndStays",
             [](FakeConsole &c) {
                 c.dialog_on(QStringLiteral("click"), confirm_button, alert(rejected, true));
-                c.fail(QStringLiteral("wait_for"), ready_link, FakeConsole::Failure::Timeout, 2);
+                c.fail(QStringLiteral("wait_for_element"), ready_link, FakeConsole::Failure::Timeout, 2);
             },
             RunOutcome::Kind::Timeout, { Status::NeedsCheck, Status::NotTried, Status::NotTried }, true },
         StepCase { "AlertOfAnEarlierPage",

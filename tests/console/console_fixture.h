@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "console/automation.h"
+#include "automation/browser.h"
 #include "console/registration_request.h"
 #include "console/registration_run.h"
 #include "console/run_progress.h"
@@ -52,13 +52,13 @@ public:
     FakePageFixture()
         : automation(console.start())
         , page(automation->launch(QStringLiteral("/usr/bin/chromium"), true).new_context().new_page())
-        , work_frame(page.frame_locator(QStringLiteral("frame[name=\"work\"]")))
+        , work_frame(page.frame(QStringLiteral("frame[name=\"work\"]")))
     { }
 
     FakeConsole console;
     std::unique_ptr<automation::Automation> automation;
     automation::Page &page;
-    automation::FrameLocator work_frame;
+    automation::FrameReference work_frame;
     RecordingLog log;
 };
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "console/automation.h"
-#include "console/korean_particle.h"
+#include "automation/element_query.h"
+#include "automation/failure_facts.h"
+#include "automation/korean_particle.h"
 
 namespace tavelin {
 namespace {
@@ -77,7 +78,7 @@ TEST(FailureText, HeadlinesNameTheirSubjectAndLimit)
         { Kind::Timeout, QStringLiteral("click"), Reason::Hidden, target },
         { Kind::Timeout, QStringLiteral("check"), Reason::Covered, target },
         { Kind::Timeout, QStringLiteral("fill"), Reason::Disabled, target },
-        { Kind::Timeout, QStringLiteral("wait_for"), Reason::Hidden, target },
+        { Kind::Timeout, QStringLiteral("wait_for_element"), Reason::Hidden, target },
         { Kind::Timeout, QStringLiteral("click"), Reason::Navigation, target },
         { Kind::Ambiguous, QStringLiteral("click"), Reason::None, target },
         { Kind::NotCheckable, QStringLiteral("check"), Reason::None, target },

@@ -96,18 +96,18 @@ public:
     {
         m_console.act(QStringLiteral("check"), describe(frame, query), timeout_ms);
     }
-    void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    void wait_for_element(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
     {
-        m_console.act(QStringLiteral("wait_for"), describe(frame, query), timeout_ms);
+        m_console.act(QStringLiteral("wait_for_element"), describe(frame, query), timeout_ms);
     }
     void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
     {
         m_console.act(QStringLiteral("wait_until_visible"), describe(frame, query), timeout_ms);
     }
-    QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
+    QString read_input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs timeout_ms) override
     {
         const QString description = describe(frame, query);
-        m_console.act(QStringLiteral("input_value"), description, timeout_ms);
+        m_console.act(QStringLiteral("read_input_value"), description, timeout_ms);
         return m_console.read(description);
     }
     void close() override { m_console.record(QStringLiteral("page.close"), {}); }

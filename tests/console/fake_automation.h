@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "console/automation.h"
+#include "automation/browser.h"
 #include "console/progress_log.h"
 
 namespace tavelin::test {
@@ -36,7 +36,7 @@ public:
     // BrowserClosed and PageCrashed raise BrowserGone, as the engine does once the browser or its page is gone.
     enum class Failure { Timeout, Error, BrowserClosed, PageCrashed };
 
-    // Makes `action` ("click", "fill", "check", "wait_for", "wait_until_visible", "input_value",
+    // Makes `action` ("click", "fill", "check", "wait_for_element", "wait_until_visible", "read_input_value",
     // "press", "navigate", "launch", ...) on `description` fail; `nth_call` counts calls of that
     // action on that description from 1, 0 means every call.
     void fail(const QString &action, const QString &description, Failure failure = Failure::Timeout, int nth_call = 0);

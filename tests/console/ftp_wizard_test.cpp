@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/automation.h"
+#include "automation/page.h"
 #include "console/console_failure.h"
 #include "console/ftp_wizard.h"
 #include "console_fixture.h"
@@ -93,7 +93,7 @@ TEST_F(Wizard, MissingOptionalStepsWriteNoLineAndTheWizardWaitsForTheAddressBook
         (QStringList { QStringLiteral("클릭: 다음(FTP 정보 입력 완료)"),
             QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") }));
     EXPECT_EQ(console.calls().last(),
-        QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"));
+        QStringLiteral("wait_for_element ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"));
 }
 
 TEST_F(Wizard, OptionalStepsEndWithoutALineOnceTheAddressBookIsBackAndNoWizardPageIsShown)
@@ -112,7 +112,8 @@ TEST_F(Wizard, OptionalStepsEndWithoutALineOnceTheAddressBookIsBackAndNoWizardPa
     EXPECT_EQ(console.calls().mid(console.calls().size() - 3),
         (QStringList { QStringLiteral("click ") + next + QStringLiteral(" 2500"),
             QStringLiteral("click ") + confirm + QStringLiteral(" 2500"),
-            QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000") }));
+            QStringLiteral("wait_for_element ") + work_link(QStringLiteral("사용자 추가"))
+                + QStringLiteral(" 25000") }));
 }
 
 TEST_F(Wizard, FailuresOfTheWizardsOwnStepsPassThroughInTheirKind)
@@ -189,8 +190,8 @@ TEST_P(FillAndVerify, ComparesTrimmedAndHidesPasswords)
 {
     const MismatchCase &c = GetParam();
     console.read_back(work_input(c.input_name), c.read_back);
-    const automation::Locator field
-        = work_frame.locator(QStringLiteral("input[name=\"%1\"]").arg(c.input_name)).first();
+    const automation::ElementReference field
+        = work_frame.css(QStringLiteral("input[name=\"%1\"]").arg(c.input_name)).first();
     try {
         fill_and_verify(field, c.value, log, c.label);
         EXPECT_TRUE(c.message.isEmpty()) << "passed";
@@ -246,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Wizard, FillAndVerify,
 TEST_F(Wizard, UnreadableFieldCountsAsEmptyAndFailedTabIsIgnored)
 {
     console.fail(QStringLiteral("press"), QStringLiteral("Tab"), FakeConsole::Failure::Error);
-    console.fail(QStringLiteral("input_value"), name_field, FakeConsole::Failure::Error);
-    const automation::Locator locator = work_frame.locator(QStringLiteral("input[name=\"entryNameIn\"]")).first();
+    console.fail(QStringLiteral("read_input_value"), name_field, FakeConsole::Failure::Error);
+    const automation::ElementReference locator = work_frame.css(QStringLiteral("input[name=\"entryNameIn\"]")).first();
 
     EXPECT_NO_THROW(fill_and_verify(locator, QString(), log, QStringLiteral("이름(필수)")));
     try {

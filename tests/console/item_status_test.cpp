@@ -116,22 +116,22 @@ INSTANTIATE_TEST_SUITE_P(RunCommand, ItemStatuses,
         // The readiness wait of the sign-in succeeds, the one that ends the first wizard does not.
         StatusCase { "time-out ending the first wizard",
             [](FakeConsole &console) {
-                console.fail(QStringLiteral("wait_for"), ready_link, FakeConsole::Failure::Timeout, 2);
+                console.fail(QStringLiteral("wait_for_element"), ready_link, FakeConsole::Failure::Timeout, 2);
             },
             RunOutcome::Kind::Timeout, { Status::NeedsCheck, Status::NotTried, Status::NotTried },
             QStringLiteral("결과: 등록됨 0, 확인 필요 1, 실패 0, 미시도 2") },
         StatusCase { "refresh after the second item fails",
             [](FakeConsole &console) {
-                console.fail(
-                    QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"), FakeConsole::Failure::Error, 2);
-                console.fail(QStringLiteral("wait_for"), ready_link, FakeConsole::Failure::Error, 4);
+                console.fail(QStringLiteral("wait_for_element"), work + QStringLiteral("텍스트 /완료/"),
+                    FakeConsole::Failure::Error, 2);
+                console.fail(QStringLiteral("wait_for_element"), ready_link, FakeConsole::Failure::Error, 4);
             },
             RunOutcome::Kind::Failure, { Status::Registered, Status::NeedsCheck, Status::NotTried },
             QStringLiteral("결과: 등록됨 1, 확인 필요 1, 실패 0, 미시도 1") },
         StatusCase { "sign-in fails on a signed-in console",
             [](FakeConsole &console) {
                 console.fail(QStringLiteral("click"), work_link(QStringLiteral("주소록")));
-                console.fail(QStringLiteral("wait_for"), QStringLiteral("요소 input[name=\"password_work\"]"));
+                console.fail(QStringLiteral("wait_for_element"), QStringLiteral("요소 input[name=\"password_work\"]"));
             },
             RunOutcome::Kind::Timeout, { Status::NotTried, Status::NotTried, Status::NotTried },
             QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 3") }),
@@ -182,7 +182,7 @@ TEST_P(FailedSignIn, IsNamedWhenTheConsoleStillShowsItselfSignedOut)
     // Every look is short, and the facility stops only after looking.
     const QStringList &calls = run.console.calls();
     const qsizetype first_look
-        = calls.indexOf(QStringLiteral("wait_for ") + password_field_query + QStringLiteral(" 600"));
+        = calls.indexOf(QStringLiteral("wait_for_element ") + password_field_query + QStringLiteral(" 600"));
     ASSERT_GE(first_look, 0);
     for (qsizetype i = first_look; i < calls.size() - 1; ++i)
         EXPECT_TRUE(calls[i].endsWith(QStringLiteral(" 600"))) << calls[i].toStdString();
@@ -193,17 +193,18 @@ INSTANTIATE_TEST_SUITE_P(RunCommand, FailedSignIn,
     testing::Values(SignInCase { "sign-in form shown again", [](FakeConsole &) {}, true },
         SignInCase { "frameset still signed out",
             [](FakeConsole &console) {
-                console.fail(QStringLiteral("wait_for"), password_field_query);
-                console.fail(QStringLiteral("wait_for"), header_logout);
+                console.fail(QStringLiteral("wait_for_element"), password_field_query);
+                console.fail(QStringLiteral("wait_for_element"), header_logout);
             },
             true },
         SignInCase { "signed in",
-            [](FakeConsole &console) { console.fail(QStringLiteral("wait_for"), password_field_query); }, false },
+            [](FakeConsole &console) { console.fail(QStringLiteral("wait_for_element"), password_field_query); },
+            false },
         SignInCase { "nothing to tell",
             [](FakeConsole &console) {
-                console.fail(QStringLiteral("wait_for"), password_field_query, FakeConsole::Failure::Error);
-                console.fail(QStringLiteral("wait_for"), header_logout, FakeConsole::Failure::Error);
-                console.fail(QStringLiteral("wait_for"), header_login, FakeConsole::Failure::Error);
+                console.fail(QStringLiteral("wait_for_element"), password_field_query, FakeConsole::Failure::Error);
+                console.fail(QStringLiteral("wait_for_element"), header_logout, FakeConsole::Failure::Error);
+                console.fail(QStringLiteral("wait_for_element"), header_login, FakeConsole::Failure::Error);
             },
             false }),
     case_name<SignInCase>);

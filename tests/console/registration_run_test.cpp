@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/automation.h"
+#include "automation/automation_error.h"
 #include "console/console_failure.h"
 #include "console_fixture.h"
 
@@ -19,7 +19,7 @@ QStringList field_calls(const QString &field, const QString &value)
 {
     return { QStringLiteral("wait_until_visible %1 10000").arg(field), QStringLiteral("click %1").arg(field),
         QStringLiteral("fill %1 = '%2'").arg(field, value), QStringLiteral("press Tab"),
-        QStringLiteral("input_value %1").arg(field) };
+        QStringLiteral("read_input_value %1").arg(field) };
 }
 
 QStringList wizard_lines(const QString &name)
@@ -72,11 +72,11 @@ TEST(RegistrationRun, OneItemRunWritesEveryLineAndCallInOrder)
         QStringLiteral("fill 요소 input[name=\"userid_work\"] = 'admin'"),
         QStringLiteral("fill 요소 input[name=\"password_work\"] = 'admin-secret'"),
         QStringLiteral("click 버튼 \"로그인\""),
-        QStringLiteral("wait_for ") + work_link(QStringLiteral("장치 관리")) + QStringLiteral(" 250"),
+        QStringLiteral("wait_for_element ") + work_link(QStringLiteral("장치 관리")) + QStringLiteral(" 250"),
         QStringLiteral("click ") + work_link(QStringLiteral("장치 관리")),
         QStringLiteral("click ") + work_link(QStringLiteral("주소록")),
-        QStringLiteral("wait_for ") + work + QStringLiteral("텍스트 \"완료됨\" 8000"),
-        QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"),
+        QStringLiteral("wait_for_element ") + work + QStringLiteral("텍스트 \"완료됨\" 8000"),
+        QStringLiteral("wait_for_element ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"),
         QStringLiteral("click ") + work_link(QStringLiteral("사용자 추가")),
         QStringLiteral("click ") + work + QStringLiteral("요소 #form_STEP 안의 텍스트 \"폴더 수신처\" 6000"),
         QStringLiteral("click ") + work_button(QStringLiteral("다음으로 이동")),
@@ -92,9 +92,9 @@ TEST(RegistrationRun, OneItemRunWritesEveryLineAndCallInOrder)
             QStringLiteral("click ") + work_button(QStringLiteral("다음으로 이동")),
             QStringLiteral("click ") + work_button(QStringLiteral("다음으로 이동")) + QStringLiteral(" 2500"),
             QStringLiteral("click ") + work_button(QStringLiteral("확인")) + QStringLiteral(" 2500"),
-            QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"),
+            QStringLiteral("wait_for_element ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"),
             QStringLiteral("click ") + work_link(QStringLiteral("새로 고침")) + QStringLiteral(" 8000"),
-            QStringLiteral("wait_for ") + work + QStringLiteral("텍스트 /완료/ 25000"),
+            QStringLiteral("wait_for_element ") + work + QStringLiteral("텍스트 /완료/ 25000"),
             QStringLiteral("click ") + header + QStringLiteral("링크 \"로그아웃\" 8000"),
             QStringLiteral("context.close"),
             QStringLiteral("browser.close"),
@@ -151,13 +151,13 @@ TEST_P(ToleratedProblem, IsLoggedAsGivenAndTheRunSucceeds)
 }
 
 INSTANTIATE_TEST_SUITE_P(RegistrationRun, ToleratedProblem,
-    testing::Values(ToleratedCase { "no loaded sign", QStringLiteral("wait_for"),
+    testing::Values(ToleratedCase { "no loaded sign", QStringLiteral("wait_for_element"),
                         work + QStringLiteral("텍스트 \"완료됨\""), QStringLiteral("주소록: '완료됨' 감지"), {}, {} },
         ToleratedCase { "no refresh link", QStringLiteral("click"), work_link(QStringLiteral("새로 고침")),
             QStringLiteral("클릭: 새로 고침"), { QStringLiteral("주의: '새로 고침' 링크를 못 찾음(그래도 대기 시도)") },
-            { QStringLiteral("wait_for ") + work + QStringLiteral("텍스트 /완료/ 25000") } },
-        ToleratedCase { "no completion text", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"),
-            QStringLiteral("✅ '완료' 메시지 감지"),
+            { QStringLiteral("wait_for_element ") + work + QStringLiteral("텍스트 /완료/ 25000") } },
+        ToleratedCase { "no completion text", QStringLiteral("wait_for_element"),
+            work + QStringLiteral("텍스트 /완료/"), QStringLiteral("✅ '완료' 메시지 감지"),
             { QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단"),
                 QStringLiteral("주소록 준비 완료(사용자 추가 링크 확인)") },
             {} },
@@ -185,10 +185,10 @@ TEST(RegistrationRun, DialogsAreDismissedFromTheFirstNavigationOn)
 TEST(RegistrationRun, FailedRefreshEndsTheRunAfterTheItemWithoutSigningOut)
 {
     FakeRun run;
-    run.console.fail(QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"));
+    run.console.fail(QStringLiteral("wait_for_element"), work + QStringLiteral("텍스트 /완료/"));
     // The readiness wait succeeds at sign-in and at the end of the wizard, then never again.
     run.console.fail(
-        QStringLiteral("wait_for"), work_link(QStringLiteral("사용자 추가")), FakeConsole::Failure::Timeout, 3);
+        QStringLiteral("wait_for_element"), work_link(QStringLiteral("사용자 추가")), FakeConsole::Failure::Timeout, 3);
 
     EXPECT_THROW(run({ make_item(QStringLiteral("하나")), make_item(QStringLiteral("둘")) }), AutomationTimeout);
 
@@ -197,7 +197,7 @@ TEST(RegistrationRun, FailedRefreshEndsTheRunAfterTheItemWithoutSigningOut)
               QStringLiteral("주의: '완료' 문구를 못 찾음 → 사용자 추가 링크로 준비 판단") };
     EXPECT_EQ(run.log.lines, sign_in_lines + wizard_lines(QStringLiteral("하나")) + refresh_failed);
     EXPECT_EQ(run.console.calls()[run.console.calls().size() - 2],
-        QStringLiteral("wait_for ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"));
+        QStringLiteral("wait_for_element ") + work_link(QStringLiteral("사용자 추가")) + QStringLiteral(" 25000"));
     EXPECT_EQ(run.console.calls().last(), QStringLiteral("stop"));
     EXPECT_FALSE(run.console.calls().join(QLatin1Char('\n')).contains(QStringLiteral("로그아웃")));
 }

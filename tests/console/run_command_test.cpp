@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/automation.h"
+#include "automation/page.h"
 #include "console/console_failure.h"
 #include "console/run_command.h"
 #include "fake_automation.h"

@@ -234,8 +234,8 @@ TEST(RunStop, EveryRowsStatusIsToldAsItHappens)
             { { S::InProgress, S::Registered }, { S::InProgress, S::Failed }, { S::NotTried } } },
         { "refresh after the first fails",
             [](FakeConsole &console) {
-                console.fail(QStringLiteral("wait_for"), work + QStringLiteral("텍스트 /완료/"));
-                console.fail(QStringLiteral("wait_for"), work_link(QStringLiteral("사용자 추가")),
+                console.fail(QStringLiteral("wait_for_element"), work + QStringLiteral("텍스트 /완료/"));
+                console.fail(QStringLiteral("wait_for_element"), work_link(QStringLiteral("사용자 추가")),
                     FakeConsole::Failure::Timeout, 3);
             },
             { { S::InProgress, S::NeedsCheck }, { S::NotTried }, { S::NotTried } } },

@@ -36,14 +36,14 @@ struct WatchRun
 
 QString wait_call(const QString &description, int limit)
 {
-    return QStringLiteral("wait_for %1 %2").arg(description).arg(limit);
+    return QStringLiteral("wait_for_element %1 %2").arg(description).arg(limit);
 }
 
 // The console is not signed in: neither "장치 관리" nor "로그아웃" shows.
 void signed_out(FakeConsole &console)
 {
-    console.fail(QStringLiteral("wait_for"), device_management);
-    console.fail(QStringLiteral("wait_for"), header_logout);
+    console.fail(QStringLiteral("wait_for_element"), device_management);
+    console.fail(QStringLiteral("wait_for_element"), header_logout);
 }
 
 struct RefusedCase
@@ -84,7 +84,7 @@ TEST_P(RefusedSignIn, EndsTheRunWithTheSignInHintWithoutWaitingForTheAddressBook
 INSTANTIATE_TEST_SUITE_P(SignInWatch, RefusedSignIn,
     testing::Values(RefusedCase { "SignInFormAgain", [](FakeConsole &) {} },
         RefusedCase { "FramesetWithTheSignInLink",
-            [](FakeConsole &console) { console.fail(QStringLiteral("wait_for"), sign_in_form); } }),
+            [](FakeConsole &console) { console.fail(QStringLiteral("wait_for_element"), sign_in_form); } }),
     [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.what); });
 
 // What the console said in an alert after the submit goes with the sign-in hint; an alert from before
@@ -117,31 +117,31 @@ TEST(SignInWatch, ASlowConsoleGoesOnToItsUsualWaitForTheAddressBook)
         { "signed in at once", [](FakeConsole &) {}, 1 },
         { "the header says so before the work frame",
             [](FakeConsole &c) {
-                c.fail(QStringLiteral("wait_for"), device_management, FakeConsole::Failure::Timeout, 1);
+                c.fail(QStringLiteral("wait_for_element"), device_management, FakeConsole::Failure::Timeout, 1);
             },
             1 },
         { "signed out at first, then the address book's way shows within 2 s",
             [](FakeConsole &c) {
-                c.fail(QStringLiteral("wait_for"), device_management, FakeConsole::Failure::Timeout, 1);
-                c.fail(QStringLiteral("wait_for"), header_logout, FakeConsole::Failure::Timeout, 1);
+                c.fail(QStringLiteral("wait_for_element"), device_management, FakeConsole::Failure::Timeout, 1);
+                c.fail(QStringLiteral("wait_for_element"), header_logout, FakeConsole::Failure::Timeout, 1);
             },
             1 },
         { "signed out at first, no longer 2 s later",
             [](FakeConsole &c) {
-                c.fail(QStringLiteral("wait_for"), device_management, FakeConsole::Failure::Timeout, 1);
-                c.fail(QStringLiteral("wait_for"), device_management, FakeConsole::Failure::Timeout, 2);
-                c.fail(QStringLiteral("wait_for"), device_management, FakeConsole::Failure::Timeout, 3);
-                c.fail(QStringLiteral("wait_for"), header_logout, FakeConsole::Failure::Timeout, 1);
-                c.fail(QStringLiteral("wait_for"), header_logout, FakeConsole::Failure::Timeout, 2);
-                c.fail(QStringLiteral("wait_for"), sign_in_form, FakeConsole::Failure::Timeout, 2);
-                c.fail(QStringLiteral("wait_for"), header_login, FakeConsole::Failure::Timeout, 1);
+                c.fail(QStringLiteral("wait_for_element"), device_management, FakeConsole::Failure::Timeout, 1);
+                c.fail(QStringLiteral("wait_for_element"), device_management, FakeConsole::Failure::Timeout, 2);
+                c.fail(QStringLiteral("wait_for_element"), device_management, FakeConsole::Failure::Timeout, 3);
+                c.fail(QStringLiteral("wait_for_element"), header_logout, FakeConsole::Failure::Timeout, 1);
+                c.fail(QStringLiteral("wait_for_element"), header_logout, FakeConsole::Failure::Timeout, 2);
+                c.fail(QStringLiteral("wait_for_element"), sign_in_form, FakeConsole::Failure::Timeout, 2);
+                c.fail(QStringLiteral("wait_for_element"), header_login, FakeConsole::Failure::Timeout, 1);
             },
             3 },
         { "neither state shows",
             [](FakeConsole &c) {
                 signed_out(c);
-                c.fail(QStringLiteral("wait_for"), sign_in_form);
-                c.fail(QStringLiteral("wait_for"), header_login);
+                c.fail(QStringLiteral("wait_for_element"), sign_in_form);
+                c.fail(QStringLiteral("wait_for_element"), header_login);
             },
             5 },
         // The navigation the submit caused has not committed: the form shown is the one submitted.

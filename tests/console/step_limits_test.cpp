@@ -72,13 +72,13 @@ const QString folder_in_form = work + QStringLiteral("요소 #form_STEP 안의 �
 const QString ftp_radio = work + QStringLiteral("라디오 버튼 \"FTP\"");
 
 INSTANTIATE_TEST_SUITE_P(Run, StepLimits,
-    testing::Values(
-        StepLimit { "LoadedSign", QStringLiteral("wait_for"), work + QStringLiteral("텍스트 \"완료됨\""), 8000, 1 },
-        StepLimit { "ReadinessAfterSignInAndWizard", QStringLiteral("wait_for"), ready_link, 25000, 2 },
+    testing::Values(StepLimit { "LoadedSign", QStringLiteral("wait_for_element"),
+                        work + QStringLiteral("텍스트 \"완료됨\""), 8000, 1 },
+        StepLimit { "ReadinessAfterSignInAndWizard", QStringLiteral("wait_for_element"), ready_link, 25000, 2 },
         StepLimit { "RefreshClick", QStringLiteral("click"), work_link(QStringLiteral("새로 고침")), 8000, 1 },
-        StepLimit { "CompletionText", QStringLiteral("wait_for"), completion_text, 25000, 1 },
-        StepLimit { "ReadinessAfterAMissingCompletionText", QStringLiteral("wait_for"), ready_link, 25000, 3,
-            QStringLiteral("wait_for"), completion_text },
+        StepLimit { "CompletionText", QStringLiteral("wait_for_element"), completion_text, 25000, 1 },
+        StepLimit { "ReadinessAfterAMissingCompletionText", QStringLiteral("wait_for_element"), ready_link, 25000, 3,
+            QStringLiteral("wait_for_element"), completion_text },
         StepLimit { "SignOutClick", QStringLiteral("click"), header + QStringLiteral("링크 \"로그아웃\""), 8000, 1 },
         StepLimit { "DestinationTypeFirstTry", QStringLiteral("click"), folder_in_form, 6000, 1 },
         StepLimit { "DestinationTypeSecondTry", QStringLiteral("click"),
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Run, StepLimits,
         StepLimit { "FieldClicks", QStringLiteral("click"), wizard_fields, {}, 6 },
         StepLimit { "FieldFills", QStringLiteral("fill"), wizard_fields, {}, 6 },
         StepLimit { "FieldTabs", QStringLiteral("press"), QStringLiteral("Tab"), {}, 6 },
-        StepLimit { "FieldReadBacks", QStringLiteral("input_value"), wizard_fields, {}, 6 }),
+        StepLimit { "FieldReadBacks", QStringLiteral("read_input_value"), wizard_fields, {}, 6 }),
     [](const testing::TestParamInfo<StepLimit> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/system_browser.h"
 #include "e2e_run.h"
+#include "host/system_browser.h"
 #include "qt_printers.h"
 
 namespace tavelin::test {

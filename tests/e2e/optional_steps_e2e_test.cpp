@@ -58,17 +58,17 @@ public:
     {
         m_inner.check(frame, query, limit);
     }
-    void wait_for(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
+    void wait_for_element(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
-        m_inner.wait_for(frame, query, limit);
+        m_inner.wait_for_element(frame, query, limit);
     }
     void wait_until_visible(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
         m_inner.wait_until_visible(frame, query, limit);
     }
-    QString input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
+    QString read_input_value(const FramePath &frame, const ElementQuery &query, TimeoutMs limit) override
     {
-        return m_inner.input_value(frame, query, limit);
+        return m_inner.read_input_value(frame, query, limit);
     }
     void close() override { m_inner.close(); }
 

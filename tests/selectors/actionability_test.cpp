@@ -91,7 +91,7 @@ TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
 
     // The first legend of a disabled fieldset stays enabled.
     page().fill(FramePath {}, css("#legend-input"), QStringLiteral("범례 안"), 3000);
-    EXPECT_EQ(page().input_value(FramePath {}, css("#legend-input"), 3000), QStringLiteral("범례 안"));
+    EXPECT_EQ(page().read_input_value(FramePath {}, css("#legend-input"), 3000), QStringLiteral("범례 안"));
 }
 
 TEST_F(SelectorActionability, CoveredElementNamesItsCoverAndIsNeverClicked)
@@ -113,7 +113,7 @@ TEST_F(SelectorActionability, CoveredElementNamesItsCoverAndIsNeverClicked)
 TEST_F(SelectorActionability, MovingElementIsNotStable)
 {
     // Under load a page's first resolution can take a while; the time-out must come of the stability check.
-    page().wait_for(FramePath {}, css("#mover"), 10000);
+    page().wait_for_element(FramePath {}, css("#mover"), 10000);
     EXPECT_EQ(timeout_facts([&] { page().click(FramePath {}, css("#mover"), 2000); }).last_reason,
         FailureFacts::Reason::NotStable);
     EXPECT_EQ(page_clicks(), 0);
@@ -122,10 +122,10 @@ TEST_F(SelectorActionability, MovingElementIsNotStable)
 TEST_F(SelectorActionability, VisibilityFollowsTheBoxNotTheOpacityOrViewport)
 {
     for (const char *visible : { "#v-opacity", "#v-far", "#v-contents" })
-        EXPECT_NO_THROW(page().wait_for(FramePath {}, css(visible), 3000)) << visible;
+        EXPECT_NO_THROW(page().wait_for_element(FramePath {}, css(visible), 3000)) << visible;
     for (const char *hidden : { "#v-zero", "#v-empty", "#v-vis", "#v-none", "#v-contents-empty" }) {
-        EXPECT_EQ(
-            timeout_facts([&] { page().wait_for(FramePath {}, css(hidden), 500); }).kind, FailureFacts::Kind::Timeout)
+        EXPECT_EQ(timeout_facts([&] { page().wait_for_element(FramePath {}, css(hidden), 500); }).kind,
+            FailureFacts::Kind::Timeout)
             << hidden;
     }
 }
@@ -133,11 +133,11 @@ TEST_F(SelectorActionability, VisibilityFollowsTheBoxNotTheOpacityOrViewport)
 TEST_F(SelectorActionability, FillRetargetsFromTheLabelAndRefusesWhatCannotBeTyped)
 {
     page().fill(FramePath {}, css("#host-label"), QStringLiteral("새 호스트"), 3000);
-    EXPECT_EQ(page().input_value(FramePath {}, css("#host-input"), 3000), QStringLiteral("새 호스트"));
-    EXPECT_EQ(page().input_value(FramePath {}, css("#host-label"), 3000), QStringLiteral("새 호스트"));
+    EXPECT_EQ(page().read_input_value(FramePath {}, css("#host-input"), 3000), QStringLiteral("새 호스트"));
+    EXPECT_EQ(page().read_input_value(FramePath {}, css("#host-label"), 3000), QStringLiteral("새 호스트"));
 
     page().fill(FramePath {}, css("#date"), QStringLiteral(" 2024-05-06 "), 3000);
-    EXPECT_EQ(page().input_value(FramePath {}, css("#date"), 3000), QStringLiteral("2024-05-06"));
+    EXPECT_EQ(page().read_input_value(FramePath {}, css("#date"), 3000), QStringLiteral("2024-05-06"));
 
     struct Case
     {
@@ -172,7 +172,7 @@ TEST_F(SelectorActionability, CheckReadsTheStateThroughLabelsAndRoles)
 
     EXPECT_EQ(
         failure_facts([&] { page().check(FramePath {}, css("#plain"), 3000); }).kind, FailureFacts::Kind::NotCheckable);
-    EXPECT_EQ(failure_facts([&] { page().input_value(FramePath {}, css("#plain"), 3000); }).kind,
+    EXPECT_EQ(failure_facts([&] { page().read_input_value(FramePath {}, css("#plain"), 3000); }).kind,
         FailureFacts::Kind::NotReadable);
 }
 

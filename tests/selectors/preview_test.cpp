@@ -34,8 +34,8 @@ TEST(ElementPreview, APasswordFieldsValueNeverReachesAMessage)
                        "<input type=PASSWORD id=pw-upper><input id=shown value=\"plain text\">';"
                        "document.getElementById('pw-upper').setAttribute('value', 's3cret-mirrored');"));
 
-    const QString listing
-        = failure_of([&] { browser.page().wait_for(FramePath {}, ElementQuery::css(QStringLiteral("input")), 3000); });
+    const QString listing = failure_of(
+        [&] { browser.page().wait_for_element(FramePath {}, ElementQuery::css(QStringLiteral("input")), 3000); });
     const QString not_a_frame = failure_of([&] {
         browser.page().click(FramePath {}.child(ElementQuery::css(QStringLiteral("#pw-upper"))),
             ElementQuery::css(QStringLiteral("a")), 3000);

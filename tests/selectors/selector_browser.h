@@ -4,9 +4,9 @@
 
 #include <QString>
 
+#include "automation/automation_error.h"
 #include "cdp/cdp_automation.h"
 #include "cdp/cdp_page.h"
-#include "console/automation.h"
 #include "local_http_server.h"
 
 namespace tavelin::test {

@@ -74,7 +74,7 @@ TEST_F(SelectorStrictness, HiddenTextMatchesCountAndTheListStopsAtTen)
 {
     // Eight buttons carry the text, five of them hidden: all count for a text query.
     const Failed hidden = general_failure(
-        [&] { browser->page().input_value(FramePath {}, ElementQuery::text(QStringLiteral("숨김 버튼")), 3000); });
+        [&] { browser->page().read_input_value(FramePath {}, ElementQuery::text(QStringLiteral("숨김 버튼")), 3000); });
     EXPECT_EQ(hidden.facts.count, 8) << hidden.message.toStdString();
     EXPECT_TRUE(hidden.message.contains(QStringLiteral("\n  1) <button id=\"h-none\">숨김 버튼</button>\n")))
         << hidden.message.toStdString();
@@ -82,7 +82,7 @@ TEST_F(SelectorStrictness, HiddenTextMatchesCountAndTheListStopsAtTen)
         << hidden.message.toStdString();
 
     const Failed many = general_failure(
-        [&] { browser->page().wait_for(FramePath {}, ElementQuery::role(QStringLiteral("link")), 3000); });
+        [&] { browser->page().wait_for_element(FramePath {}, ElementQuery::role(QStringLiteral("link")), 3000); });
     EXPECT_EQ(many.facts.count, 7) << many.message.toStdString();
     const QStringList lines = many.message.split(u'\n');
     const qsizetype list = lines.indexOf(QStringLiteral("찾은 요소:"));
@@ -94,7 +94,7 @@ TEST_F(SelectorStrictness, HiddenTextMatchesCountAndTheListStopsAtTen)
     EXPECT_FALSE(lines[list + 8].startsWith(QStringLiteral("  "))) << "seven are all listed, with nothing left over";
 
     const Failed longer = general_failure(
-        [&] { browser->page().wait_for(FramePath {}, ElementQuery::css(QStringLiteral("section *")), 3000); });
+        [&] { browser->page().wait_for_element(FramePath {}, ElementQuery::css(QStringLiteral("section *")), 3000); });
     const QStringList long_lines = longer.message.split(u'\n');
     ASSERT_GT(longer.facts.count, 10);
     const qsizetype long_list = long_lines.indexOf(QStringLiteral("찾은 요소:"));
@@ -107,11 +107,11 @@ TEST_F(SelectorStrictness, HiddenTextMatchesCountAndTheListStopsAtTen)
 
 TEST_F(SelectorStrictness, FirstNarrowsAnAmbiguousQueryToOne)
 {
-    const QString value = browser->page().input_value(FramePath {},
+    const QString value = browser->page().read_input_value(FramePath {},
         ElementQuery::css(QStringLiteral("#names")).within(ElementQuery::role(QStringLiteral("textbox"))).first(),
         3000);
     EXPECT_EQ(value, QString());
-    EXPECT_NO_THROW(browser->page().wait_for(
+    EXPECT_NO_THROW(browser->page().wait_for_element(
         FramePath {}, ElementQuery::role(QStringLiteral("button"), QStringLiteral("save")).first(), 3000));
 }
 
@@ -134,7 +134,8 @@ TEST_F(SelectorStrictness, InvalidSelectorsAndPatternsAreFinalFailures)
     };
     for (const Case &c : cases) {
         std::chrono::milliseconds elapsed {};
-        const Failed failed = general_failure([&] { browser->page().wait_for(FramePath {}, c.query, 5000); }, &elapsed);
+        const Failed failed
+            = general_failure([&] { browser->page().wait_for_element(FramePath {}, c.query, 5000); }, &elapsed);
         EXPECT_EQ(failed.facts.kind, FailureFacts::Kind::InvalidQuery) << failed.message.toStdString();
         EXPECT_EQ(failed.facts.code, c.code)
             << c.query.description().toStdString() << ": " << failed.message.toStdString();

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/automation_error.h"
 #include "box_watcher.h"
-#include "console/automation.h"
 #include "console/console_failure.h"
 #include "ui/destination_table.h"
 #include "window_fixture.h"

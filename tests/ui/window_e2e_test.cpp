@@ -276,7 +276,7 @@ TEST(WindowEndToEnd, WindowStaysAliveWhileTheEngineWaits)
 
         const Clock::time_point start = Clock::now();
         last_tick = start;
-        EXPECT_THROW(page.locator(u"#never"_s).wait_for(3000), automation::AutomationTimeout);
+        EXPECT_THROW(page.css(u"#never"_s).wait_for_element(3000), automation::AutomationTimeout);
         waited = Clock::now() - start;
         ticks.stop();
         automation.stop();

@@ -1,11 +1,8 @@
-#include "automation.h"
-
-#include <exception>
-#include <utility>
+#include "automation/element_query.h"
 
 #include <QStringList>
 
-#include "console/korean_particle.h"
+#include "automation/korean_particle.h"
 
 namespace tavelin::automation {
 
@@ -126,17 +123,6 @@ QString describe_frame(const ElementQuery &owner)
 }
 
 } // namespace
-
-AutomationError::AutomationError(const QString &message, FailureFacts facts)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-    , m_facts(std::move(facts))
-{ }
-
-BrowserGone::BrowserGone(Cause cause, const QString &message, FailureFacts facts)
-    : AutomationError(message, std::move(facts))
-    , m_cause(cause)
-{ }
 
 ElementQuery ElementQuery::css(const QString &selector)
 {
@@ -264,170 +250,6 @@ QString ElementCondition::description() const
     for (const ElementQuery &query : none_visible)
         others << query.description();
     return text + QStringLiteral(", 보이지 않음: ") + others.join(QStringLiteral(", "));
-}
-
-Locator::Locator(Page &page, FramePath frame, ElementQuery query)
-    : m_page(&page)
-    , m_frame(std::move(frame))
-    , m_query(std::move(query))
-{ }
-
-Locator Locator::locator(const QString &css) const
-{
-    return within(ElementQuery::css(css));
-}
-
-Locator Locator::get_by_role(const QString &role, const QString &name, bool exact) const
-{
-    return within(ElementQuery::role(role, name, exact));
-}
-
-Locator Locator::get_by_text(const QString &text, bool exact) const
-{
-    return within(ElementQuery::text(text, exact));
-}
-
-Locator Locator::within(const ElementQuery &inner) const
-{
-    return Locator(*m_page, m_frame, m_query.within(inner));
-}
-
-Locator Locator::first() const
-{
-    return Locator(*m_page, m_frame, m_query.first());
-}
-
-void Locator::click(TimeoutMs timeout_ms) const
-{
-    m_page->click(m_frame, m_query, timeout_ms);
-}
-
-ClickOutcome Locator::click_unless(const ElementCondition &unless, TimeoutMs timeout_ms) const
-{
-    return m_page->click_unless(m_frame, m_query, unless, timeout_ms);
-}
-
-void Locator::fill(const QString &value, TimeoutMs timeout_ms) const
-{
-    m_page->fill(m_frame, m_query, value, timeout_ms);
-}
-
-QString Locator::fill_and_leave(const QString &value, const QString &key, TimeoutMs timeout_ms) const
-{
-    return m_page->fill_and_leave(m_frame, m_query, value, key, timeout_ms);
-}
-
-void Locator::check(TimeoutMs timeout_ms) const
-{
-    m_page->check(m_frame, m_query, timeout_ms);
-}
-
-void Locator::wait_for(TimeoutMs timeout_ms) const
-{
-    m_page->wait_for(m_frame, m_query, timeout_ms);
-}
-
-void Locator::wait_until_visible(TimeoutMs timeout_ms) const
-{
-    m_page->wait_until_visible(m_frame, m_query, timeout_ms);
-}
-
-QString Locator::input_value(TimeoutMs timeout_ms) const
-{
-    return m_page->input_value(m_frame, m_query, timeout_ms);
-}
-
-QString Locator::description() const
-{
-    return describe_target(m_frame, m_query);
-}
-
-FrameLocator::FrameLocator(Page &page, FramePath path)
-    : m_page(&page)
-    , m_path(std::move(path))
-{ }
-
-Locator FrameLocator::locator(const QString &css) const
-{
-    return query(ElementQuery::css(css));
-}
-
-Locator FrameLocator::get_by_role(const QString &role, const QString &name, bool exact) const
-{
-    return query(ElementQuery::role(role, name, exact));
-}
-
-Locator FrameLocator::get_by_text(const QString &text, bool exact) const
-{
-    return query(ElementQuery::text(text, exact));
-}
-
-Locator FrameLocator::get_by_text_regex(const QString &pattern, const QString &flags) const
-{
-    return query(ElementQuery::text_regex(pattern, flags));
-}
-
-Locator FrameLocator::query(const ElementQuery &query) const
-{
-    return Locator(*m_page, m_path, query);
-}
-
-FrameLocator FrameLocator::frame_locator(const ElementQuery &owner) const
-{
-    return FrameLocator(*m_page, m_path.child(owner));
-}
-
-FrameLocator FrameLocator::frame_locator(const QString &css) const
-{
-    return frame_locator(ElementQuery::css(css));
-}
-
-QString Page::fill_and_leave(
-    const FramePath &frame, const ElementQuery &query, const QString &value, const QString &key, TimeoutMs timeout_ms)
-{
-    fill(frame, query, value, timeout_ms);
-    try {
-        press(key, timeout_ms);
-    } catch (const BrowserGone &) {
-        throw;
-    } catch (const std::exception &) { }
-    try {
-        return input_value(frame, query, timeout_ms);
-    } catch (const BrowserGone &) {
-        throw;
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
-Locator Page::locator(const QString &css)
-{
-    return query(ElementQuery::css(css));
-}
-
-Locator Page::get_by_role(const QString &role, const QString &name, bool exact)
-{
-    return query(ElementQuery::role(role, name, exact));
-}
-
-Locator Page::get_by_text(const QString &text, bool exact)
-{
-    return query(ElementQuery::text(text, exact));
-}
-
-Locator Page::query(const ElementQuery &query)
-{
-    return Locator(*this, FramePath {}, query);
-}
-
-FrameLocator Page::frame_locator(const ElementQuery &owner)
-{
-    return FrameLocator(*this, FramePath {}.child(owner));
-}
-
-FrameLocator Page::frame_locator(const QString &css)
-{
-    return frame_locator(ElementQuery::css(css));
 }
 
 } // namespace tavelin::automation

@@ -1,4 +1,4 @@
-#include "browser_candidates.h"
+#include "host/browser_candidates.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "console/korean_particle.h"
+#include "automation/korean_particle.h"
 
 #include <algorithm>
 #include <optional>

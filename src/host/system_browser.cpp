@@ -1,6 +1,6 @@
-#include "system_browser.h"
+#include "host/system_browser.h"
 
-#include "console/browser_candidates.h"
+#include "host/browser_candidates.h"
 
 namespace tavelin {
 

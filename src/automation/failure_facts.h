@@ -41,7 +41,7 @@ struct FailureFacts
     };
 
     Kind kind = Kind::Other;
-    QString operation; // the call: "click", "fill", "check", "wait_for", "navigate", ...
+    QString operation; // the call: "click", "fill", "check", "wait_for_element", "navigate", ...
     QString target; // the frame and query in the facility's notation, or the address of a navigation
     QString frame; // the frame part of the target, empty for the top document
     int limit_ms = 0;

@@ -1,6 +1,6 @@
-#include "console/failure_facts.h"
+#include "automation/failure_facts.h"
 
-#include "console/korean_particle.h"
+#include "automation/korean_particle.h"
 
 namespace tavelin::automation {
 
@@ -31,9 +31,9 @@ QString operation_name(const QString &operation)
         { "click", "클릭" },
         { "fill", "입력" },
         { "check", "선택" },
-        { "wait_for", "기다리기" },
+        { "wait_for_element", "기다리기" },
         { "wait_until_visible", "기다리기" },
-        { "input_value", "값 읽기" },
+        { "read_input_value", "값 읽기" },
         { "query", "찾기" },
         { "evaluate", "스크립트 실행" },
         { "press", "키 누르기" },
@@ -82,7 +82,7 @@ bool is_action(const QString &operation)
 
 bool is_visibility_wait(const QString &operation)
 {
-    return operation == QLatin1String("wait_for") || operation == QLatin1String("wait_until_visible");
+    return operation == QLatin1String("wait_for_element") || operation == QLatin1String("wait_until_visible");
 }
 
 // The target without its frame: what is looked for inside the frame.
