@@ -36,7 +36,6 @@ public:
     // Any event of the connection, in arrival order: the page's listeners see the browser's own and
     // those of the page's sessions.
     void handle_event(const ProtocolEvent &event);
-    const QString &target_id() const { return m_target_id; }
     const QString &session_id() const { return m_session_id; }
     // The page, its context or the browser is gone; further calls fail at once.
     void mark_closed(const QString &reason) { m_lifetime.mark_closed(reason); }
@@ -88,6 +87,7 @@ private:
     // read_input_value within the operation, or an empty value when the field cannot be read; only a page or
     // browser that is gone still fails.
     QString read_back(Operation &op, const automation::FramePath &frame, const automation::ElementQuery &query);
+
     Connection &m_connection;
     QString m_target_id;
     QString m_session_id;

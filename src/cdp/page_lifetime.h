@@ -17,12 +17,12 @@ public:
     void on_event(const ProtocolEvent &event) override;
     // The first reason sticks.
     void mark_closed(const QString &reason);
-    void mark_crashed();
     bool closed() const { return !m_closed_reason.isEmpty(); }
     bool crashed() const { return m_crashed; }
     const QString &closed_reason() const { return m_closed_reason; }
 
 private:
+    void mark_crashed();
     void browser_event(const ProtocolEvent &event);
     void session_event(const ProtocolEvent &event);
 
