@@ -42,6 +42,8 @@ struct ClickCase
     std::vector<ProtocolEvent> after;
     bool waited;
     bool logs_new_document;
+
+    friend void PrintTo(const ClickCase &c, std::ostream *os) { *os << c.name; }
 };
 
 // The navigations a click started, waited for on a top frame T with a child frame A.

@@ -64,6 +64,8 @@ struct AnswerCase
     std::function<void(Dialog &)> handler; // none: the default answer
     bool accepted;
     std::optional<QString> prompt_text;
+
+    friend void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DialogAnswerTest : public DialogManagerTest, public ::testing::WithParamInterface<AnswerCase>

@@ -42,6 +42,8 @@ struct FrameCase
     const char *name;
     std::vector<ProtocolEvent> events;
     std::set<QString> frames;
+
+    friend void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class FrameTreeTest : public ::testing::TestWithParam<FrameCase>

@@ -19,6 +19,8 @@ struct LossCase
     bool closed;
     bool crashed;
     QString failed_session; // empty: none
+
+    friend void PrintTo(const LossCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PageLifetimeTest : public ::testing::TestWithParam<LossCase>

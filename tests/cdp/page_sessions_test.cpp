@@ -127,6 +127,8 @@ struct AttachCase
     bool waiting;
     bool owned;
     std::vector<QString> sent;
+
+    friend void PrintTo(const AttachCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ChildAttachTest : public PageSessionsTest, public ::testing::WithParamInterface<AttachCase>
