@@ -5,7 +5,7 @@
 #   2. dist/tavelin-windows-x64.zip and .msi built by scripts/build-windows.sh (Qt for Windows is built
 #      once into a cache), the zip's programs tested from the zip's own folder;
 #   3. the MSI installed, whole runs of its installed tavelin-cli.exe against its simulator, through a
-#      bridge to Chromium (a kill, a run, Ctrl+C in its console, two printers), its removal and an
+#      bridge to Chromium (a kill, a run, Ctrl+C in its terminal, two printers), its removal and an
 #      upgrade from a lower version;
 #   4. the window's printer list from a stand-in PowerShell, and runs pressed in the window.
 # Each Wine step runs in a session of its own and has all its processes ended before the next

@@ -183,7 +183,7 @@ tavelin::cdp::LaunchOptions isolated()
     return options;
 }
 
-// Opens the console's entry page in `context` and returns how long the context and the page took.
+// Opens the console's start page in `context` and returns how long the context and the page took.
 double open_console(tavelin::automation::Browser &browser, const QString &url)
 {
     const auto start = Clock::now();
@@ -222,7 +222,7 @@ int startup(int count, const QStringList &console)
     const long long with_contexts = tree.sample() - before;
     shared.reset();
 
-    std::printf("%d printers, each the console's entry page:\n", count);
+    std::printf("%d printers, each the console's start page:\n", count);
     std::printf("  a browser each:        %.2f s start-up per printer, %.0f MB in all, %.0f MB per printer\n",
         separate / count, megabytes(browsers), megabytes(browsers) / count);
     std::printf("  one browser, contexts: launch %.2f s (%.0f MB), then %.2f s per printer, %.0f MB in all, "

@@ -83,12 +83,12 @@ long long ProcessTree::sample(bool with_memory)
     DIR *proc = ::opendir("/proc");
     if (!proc)
         return 0;
-    while (const dirent *entry = ::readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+    while (const dirent *found = ::readdir(proc)) {
+        if (found->d_name[0] < '1' || found->d_name[0] > '9')
             continue;
         Stat stat;
-        if (read_stat(entry->d_name, stat))
-            all[static_cast<pid_t>(std::atoll(entry->d_name))] = stat;
+        if (read_stat(found->d_name, stat))
+            all[static_cast<pid_t>(std::atoll(found->d_name))] = stat;
     }
     ::closedir(proc);
     std::set<pid_t> tree = { m_root };

@@ -7,11 +7,10 @@
 
 #include <QJsonObject>
 
-#include "cdp/cdp_automation.h"
 #include "console-sim/sim_state_client.h"
-#include "console/registration_run.h"
 #include "host/system_browser.h"
 #include "process_cpu.h"
+#include "run/system_run.h"
 #include "sim_process.h"
 
 namespace tavelin::bench {
@@ -115,22 +114,22 @@ RunFigures measure_run(int items, int step_delay_ms, const QStringList &sim_args
     RunProgress progress(static_cast<std::size_t>(items));
     const auto start = Clock::now();
     try {
-        run_register(
-            [&] {
-                cdp::LaunchOptions options;
-                options.test_network_isolation = true;
-                options.command_observer
-                    = [&, trace = qEnvironmentVariableIsSet("TAVELIN_BENCH_TRACE")](const QString &method) {
-                          ++commands;
-                          if (trace)
-                              std::fprintf(stderr, "%9.1f ms  %s\n",
-                                  std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
-                                  qPrintable(method));
-                      };
-                return timed(std::make_unique<cdp::CdpAutomation>(options), figures.facility);
-            },
-            [&] { return browser; }, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("admin"), QString(),
-            bench_items(items), false, log, progress);
+        cdp::LaunchOptions options;
+        options.test_network_isolation = true;
+        options.command_observer
+            = [&, trace = qEnvironmentVariableIsSet("TAVELIN_BENCH_TRACE")](const QString &method) {
+                  ++commands;
+                  if (trace)
+                      std::fprintf(stderr, "%9.1f ms  %s\n",
+                          std::chrono::duration<double, std::milli>(Clock::now() - start).count(), qPrintable(method));
+              };
+        const RunFunctions runs
+            = engine_run_functions(options, {}, [&](std::unique_ptr<automation::Automation> facility) {
+                  return timed(std::move(facility), figures.facility);
+              });
+        runs.register_items(
+            { { QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("admin"), {} }, bench_items(items), false },
+            log, progress);
     } catch (const std::exception &error) {
         figures.failure = QString::fromUtf8(error.what());
     }

@@ -49,11 +49,11 @@ std::optional<ProcessStat> read_stat(const QString &pid)
 std::vector<ProcessStat> all_processes()
 {
     std::vector<ProcessStat> processes;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool numeric = false;
-        entry.toLong(&numeric);
+        name.toLong(&numeric);
         if (numeric) {
-            if (const std::optional<ProcessStat> stat = read_stat(entry))
+            if (const std::optional<ProcessStat> stat = read_stat(name))
                 processes.push_back(*stat);
         }
     }

@@ -219,8 +219,8 @@ int main(void)
     int n = 0;
     if (wargv == NULL || argc > MAX_ARGS)
         fail("cannot read the command line");
-    /* Chrome on Windows is a GUI program that a Ctrl+C in the console of the program driving it
-     * never reaches; this console program ignores it likewise. */
+    /* Chrome on Windows is a GUI program that a Ctrl+C in the terminal of the program driving it
+     * never reaches; this terminal program ignores it likewise. */
     SetConsoleCtrlHandler(NULL, TRUE);
     argv[n++] = chromium != NULL && *chromium ? chromium : "/usr/bin/chromium";
     for (int i = 1; i < argc; ++i) {

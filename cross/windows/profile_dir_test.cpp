@@ -137,7 +137,7 @@ TEST(ProfileDir, ReadableByTheCurrentUserOnly)
     std::string error;
     const std::string first = cdp::create_profile_dir(app, error);
     ASSERT_FALSE(first.empty()) << error;
-    // The browser's own files inherit the same single entry.
+    // The browser's own files inherit the same single access rule.
     std::ofstream(as_path(first) / "Local State") << "{}";
     const std::vector<unsigned char> me = current_user_sid();
     for (const std::wstring &path : { widen(first), widen(first) + L"\\Local State" }) {
@@ -149,7 +149,7 @@ TEST(ProfileDir, ReadableByTheCurrentUserOnly)
         EXPECT_EQ(dacl.allowed[0].first, me);
         EXPECT_EQ(dacl.allowed[0].second & FILE_ALL_ACCESS, static_cast<ACCESS_MASK>(FILE_ALL_ACCESS));
     }
-    EXPECT_TRUE(read_dacl(widen(first)).is_protected) << "the folder inherits entries from its parent";
+    EXPECT_TRUE(read_dacl(widen(first)).is_protected) << "the folder inherits access rules from its parent";
 
     EXPECT_TRUE(cdp::remove_profile_dir(first));
 }

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced after scripts/lib.sh: ensure_deb_src adds Debian's source packages to apt where no deb-src
-# entry exists.
+# line exists.
 ensure_deb_src() {
     local sources=/etc/apt/sources.list.d/debian.sources
     if grep -qs '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||

@@ -4,9 +4,9 @@
 #   package_rows MSI TABLE     the number of rows of a table of the package (0 without the table)
 #   package_property MSI NAME  a value of the package's Property table
 #   msiexec_timed SECONDS ARGS...   runs msiexec with a log of its own; sets $took_ms
-#   install_entries            the installed programs' entries named Tavelin: "KEY VERSION PUBLISHER"
+#   install_listings            the installed programs' listings named Tavelin: "KEY VERSION PUBLISHER"
 #   expect_installed VERSION FOLDER  the product of VERSION installed, its files those of FOLDER
-#   expect_removed WHEN        no file, folder, shortcut or entry of the product left
+#   expect_removed WHEN        no file, folder, shortcut or listing of the product left
 # shellcheck disable=SC2034,SC2154 # $prefix comes from wine_session_start; the rest is for the script
 installed="$prefix/drive_c/Program Files/Tavelin"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
@@ -32,7 +32,7 @@ msiexec_timed() {
 }
 
 # From Wine's reg.exe: a key line, then "    NAME    TYPE    VALUE" lines.
-install_entries() {
+install_listings() {
     wine_run 60 reg query "$uninstall_key" /s </dev/null 2>/dev/null | tr -d '\r' | awk -F'    ' '
         /^HKEY/ { key = $0 }
         $2 == "DisplayName" { name[key] = $4 }
@@ -52,12 +52,12 @@ shortcut_leads_to() {
 }
 
 expect_installed() {
-    local version=$1 folder=$2 entries menu expected
-    entries=$(install_entries)
-    [ "$(grep -c . <<<"$entries")" -eq 1 ] ||
-        fail "the installed programs hold $(grep -c . <<<"$entries") Tavelin entries: $entries"
-    [ "$(cut -d' ' -f2- <<<"$entries")" = "$version Tavelin" ] ||
-        fail "the entry gives version and publisher \"$(cut -d' ' -f2- <<<"$entries")\", not \"$version Tavelin\""
+    local version=$1 folder=$2 listings menu expected
+    listings=$(install_listings)
+    [ "$(grep -c . <<<"$listings")" -eq 1 ] ||
+        fail "the installed programs hold $(grep -c . <<<"$listings") Tavelin listings: $listings"
+    [ "$(cut -d' ' -f2- <<<"$listings")" = "$version Tavelin" ] ||
+        fail "the listing gives version and publisher \"$(cut -d' ' -f2- <<<"$listings")\", not \"$version Tavelin\""
     diff -r "$folder" "$installed" >/dev/null ||
         fail "the installed folder is not the zip's: $(diff -rq "$folder" "$installed" | head -5)"
     menu=$(menu_folders)
@@ -73,7 +73,7 @@ expect_installed() {
 expect_removed() {
     [ ! -e "$installed" ] || fail "$1: $(find "$installed" | head -5) left"
     [ -z "$(menu_folders)" ] || fail "$1: the Start-menu folder is left: $(menu_folders)"
-    [ -z "$(install_entries)" ] || fail "$1: the install entry is left: $(install_entries)"
+    [ -z "$(install_listings)" ] || fail "$1: the install listing is left: $(install_listings)"
 }
 
 # A GUID as Windows Installer writes it in registry key names: each of the first three groups reversed,

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packs a finished Windows folder (the zip's Tavelin/) into a per-machine Windows Installer package
 # with Debian's wixl: every file of the folder under %ProgramFiles%\Tavelin, a Start-menu folder
-# "Tavelin" with the window (and the guide, when the folder has one), an entry in the installed
+# "Tavelin" with the window (and the guide, when the folder has one), a listing in the installed
 # programs with the version and the publisher, and a major upgrade of any earlier version. No
-# registry value, service or start-up entry of its own: uninstalling removes all it installed.
+# registry value, service or start-up hook of its own: uninstalling removes all it installed.
 #   make-msi.sh FOLDER VERSION OUTPUT.msi
 # shellcheck source=scripts/lib.sh
 source "$(dirname "$0")/../lib.sh"
@@ -55,10 +55,10 @@ shortcut() { # ID FILE-ID NAME
 components=()
 # Writes the <Directory> content for the folder's subfolder RELATIVE ("" for the folder itself).
 emit_folder() {
-    local relative=$1 path entry name id file_id file_name
+    local relative=$1 path found name id file_id file_name
     path=$folder${relative:+/$relative}
-    while IFS= read -r -d '' entry; do
-        name=${entry##*/}
+    while IFS= read -r -d '' found; do
+        name=${found##*/}
         id=$(identifier c "${relative:+$relative/}$name")
         file_id=$(identifier f "${relative:+$relative/}$name")
         file_name=$name
@@ -69,7 +69,7 @@ emit_folder() {
         components+=("$id")
         echo "<Component Id=\"$id\" Guid=\"*\" Win64=\"yes\">"
         echo "<File Id=\"$file_id\" Name=\"$(xml_text "$file_name")\" KeyPath=\"yes\"" \
-            "Source=\"$(xml_text "${entry#"$folder/"}")\">"
+            "Source=\"$(xml_text "${found#"$folder/"}")\">"
         if [ -z "$relative" ] && [ "$name" = tavelin.exe ]; then
             shortcut window_shortcut "$file_id" "$window_shortcut"
         elif [ -z "$relative" ] && [ "$name" = "$guide" ]; then
@@ -77,8 +77,8 @@ emit_folder() {
         fi
         echo "</File></Component>"
     done < <(find "$path" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z)
-    while IFS= read -r -d '' entry; do
-        name=${entry##*/}
+    while IFS= read -r -d '' found; do
+        name=${found##*/}
         ascii "$name" || fail "the folder $name has a name outside ASCII, which the package cannot hold"
         echo "<Directory Id=\"$(identifier d "${relative:+$relative/}$name")\" Name=\"$(xml_text "$name")\">"
         emit_folder "${relative:+$relative/}$name"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows-only process code's tests (cross/windows, built by scripts/test-windows.sh) under Wine,
-# against the stand-in browser. On a virtual display Wine can open a real console, so the console
+# against the stand-in browser. On a virtual display Wine can open a real terminal, so the terminal
 # code page test runs too.
 #   test-process-code.sh BUILD-FOLDER [GTEST ARGS...]
 # shellcheck source=scripts/windows/wine-session.sh

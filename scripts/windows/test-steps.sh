@@ -25,8 +25,8 @@ cases=(
     # A step past its time-out whose child holds the output.
     'times-out|2|124|sleep 120 & echo $! >"$P"; echo waiting; wait'
 )
-for entry in "${cases[@]}"; do
-    IFS='|' read -r name seconds expected commands <<<"$entry"
+for case_line in "${cases[@]}"; do
+    IFS='|' read -r name seconds expected commands <<<"$case_line"
     export P=$tests/$name.pid
     started=$SECONDS
     status=0

@@ -4,14 +4,14 @@
 # cross/windows/chromium_bridge.c, built with winegcc and placed at the Chrome path, takes the engine's
 # two pipe handles and hands the pipe to Debian's Chromium. Everything runs in a network namespace
 # with loopback only.
-#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install entry
+#   0. msiexec /i into this fresh prefix: the zip's files, the Start-menu shortcuts, one install listing
 #      with CMake's project version; the installed tavelin-cli.exe's --version and --help;
 #   1. a run whose tavelin-cli.exe is killed mid-run: no browser process left;
 #   2. two items, headless: the address book, the log lines, no process or profile folder left
 #      (the killed run's included: the run's start sweeps it);
-#   3. Ctrl+C in tavelin-cli.exe's console mid-run: the run stops, signs out, exit status 130;
+#   3. Ctrl+C in tavelin-cli.exe's terminal mid-run: the run stops, signs out, exit status 130;
 #   4. two printers at once (--jobs 2), each its own simulator and bridged Chromium;
-#   5. msiexec /x leaves nothing; upgrades: from a lower version one entry is left, the lower version
+#   5. msiexec /x leaves nothing; upgrades: from a lower version one listing is left, the lower version
 #      over it is refused, a rebuild of the same version takes its place; removed again, the registry
 #      holds nothing of the product.
 #   test-whole-run.sh [ZIP] [MSI] [CROSS-BUILD-FOLDER]
@@ -31,7 +31,7 @@ unzip -q "$zip" -d "$work/unpacked"
 cd "$work"
 
 # 0. The package as IT pushes it, silently. What it must never hold: registry values or start-up
-# entries of its own, a service, a program run while installing, a change of the PATH.
+# hooks of its own, a service, a program run while installing, a change of the PATH.
 package_started=$(date +%s%N)
 version=$(sed -nE 's/^project\(Tavelin VERSION ([0-9]+\.[0-9]+\.[0-9]+) .*/\1/p' "$root/CMakeLists.txt")
 [ "$(package_property "$msi" ProductVersion)" = "$version" ] ||
@@ -65,7 +65,7 @@ wine_run 20 "$folder/tavelin-cli.exe" --help </dev/null >help.out 2>help.err || 
 grep -q '프린터 주소록' help.out || fail "the installed tavelin-cli.exe --help did not print its Korean description"
 package_ms=$((($(date +%s%N) - package_started) / 1000000))
 echo "windows-run: the MSI ($(du -k "$msi" | cut -f1) KiB) installed in $install_ms ms:" \
-    "$(install_entries | cut -d' ' -f2-), the zip's files, the Start-menu shortcuts; tavelin-cli $version"
+    "$(install_listings | cut -d' ' -f2-), the zip's files, the Start-menu shortcuts; tavelin-cli $version"
 profiles=$(ls -d "$prefix"/drive_c/users/*/AppData/Local | head -n 1)/tavelin
 
 wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
@@ -130,12 +130,12 @@ expect_no_leftovers "after the two-item run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || { ls -la "$profiles" >&2; fail "a profile folder is left"; }
 echo "windows-run: two items registered by tavelin-cli.exe under Wine in $took s; nothing left behind"
 
-# 3. Ctrl+C pressed in tavelin-cli.exe's console once it has signed in: console_interrupt.exe starts it
-# on a console of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
+# 3. Ctrl+C pressed in tavelin-cli.exe's terminal once it has signed in: terminal_interrupt.exe starts it
+# on a terminal of its own and, when asked, raises CTRL_C_EVENT there (GenerateConsoleCtrlEvent). The
 # run stops before its next item, signs out and ends with 130.
 program_output=(stopped.out stopped.err interrupt.err)
 rm -f interrupt.now
-TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/console_interrupt.exe" "$(windows_path .)\interrupt.now" \
+TAVELIN_ADMIN_PASSWORD=$admin_password wine_run 300 "$cross/terminal_interrupt.exe" "$(windows_path .)\interrupt.now" \
     "$(windows_path .)\stopped.out" "$(windows_path .)\stopped.err" "$(windows_path "$folder/tavelin-cli.exe")" \
     --printer "127.0.0.1:$port" --admin-id admin --items "$(windows_path three.csv)" </dev/null >/dev/null 2>interrupt.err &
 runner=$!
@@ -143,7 +143,7 @@ wait_for 120 "$runner" grep -qsF '로그인 제출' stopped.out || fail "the run
 touch interrupt.now
 status=0
 wait "$runner" || status=$?
-grep -qx 'ctrl+c sent' <(tr -d '\r' <interrupt.err) || fail "Ctrl+C was not raised in tavelin-cli.exe's console"
+grep -qx 'ctrl+c sent' <(tr -d '\r' <interrupt.err) || fail "Ctrl+C was not raised in tavelin-cli.exe's terminal"
 tr -d '\r' <stopped.out | sed -E 's/^\[[0-9:]{8}\] //' >stopped.log
 [ "$status" -eq 130 ] || fail "after Ctrl+C tavelin-cli.exe ended with $status, not 130"
 for line in '중지 요청: 현재 항목을 마친 뒤 로그아웃합니다.' '⏹ 중지됨 (로그아웃 포함)'; do
@@ -153,7 +153,7 @@ grep -qE '^결과: 등록됨 [0-2], 확인 필요 0, 실패 0, 미시도 [1-3]$'
     fail "after Ctrl+C the result line is \"$(grep '^결과' stopped.log)\""
 expect_no_leftovers "after the stopped run"
 [ -z "$(ls -A "$profiles" 2>/dev/null)" ] || fail "the stopped run left a profile folder"
-echo "windows-run: Ctrl+C in tavelin-cli.exe's console stopped the run: $(grep '^결과' stopped.log), exit 130"
+echo "windows-run: Ctrl+C in tavelin-cli.exe's terminal stopped the run: $(grep '^결과' stopped.log), exit 130"
 
 # 4. Two printers at once (--jobs 2): two simulators, two bridged Chromiums side by side, every line
 # named after its printer, the summary per printer.
@@ -180,7 +180,7 @@ echo "windows-run: tavelin-cli.exe --jobs 2 registered on two printers at once; 
 
 # 5. Removal and upgrades. The simulators run from the installed folder: they end first, as a
 # program in use would keep Windows from removing its file. Then packages from the same files
-# (make-msi.sh): one of a lower version, this one over it (a major upgrade in place, one entry left),
+# (make-msi.sh): one of a lower version, this one over it (a major upgrade in place, one listing left),
 # the lower one again (refused), and a rebuild of this version, which has a product code of its own
 # (it replaces this one rather than standing beside it).
 no_simulator_left() { [ -z "$(wine_processes tavelin-console-sim.exe)" ]; }
@@ -192,7 +192,7 @@ wait "${simulators[@]}" 2>/dev/null || true
 msiexec_timed 120 /x "$(windows_path "$msi")" /qn
 remove_ms=$took_ms
 expect_removed "after msiexec /x"
-echo "windows-run: msiexec /x removed the product in $remove_ms ms: no file, folder, shortcut or entry left"
+echo "windows-run: msiexec /x removed the product in $remove_ms ms: no file, folder, shortcut or listing left"
 program_output=(packages.log)
 wait "$packages_made" || fail "the test's packages were not made"
 msiexec_timed 120 /i "$(windows_path lower.msi)" /qn
@@ -218,6 +218,6 @@ done
 left=$(grep -ioaF -e Tavelin "${codes[@]/#/-e}" "$prefix"/*.reg | sort -u || true)
 [ -z "$left" ] || fail "the registry still holds $left"
 package_ms=$((package_ms + ($(date +%s%N) - package_started) / 1000000))
-echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one entry), $lower refused over it, a" \
+echo "windows-run: upgraded from $lower to $version in $upgrade_ms ms (one listing), $lower refused over it, a" \
     "rebuild of $version in its place; after msiexec /x the registry holds nothing of the three"
 echo "windows-run: the package's checks took $package_ms ms in all"

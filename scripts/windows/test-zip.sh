@@ -49,15 +49,15 @@ utf8 help.out "tavelin-cli.exe --help"
 grep -q '프린터 주소록' help.out || fail "tavelin-cli.exe --help did not print its Korean description"
 echo "windows-zip: tavelin-cli.exe --help exited 0 in $took_ms ms with Korean UTF-8 help"
 
-# The simulator on 127.0.0.1 serves the console's entry page.
+# The simulator on 127.0.0.1 serves the console's start page.
 wine_simulator "$folder/tavelin-console-sim.exe" 0 sim
 port=$sim_port
 exec 5<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /web/guest/ko/websys/webArch/mainFrame.cgi HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&5
 timeout 10 cat <&5 >page.http || true
 exec 5<&-
-head -n 1 page.http | grep -q '^HTTP/1.[01] 200' || fail "the simulator's entry page: $(head -n 1 page.http)"
-echo "windows-zip: tavelin-console-sim.exe serves its entry page on 127.0.0.1:$port"
+head -n 1 page.http | grep -q '^HTTP/1.[01] 200' || fail "the simulator's start page: $(head -n 1 page.http)"
+echo "windows-zip: tavelin-console-sim.exe serves its start page on 127.0.0.1:$port"
 
 # A run with no browser in the prefix ends with the message that says so, exit status 1.
 program_output=(run.out run.err)

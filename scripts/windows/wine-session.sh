@@ -8,7 +8,7 @@
 #   wine_run SECONDS PROGRAM.exe ARGS...   runs a Windows program, ended at the time-out
 #   program_output=(FILES)    the output of the program under test, shown by fail (scripts/lib.sh)
 #   wine_install_chromium_bridge           the Winelib bridge to Chromium at the Chrome path
-#   wine_simulator PROGRAM.exe PORT NAME ARGS...   a console simulator on 127.0.0.1 (see there)
+#   wine_simulator PROGRAM.exe PORT NAME ARGS...   a printer-console simulator on 127.0.0.1 (see there)
 #   wine_processes TEXT, browser_leftovers, expect_no_leftovers WHEN   the prefix's processes
 #   wine_step NAME SECONDS COMMAND...      runs one Windows test step (see there)
 # Call wine_session_enter_netns "$0" "$@" first thing: it re-runs the script in the namespace.
@@ -85,7 +85,7 @@ wine_session_start() {
     trap 'wine_interrupt 2' INT
     trap 'wine_interrupt 15' TERM
     prefix=$work/prefix
-    # No Gecko or Mono installer prompts; and no menu entries or file associations in the user's Linux
+    # No Gecko or Mono installer prompts; and no menu shortcuts or file associations in the user's Linux
     # desktop for what a test installs (Wine's menu builder writes them under $HOME).
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEARCH=win64
     export WINESERVER

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -40,11 +41,11 @@ const QString App::fallback_printer_ip = QStringLiteral("192.168.0.250");
 namespace {
 
 constexpr int printer_list_chars = 28;
-constexpr int admin_entry_chars = 12;
+constexpr int admin_field_chars = 12;
 constexpr int log_min_lines = 4;
 constexpr int button_text_margin = 14;
 
-QLineEdit *entry_in_chars(QWidget *parent, const QString &text, int chars)
+QLineEdit *field_in_chars(QWidget *parent, const QString &text, int chars)
 {
     auto *edit = new QLineEdit(text, parent);
     edit->setFixedWidth(line_edit_width_in_chars(*edit, chars));
@@ -138,14 +139,14 @@ QFrame *App::build_top_bar()
     connect(m_refresh_button, &QPushButton::clicked, this, &App::refresh_ips);
 
     layout->addWidget(new QLabel(QStringLiteral("관리자 ID"), bar));
-    m_admin_id = entry_in_chars(bar, QStringLiteral("admin"), admin_entry_chars);
+    m_admin_id = field_in_chars(bar, QStringLiteral("admin"), admin_field_chars);
     add_padded(layout, m_admin_id, 6, 6);
     layout->addWidget(new QLabel(QStringLiteral("관리자 PW"), bar));
-    m_admin_pw = entry_in_chars(bar, QString(), admin_entry_chars);
+    m_admin_pw = field_in_chars(bar, QString(), admin_field_chars);
     m_admin_pw->setEchoMode(QLineEdit::Password);
     add_padded(layout, m_admin_pw, 6, 6);
     layout->addStretch(1);
-    // The build's version, as tavelin-cli --version and the installed program's entry show it.
+    // The build's version, as tavelin-cli --version and the list of installed programs show it.
     auto *version = new QLabel(window_text::version.arg(QStringLiteral(TAVELIN_VERSION)), bar);
     version->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(version);
@@ -260,20 +261,18 @@ void App::on_run()
 {
     if (m_running)
         return;
-    RunRequest request { m_ip_var, m_admin_id->text(), m_admin_pw->text(), m_table->row_values(),
-        m_headful->isChecked() };
-    if (std::optional<RunOutcome> problem = input_problem(request)) {
-        show_outcome(*problem, request.ip.trimmed());
+    PreparedRun run = prepare_run(
+        { { m_ip_var, m_admin_id->text(), m_admin_pw->text() }, m_table->row_values(), m_headful->isChecked() });
+    const QString printer = run.request.sign_in.printer_address;
+    if (run.problem) {
+        show_outcome(*run.problem, printer);
         return;
     }
-    switch (ask_registered_again(request)) {
+    switch (ask_registered_again(run)) {
     case Again::Cancel:
         return;
     case Again::SkipRegistered:
-        // A row left blank is not collected; the others keep their places, so statuses land on them.
-        for (std::size_t row = 0; row < request.rows.size(); ++row)
-            if (m_table->registered_here(row))
-                request.rows[row] = RowValues {};
+        run = without_registered_rows(std::move(run));
         break;
     case Again::All:
         break;
@@ -284,7 +283,7 @@ void App::on_run()
     set_input_controls_enabled(false);
     m_input_blocker.begin_run();
     m_run_ticks.start();
-    const RunOutcome outcome = run_guarded(request);
+    const RunOutcome outcome = run_guarded(run);
     m_run_ticks.stop();
     m_input_blocker.end_run();
     m_running = false;
@@ -301,12 +300,12 @@ void App::on_run()
         close();
         return;
     }
-    show_outcome(outcome, request.ip.trimmed(), took);
+    show_outcome(outcome, printer, took);
 }
 
-App::Again App::ask_registered_again(const RunRequest &request)
+App::Again App::ask_registered_again(const PreparedRun &run)
 {
-    const std::vector<std::size_t> rows = collected_rows(request.rows);
+    const std::vector<std::size_t> &rows = run.rows;
     const auto registered = static_cast<std::size_t>(
         std::count_if(rows.begin(), rows.end(), [this](std::size_t row) { return m_table->registered_here(row); }));
     if (registered == 0)
@@ -324,6 +323,15 @@ App::Again App::ask_registered_again(const RunRequest &request)
     if (others && box.clickedButton() == others)
         return Again::SkipRegistered;
     return Again::Cancel;
+}
+
+PreparedRun App::without_registered_rows(PreparedRun run) const
+{
+    // The others keep their rows, so statuses land on them.
+    std::vector<std::size_t> registered;
+    std::copy_if(run.rows.begin(), run.rows.end(), std::back_inserter(registered),
+        [this](std::size_t row) { return m_table->registered_here(row); });
+    return without_rows(std::move(run), registered);
 }
 
 void App::set_input_controls_enabled(bool enabled)
@@ -437,7 +445,7 @@ bool App::left_signed_in(const RunOutcome &outcome)
     });
 }
 
-RunOutcome App::run_guarded(const RunRequest &request)
+RunOutcome App::run_guarded(const PreparedRun &run)
 {
     // The status column is cleared as the run starts, once the input checks have passed.
     const RegisterFunction register_items
@@ -446,7 +454,7 @@ RunOutcome App::run_guarded(const RunRequest &request)
               m_register(registration, log, progress);
           };
     try {
-        return run_command(request, register_items, *m_logger, { &m_stop, &*m_run_view });
+        return run_command(run, register_items, *m_logger, { &m_stop, &*m_run_view });
     } catch (const std::exception &e) {
         RunOutcome outcome;
         outcome.kind = RunOutcome::Kind::Failure;
@@ -478,7 +486,7 @@ void App::show_outcome(const RunOutcome &outcome, const QString &printer, const 
     }
     // The operator sees which row is meant.
     if (outcome.problem_field)
-        m_table->bring_to_entry(outcome.problem_field->row, outcome.problem_field->field);
+        m_table->bring_to_field(outcome.problem_field->row, outcome.problem_field->field);
 }
 
 } // namespace tavelin

@@ -58,8 +58,8 @@ public:
     QString ip_var() const { return m_ip_var; }
     QComboBox *ip_cb() const { return m_ip_cb; }
     QPushButton *refresh_button() const { return m_refresh_button; }
-    QLineEdit *admin_id_entry() const { return m_admin_id; }
-    QLineEdit *admin_pw_entry() const { return m_admin_pw; }
+    QLineEdit *admin_id_field() const { return m_admin_id; }
+    QLineEdit *admin_pw_field() const { return m_admin_pw; }
     DestinationTable *table() const { return m_table; }
     QPlainTextEdit *log_text() const { return m_log_text; }
     ProgressLog &logger() { return *m_logger; }
@@ -89,9 +89,11 @@ private:
     void keep_button_padding();
     enum class Again { All, SkipRegistered, Cancel };
     // Asks before registering again rows already registered on the chosen printer with these values.
-    Again ask_registered_again(const RunRequest &request);
+    Again ask_registered_again(const PreparedRun &run);
+    // `run` without the rows registered on the chosen printer with the values they hold now.
+    PreparedRun without_registered_rows(PreparedRun run) const;
     // The run command; a failure that escapes it (standard output unwritable) becomes its outcome.
-    RunOutcome run_guarded(const RunRequest &request);
+    RunOutcome run_guarded(const PreparedRun &run);
     // The box of a run's outcome; one of a failure that left a screenshot offers to show it.
     // `took` says how long the run took; empty when none started.
     void show_outcome(const RunOutcome &outcome, const QString &printer, const QString &took = {});

@@ -47,7 +47,7 @@ struct FailureFacts
     int limit_ms = 0;
     Reason last_reason = Reason::None;
     int count = 0; // Ambiguous: how many elements matched
-    // The error's code: the browser's own (net::ERR_...) or the page engine's ("unfillable-type", ...).
+    // The error's code: the browser's own (net::ERR_...) or the page script's ("unfillable-type", ...).
     QString code;
     QString detail; // the element, type or text the failure is about, when there is one
 

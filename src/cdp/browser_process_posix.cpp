@@ -114,8 +114,8 @@ public:
             if (left.count() <= 0)
                 break;
             if (pidfd >= 0) {
-                pollfd entry { pidfd, POLLIN, 0 };
-                ::poll(&entry, 1, static_cast<int>(left.count()));
+                pollfd watched_fd { pidfd, POLLIN, 0 };
+                ::poll(&watched_fd, 1, static_cast<int>(left.count()));
             } else {
                 std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
             }
@@ -146,11 +146,11 @@ private:
     long read_fd(int fd, char *buffer, std::size_t size)
     {
         for (;;) {
-            pollfd entries[2] = { { fd, POLLIN, 0 }, { m_wake_fd, POLLIN, 0 } };
-            const int ready = ::poll(entries, m_wake_fd >= 0 ? 2 : 1, -1);
+            pollfd watched[2] = { { fd, POLLIN, 0 }, { m_wake_fd, POLLIN, 0 } };
+            const int ready = ::poll(watched, m_wake_fd >= 0 ? 2 : 1, -1);
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready > 0 && !(entries[0].revents & (POLLIN | POLLHUP | POLLERR)) && (entries[1].revents & POLLIN))
+            if (ready > 0 && !(watched[0].revents & (POLLIN | POLLHUP | POLLERR)) && (watched[1].revents & POLLIN))
                 return 0;
             const ssize_t got = ::read(fd, buffer, size);
             if (got < 0 && errno == EINTR)
@@ -170,8 +170,8 @@ private:
                     return false;
                 timeout = static_cast<int>(std::min<long long>(left.count(), 60000));
             }
-            pollfd entry { m_command_fd, POLLOUT, 0 };
-            const int ready = ::poll(&entry, 1, timeout);
+            pollfd watched_fd { m_command_fd, POLLOUT, 0 };
+            const int ready = ::poll(&watched_fd, 1, timeout);
             if (ready > 0)
                 return true; // writable, or an error that the next send reports
             if (ready < 0 && errno != EINTR)
@@ -265,12 +265,12 @@ std::unique_ptr<BrowserProcess> BrowserProcess::spawn(const SpawnRequest &reques
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::vector<std::string> inherited;
-    for (char **entry = environ; entry && *entry; ++entry)
-        inherited.emplace_back(*entry);
+    for (char **variable = environ; variable && *variable; ++variable)
+        inherited.emplace_back(*variable);
     std::vector<std::string> environment = child_environment(inherited, request.environment_settings);
     std::vector<char *> envp;
-    for (std::string &entry : environment)
-        envp.push_back(entry.data());
+    for (std::string &variable : environment)
+        envp.push_back(variable.data());
     envp.push_back(nullptr);
     const char *path = request.executable.c_str();
     const pid_t parent = ::getpid();

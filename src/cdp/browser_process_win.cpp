@@ -120,16 +120,16 @@ std::wstring environment_block(const std::vector<std::string> &settings)
 {
     std::vector<std::wstring> inherited;
     if (wchar_t *block = GetEnvironmentStringsW()) {
-        for (const wchar_t *entry = block; *entry; entry += wcslen(entry) + 1)
-            inherited.emplace_back(entry);
+        for (const wchar_t *variable = block; *variable; variable += wcslen(variable) + 1)
+            inherited.emplace_back(variable);
         FreeEnvironmentStringsW(block);
     }
     std::vector<std::wstring> wide_settings;
     for (const std::string &setting : settings)
         wide_settings.push_back(win::to_wide(setting));
     std::wstring result;
-    for (const std::wstring &entry : child_environment(inherited, wide_settings))
-        result += entry + L'\0';
+    for (const std::wstring &variable : child_environment(inherited, wide_settings))
+        result += variable + L'\0';
     if (result.empty())
         result += L'\0';
     return result + L'\0';

@@ -11,14 +11,13 @@ struct Block
     bool operator==(const Block &) const = default;
 };
 
-template <typename Entry>
-std::vector<Block> build_blocks(const std::vector<Entry> &entries, std::size_t &index, int depth)
+template <typename Line> std::vector<Block> build_blocks(const std::vector<Line> &lines, std::size_t &index, int depth)
 {
     std::vector<Block> blocks;
-    while (index < entries.size() && entries[index].depth >= depth) {
-        Block block { entries[index].text, {} };
+    while (index < lines.size() && lines[index].depth >= depth) {
+        Block block { lines[index].text, {} };
         ++index;
-        block.children = build_blocks(entries, index, depth + 1);
+        block.children = build_blocks(lines, index, depth + 1);
         blocks.push_back(std::move(block));
     }
     return blocks;
@@ -45,16 +44,16 @@ void render(const std::vector<Block> &blocks, const QString &indent, QStringList
 
 void CallLog::add(const QString &text, int depth)
 {
-    m_entries.push_back({ text, depth });
+    m_lines.push_back({ text, depth });
 }
 
 QStringList CallLog::lines() const
 {
     std::size_t index = 0;
     std::vector<Block> roots;
-    while (index < m_entries.size()) {
-        // An entry deeper than any before it still starts a block of its own.
-        std::vector<Block> more = build_blocks(m_entries, index, m_entries[index].depth);
+    while (index < m_lines.size()) {
+        // A line deeper than any before it still starts a block of its own.
+        std::vector<Block> more = build_blocks(m_lines, index, m_lines[index].depth);
         roots.insert(roots.end(), more.begin(), more.end());
     }
     QStringList out;
@@ -81,7 +80,7 @@ QString CallLog::message(const automation::FailureFacts &facts) const
         message += QStringLiteral("\n마지막 상태: ") + reason;
     if (facts.kind == automation::FailureFacts::Kind::Ambiguous && !facts.detail.isEmpty())
         message += QStringLiteral("\n찾은 요소:\n") + facts.detail;
-    if (!m_entries.empty())
+    if (!m_lines.empty())
         message += QStringLiteral("\n진행 기록:\n") + lines().join(QLatin1Char('\n'));
     return message;
 }

@@ -9,7 +9,7 @@
 
 namespace tavelin::cdp {
 
-// What one operation did, for its failure message. Entries never hold fill values.
+// What one operation did, for its failure message. Its lines never hold fill values.
 class CallLog final
 {
 public:
@@ -17,7 +17,7 @@ public:
 
     // `depth` 0 is a step of the operation, 1 a detail of the step before it, and so on.
     void add(const QString &text, int depth = 0);
-    bool empty() const { return m_entries.empty(); }
+    bool empty() const { return m_lines.empty(); }
 
     // The printed lines: repeated blocks folded into "N × ..." and cut to the first line and the latest ones.
     QStringList lines() const;
@@ -26,14 +26,14 @@ public:
     QString message(const automation::FailureFacts &facts) const;
 
 private:
-    struct Entry
+    struct Line
     {
         QString text;
         int depth = 0;
-        bool operator==(const Entry &) const = default;
+        bool operator==(const Line &) const = default;
     };
 
-    std::vector<Entry> m_entries;
+    std::vector<Line> m_lines;
 };
 
 } // namespace tavelin::cdp

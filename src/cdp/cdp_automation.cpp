@@ -1,6 +1,6 @@
 #include "cdp/cdp_automation.h"
 
-#include "cdp/selector_engine_source.h"
+#include "cdp/page_script_source.h"
 
 namespace tavelin::cdp {
 
@@ -15,8 +15,8 @@ CdpAutomation::~CdpAutomation()
 
 automation::Browser &CdpAutomation::launch(const QString &executable_path, bool headless)
 {
-    const QString source = m_options.selector_engine_source.isEmpty() ? builtin_selector_engine_source()
-                                                                      : m_options.selector_engine_source;
+    const QString source
+        = m_options.page_script_source.isEmpty() ? builtin_page_script_source() : m_options.page_script_source;
     m_browsers.push_back(CdpBrowser::launch(executable_path, headless, m_options, source));
     return *m_browsers.back();
 }
@@ -37,16 +37,3 @@ void CdpAutomation::end_browsers_now() noexcept
 }
 
 } // namespace tavelin::cdp
-
-namespace tavelin {
-
-std::unique_ptr<cdp::CdpAutomation> start_automation(
-    std::function<void()> idle_hook, std::function<void(const QString &)> notice)
-{
-    cdp::LaunchOptions options;
-    options.idle_hook = std::move(idle_hook);
-    options.notice = std::move(notice);
-    return std::make_unique<cdp::CdpAutomation>(std::move(options));
-}
-
-} // namespace tavelin

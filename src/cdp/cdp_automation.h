@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,10 +31,3 @@ private:
 };
 
 } // namespace tavelin::cdp
-
-namespace tavelin {
-// The product's facility, with the product's settings; `idle_hook` runs while the engine waits
-// (LaunchOptions::idle_hook), `notice` hears the engine's lines for the run's log (LaunchOptions::notice).
-std::unique_ptr<cdp::CdpAutomation> start_automation(
-    std::function<void()> idle_hook = {}, std::function<void(const QString &)> notice = {});
-} // namespace tavelin

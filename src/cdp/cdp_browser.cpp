@@ -57,12 +57,12 @@ QString context_failure(const QString &why)
 } // namespace
 
 CdpBrowser::CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string profile_dir, LaunchOptions options,
-    QString selector_engine_source)
+    QString page_script_source)
     : m_transport(std::move(transport))
     , m_connection(std::make_unique<Connection>(*m_transport))
     , m_profile_dir(std::move(profile_dir))
     , m_options(std::move(options))
-    , m_engine_source(std::move(selector_engine_source))
+    , m_script_source(std::move(page_script_source))
     , m_pid(m_transport->process().pid())
 {
     m_connection->add_listener([this](const ProtocolEvent &event) { route(event); });
@@ -76,10 +76,10 @@ CdpBrowser::~CdpBrowser()
 }
 
 std::unique_ptr<CdpBrowser> CdpBrowser::launch(
-    const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source)
+    const QString &executable, bool headless, const LaunchOptions &options, const QString &page_script_source)
 {
     try {
-        return launch_once(executable, headless, options, selector_engine_source);
+        return launch_once(executable, headless, options, page_script_source);
     } catch (const EndedAtStartUp &ended) {
         // Seen once in many launches back to back beside other runs, with a clean exit: one more
         // launch, with a profile of its own again, before it counts as the run's failure.
@@ -88,12 +88,12 @@ std::unique_ptr<CdpBrowser> CdpBrowser::launch(
                 QStringLiteral("주의: 브라우저가 시작 중에 종료되었습니다(종료 코드 %1). 새 프로필로 한 번 더 "
                                "시작합니다.")
                     .arg(ended.exit_code()));
-        return launch_once(executable, headless, options, selector_engine_source);
+        return launch_once(executable, headless, options, page_script_source);
     }
 }
 
 std::unique_ptr<CdpBrowser> CdpBrowser::launch_once(
-    const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source)
+    const QString &executable, bool headless, const LaunchOptions &options, const QString &page_script_source)
 {
     sweep_stale_profile_dirs(CdpAutomation::app_name());
     std::string error;
@@ -108,7 +108,7 @@ std::unique_ptr<CdpBrowser> CdpBrowser::launch_once(
         throw launch_error(QString::fromStdString(error));
     }
     std::unique_ptr<CdpBrowser> browser(
-        new CdpBrowser(std::make_unique<PipeTransport>(std::move(process)), profile, options, selector_engine_source));
+        new CdpBrowser(std::make_unique<PipeTransport>(std::move(process)), profile, options, page_script_source));
     browser->handshake(); // on failure the unique_ptr's destructor runs the shutdown sequence
     return browser;
 }

@@ -19,7 +19,7 @@ class CdpBrowser final : public automation::Browser
 public:
     // Spawns the browser and completes the handshake; throws AutomationError (never a time-out).
     static std::unique_ptr<CdpBrowser> launch(
-        const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source);
+        const QString &executable, bool headless, const LaunchOptions &options, const QString &page_script_source);
     ~CdpBrowser() override;
 
     automation::BrowserContext &new_context() override;
@@ -34,7 +34,7 @@ public:
 
     Connection &connection() { return *m_connection; }
     const LaunchOptions &options() const { return m_options; }
-    const QString &selector_engine_source() const { return m_engine_source; }
+    const QString &page_script_source() const { return m_script_source; }
     QString product() const { return m_product; }
     long pid() const { return m_pid; }
     QString profile_dir() const { return QString::fromStdString(m_profile_dir); }
@@ -42,9 +42,9 @@ public:
 
 private:
     CdpBrowser(std::unique_ptr<PipeTransport> transport, std::string profile_dir, LaunchOptions options,
-        QString selector_engine_source);
+        QString page_script_source);
     static std::unique_ptr<CdpBrowser> launch_once(
-        const QString &executable, bool headless, const LaunchOptions &options, const QString &selector_engine_source);
+        const QString &executable, bool headless, const LaunchOptions &options, const QString &page_script_source);
     void handshake();
     [[noreturn]] void ended_during_start_up(int exit_code);
     // Every event goes to every page, which keeps what is its own.
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<Connection> m_connection;
     std::string m_profile_dir;
     LaunchOptions m_options;
-    QString m_engine_source;
+    QString m_script_source;
     QString m_product;
     long m_pid = 0;
     bool m_closed = false;

@@ -44,7 +44,7 @@ automation::Page &CdpBrowserContext::new_page()
             QStringLiteral("새 탭을 열지 못했습니다: 브라우저가 제때 응답하지 않았습니다"));
     }
     m_pages.push_back(std::make_unique<CdpPage>(
-        connection, target_id, session_id, m_browser.selector_engine_source(), m_browser.options().default_timeout_ms));
+        connection, target_id, session_id, m_browser.page_script_source(), m_browser.options().default_timeout_ms));
     CdpPage &page = *m_pages.back();
     page.initialize();
     return page;

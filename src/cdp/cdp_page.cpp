@@ -16,20 +16,20 @@ using automation::TimeoutMs;
 
 const QString CdpPage::utility_world_name = QStringLiteral("__tavelin_utility__");
 
-CdpPage::CdpPage(Connection &connection, QString target_id, QString session_id, QString selector_engine_source,
-    int default_timeout_ms)
+CdpPage::CdpPage(
+    Connection &connection, QString target_id, QString session_id, QString page_script_source, int default_timeout_ms)
     : m_connection(connection)
     , m_target_id(std::move(target_id))
     , m_session_id(std::move(session_id))
     , m_default_timeout_ms(default_timeout_ms)
     , m_tracker(utility_world_name)
     , m_sessions(connection, m_tracker, m_session_id)
-    , m_engine(m_tracker, std::move(selector_engine_source))
-    , m_resolver(m_engine, m_tracker)
+    , m_script(m_tracker, std::move(page_script_source))
+    , m_resolver(m_script, m_tracker)
     , m_dialogs(connection, m_tracker, m_session_id)
     , m_navigation(m_tracker, m_dialogs, m_session_id)
-    , m_input(m_engine, m_resolver, m_navigation, m_tracker, m_session_id)
-    , m_reads(m_engine, m_resolver, m_tracker, m_session_id)
+    , m_input(m_script, m_resolver, m_navigation, m_tracker, m_session_id)
+    , m_reads(m_script, m_resolver, m_tracker, m_session_id)
     , m_lifetime(connection, m_target_id, m_session_id)
     // The navigation sees a top frame's commit before the frame tracker records it; the others pick
     // out methods of their own.
@@ -263,7 +263,7 @@ automation::Screenshot CdpPage::screenshot(const QStringList &secrets, int timeo
 {
     try {
         return run_operation(QStringLiteral("screenshot"), timeout_ms,
-            [&](Operation &op) { return capture_masked_screenshot(op, m_engine, m_tracker, m_session_id, secrets); });
+            [&](Operation &op) { return capture_masked_screenshot(op, m_script, m_tracker, m_session_id, secrets); });
     } catch (...) {
         // A picture is a courtesy to the operator; its failure must not hide the run's own.
         return {};

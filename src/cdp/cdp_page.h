@@ -10,12 +10,12 @@
 #include "cdp/connection.h"
 #include "cdp/dialog_manager.h"
 #include "cdp/element_resolver.h"
-#include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/input_actions.h"
 #include "cdp/navigation_tracker.h"
 #include "cdp/page_lifetime.h"
 #include "cdp/page_reads.h"
+#include "cdp/page_script.h"
 #include "cdp/page_sessions.h"
 #include "cdp/protocol_listener.h"
 #include "cdp/query_summary.h"
@@ -28,7 +28,7 @@ class CdpPage final : public automation::Page
 public:
     static const QString utility_world_name;
 
-    CdpPage(Connection &connection, QString target_id, QString session_id, QString selector_engine_source,
+    CdpPage(Connection &connection, QString target_id, QString session_id, QString page_script_source,
         int default_timeout_ms);
 
     // Session set-up; throws AutomationError.
@@ -94,7 +94,7 @@ private:
     int m_default_timeout_ms;
     FrameTracker m_tracker;
     PageSessions m_sessions;
-    EngineClient m_engine;
+    PageScript m_script;
     ElementResolver m_resolver;
     DialogManager m_dialogs;
     NavigationTracker m_navigation;

@@ -6,10 +6,10 @@ namespace tavelin::cdp {
 
 namespace {
 
-// Windows keeps per-drive folders in entries such as "=C:=C:\dir": their name starts with '='.
-template <typename String> String name_of(const String &entry)
+// Windows keeps per-drive folders in variables such as "=C:=C:\dir": their name starts with '='.
+template <typename String> String name_of(const String &variable)
 {
-    return entry.substr(0, entry.find(typename String::value_type('='), 1));
+    return variable.substr(0, variable.find(typename String::value_type('='), 1));
 }
 
 template <typename Char> Char ascii_upper(Char c)
@@ -36,14 +36,14 @@ std::vector<String> filtered(const std::vector<String> &inherited, const std::ve
 {
     std::vector<String> result;
     std::vector<bool> placed(settings.size(), false);
-    for (const String &entry : inherited) {
-        const String name = name_of(entry);
+    for (const String &variable : inherited) {
+        const String name = name_of(variable);
         if (name.empty() || withheld(name))
             continue;
         const auto setting = std::find_if(settings.begin(), settings.end(),
             [&](const String &candidate) { return same_name(name_of(candidate), name); });
         if (setting == settings.end()) {
-            result.push_back(entry);
+            result.push_back(variable);
         } else if (!placed[static_cast<std::size_t>(setting - settings.begin())]) {
             placed[static_cast<std::size_t>(setting - settings.begin())] = true;
             result.push_back(*setting);

@@ -9,7 +9,7 @@ namespace tavelin::cdp {
 // Our own variables that no child may see: the administrator password given to tavelin-cli.
 inline constexpr const char *withheld_variables[] = { "TAVELIN_ADMIN_PASSWORD" };
 
-// `inherited` ("NAME=value" entries) without the withheld variables, with each "NAME=value" of
+// `inherited` ("NAME=value" variables) without the withheld variables, with each "NAME=value" of
 // `settings` replacing that variable or added at the end. The order is kept, so a sorted Windows
 // block stays sorted. Names compare without regard to ASCII case, as Windows compares them.
 std::vector<std::string> child_environment(

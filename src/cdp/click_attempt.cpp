@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
@@ -73,9 +73,9 @@ QJsonArray ClickAttempt::required_states()
 }
 
 ClickAttempt::ClickAttempt(
-    Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, Target &target, int index)
+    Operation &op, PageScript &script, FrameTracker &tracker, QString page_session, Target &target, int index)
     : m_op(op)
-    , m_engine(engine)
+    , m_script(script)
     , m_tracker(tracker)
     , m_page_session(std::move(page_session))
     , m_target(target)
@@ -131,7 +131,7 @@ QJsonObject ClickAttempt::read_states()
         return m_element.details;
     if (!take_handle())
         return { { QStringLiteral("stable"), QStringLiteral("notconnected") } };
-    return m_engine
+    return m_script
         .call(m_op, m_element.frame, QStringLiteral("pointerAttempt"),
             { object_arg(m_element.object_id), value_arg(required_states()), value_arg(m_index) }, true, true)
         .value(QStringLiteral("value"))
@@ -144,7 +144,7 @@ bool ClickAttempt::take_handle()
 {
     if (!m_element.object_id.isEmpty())
         return true;
-    m_element.object_id = m_engine.call(m_op, m_element.frame, QStringLiteral("takeResolved"), {}, false, true)
+    m_element.object_id = m_script.call(m_op, m_element.frame, QStringLiteral("takeResolved"), {}, false, true)
                               .value(QStringLiteral("objectId"))
                               .toString();
     return !m_element.object_id.isEmpty();
@@ -187,8 +187,7 @@ AttemptOutcome ClickAttempt::scroll_and_measure()
         throw;
     }
     if (m_index % 4 != 0
-        && EngineClient::result(m_measured[0]).value(QStringLiteral("value")).toString()
-            == QLatin1String("notconnected"))
+        && PageScript::result(m_measured[0]).value(QStringLiteral("value")).toString() == QLatin1String("notconnected"))
         return AttemptOutcome::Detached;
     m_op.log.add(engine_text::log_scrolled, 1);
     return AttemptOutcome::Done;
@@ -201,7 +200,7 @@ std::vector<ProtocolCommand> ClickAttempt::measure_commands()
         commands.emplace_back(QStringLiteral("DOM.scrollIntoViewIfNeeded"),
             QJsonObject { { QStringLiteral("objectId"), m_element.object_id } }, m_element.frame.session);
     else
-        commands.push_back(m_engine.command(m_op,
+        commands.push_back(m_script.command(m_op,
             { &m_element.frame, QStringLiteral("scrollIntoViewVariant"),
                 { object_arg(m_element.object_id), value_arg(m_index) }, true }));
     commands.emplace_back(QStringLiteral("DOM.getContentQuads"),
@@ -210,9 +209,9 @@ std::vector<ProtocolCommand> ClickAttempt::measure_commands()
     if (!m_target.owners.empty())
         top_owner.append(object_arg(m_target.owners.front().object_id));
     commands.push_back(
-        m_engine.command(m_op, { &m_target.frames.front(), QStringLiteral("viewportSize"), top_owner, true }));
+        m_script.command(m_op, { &m_target.frames.front(), QStringLiteral("viewportSize"), top_owner, true }));
     for (std::size_t level = 1; level < m_target.owners.size(); ++level)
-        commands.push_back(m_engine.command(m_op,
+        commands.push_back(m_script.command(m_op,
             { &m_target.frames[level], QStringLiteral("frameOwnerContentOffset"),
                 { object_arg(m_target.owners[level].object_id) }, true }));
     return commands;
@@ -236,7 +235,7 @@ std::vector<QJsonObject> ClickAttempt::send_measurements(const std::vector<Proto
     // An out-of-process frame scrolls its ancestors through the browser, after its own reply and while the
     // other processes go on: measure only once the scroll has landed and the top document has drawn it.
     std::vector<QJsonObject> measured = connection.call_batch(session, { commands.front() }, m_op.deadline);
-    m_engine.call(m_op, m_target.frames.front(), QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+    m_script.call(m_op, m_target.frames.front(), QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
     const std::vector<QJsonObject> rest = connection.call_batch(
         session, std::vector<ProtocolCommand>(commands.begin() + 1, commands.end()), m_op.deadline);
     measured.insert(measured.end(), rest.begin(), rest.end());
@@ -246,7 +245,7 @@ std::vector<QJsonObject> ClickAttempt::send_measurements(const std::vector<Proto
 QJsonObject ClickAttempt::owner_offset(std::size_t level) const
 {
     const QJsonObject value
-        = EngineClient::result(m_measured[viewport_reply + level]).value(QStringLiteral("value")).toObject();
+        = PageScript::result(m_measured[viewport_reply + level]).value(QStringLiteral("value")).toObject();
     return level == 0 ? value.value(QStringLiteral("ownerOffset")).toObject() : value;
 }
 
@@ -276,7 +275,7 @@ std::optional<QPointF> ClickAttempt::click_point()
         return std::nullopt;
     }
     const QJsonObject viewport
-        = EngineClient::result(m_measured[viewport_reply]).value(QStringLiteral("value")).toObject();
+        = PageScript::result(m_measured[viewport_reply]).value(QStringLiteral("value")).toObject();
     const double width = viewport.value(QStringLiteral("width")).toDouble();
     const double height = viewport.value(QStringLiteral("height")).toDouble();
     const QPointF shift = frame_shift();
@@ -291,7 +290,7 @@ std::optional<QPointF> ClickAttempt::click_point()
 // Hit-target check at every frame level, the point translated into each document.
 AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
 {
-    std::vector<EngineClient::Call> hits;
+    std::vector<PageScript::Call> hits;
     double x = point.x(), y = point.y();
     for (std::size_t level = 0; level < m_target.frames.size(); ++level) {
         const bool last = level + 1 == m_target.frames.size();
@@ -306,7 +305,7 @@ AttemptOutcome ClickAttempt::check_hit_targets(QPointF point)
             y -= offset.value(QStringLiteral("y")).toDouble();
         }
     }
-    for (const QJsonObject &result : m_engine.batch(m_op, hits)) {
+    for (const QJsonObject &result : m_script.batch(m_op, hits)) {
         const QString hit = result.value(QStringLiteral("value")).toString();
         if (hit == QLatin1String("notconnected"))
             return AttemptOutcome::Detached;
@@ -337,7 +336,7 @@ AttemptOutcome ClickAttempt::dispatch_click(QPointF point)
     // takes no input for a moment after a page appears: let the frame draw a little first.
     m_op.log.add(engine_text::log_pointer_unseen, 1);
     try {
-        m_engine.call(m_op, m_element.frame, QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
+        m_script.call(m_op, m_element.frame, QStringLiteral("afterAnimationFrames"), { value_arg(2) }, true, true);
     } catch (const ContextLost &) {
         return AttemptOutcome::Detached;
     }
@@ -349,7 +348,7 @@ AttemptOutcome ClickAttempt::dispatch_click(QPointF point)
 bool ClickAttempt::page_saw_press()
 {
     try {
-        const QJsonValue seen = m_engine.call(m_op, m_element.frame, QStringLiteral("pressSeen"), {}, true)
+        const QJsonValue seen = m_script.call(m_op, m_element.frame, QStringLiteral("pressSeen"), {}, true)
                                     .value(QStringLiteral("value"));
         m_page_answered = m_element.frame.session == m_page_session;
         return !seen.isBool() || seen.toBool();

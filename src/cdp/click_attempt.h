@@ -11,10 +11,10 @@
 #include <QString>
 
 #include "cdp/attempt_outcome.h"
-#include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 
 namespace tavelin::cdp {
 
@@ -31,7 +31,7 @@ public:
     // Takes the element's handle into `target` when the resolution left it in the page. `index` picks
     // the attempt's way of scrolling.
     ClickAttempt(
-        Operation &op, EngineClient &engine, FrameTracker &tracker, QString page_session, Target &target, int index);
+        Operation &op, PageScript &script, FrameTracker &tracker, QString page_session, Target &target, int index);
 
     AttemptOutcome run();
     // Whether the mouse input went out; a document lost after that is the click's own doing.
@@ -58,7 +58,7 @@ private:
     bool page_saw_press();
 
     Operation &m_op;
-    EngineClient &m_engine;
+    PageScript &m_script;
     FrameTracker &m_tracker;
     QString m_page_session;
     Target &m_target;

@@ -44,13 +44,13 @@ bool close_listed_once(int directory, int lowest, int keep)
         if (got <= 0)
             return closed;
         for (long at = 0; at < got;) {
-            const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + at);
-            const int fd = descriptor_number(entry->d_name);
+            const auto *found = reinterpret_cast<const LinuxDirent64 *>(buffer + at);
+            const int fd = descriptor_number(found->d_name);
             if (fd >= lowest && fd != keep && fd != directory) {
                 ::close(fd);
                 closed = true;
             }
-            at += entry->d_reclen;
+            at += found->d_reclen;
         }
     }
 }

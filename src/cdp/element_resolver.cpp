@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
@@ -39,8 +39,8 @@ QString owner_key(const QString &parent_frame, const ElementQuery &query)
 
 } // namespace
 
-ElementResolver::ElementResolver(EngineClient &engine, FrameTracker &tracker)
-    : m_engine(engine)
+ElementResolver::ElementResolver(PageScript &script, FrameTracker &tracker)
+    : m_script(script)
     , m_tracker(tracker)
 { }
 
@@ -55,10 +55,10 @@ std::optional<ElementHandle> ElementResolver::query_one(Operation &op, const Fra
     QJsonArray args { value_arg(query_chain(query)), value_arg(waiting) };
     if (!previous_object.isEmpty())
         args.append(object_arg(previous_object));
-    std::vector<EngineClient::Call> calls { { &frame, QStringLiteral("resolve"), args, true, true } };
+    std::vector<PageScript::Call> calls { { &frame, QStringLiteral("resolve"), args, true, true } };
     if (want_handle)
         calls.push_back({ &frame, QStringLiteral("takeResolved"), {}, false, true });
-    const std::vector<QJsonObject> results = m_engine.batch(op, calls, group);
+    const std::vector<QJsonObject> results = m_script.batch(op, calls, group);
     const QJsonObject summary = results[0].value(QStringLiteral("value")).toObject();
     const int count = summary.value(QStringLiteral("count")).toInt();
     const QJsonArray previews = summary.value(QStringLiteral("previews")).toArray();
@@ -179,7 +179,7 @@ void ElementResolver::forget_owner(Operation &op, const QString &key)
 std::optional<FrameHandle> ElementResolver::resolve_frame(
     Operation &op, const FramePath &path, std::vector<FrameHandle> *frames, std::vector<ElementHandle> *owners)
 {
-    FrameHandle current = m_engine.frame_handle(op, m_tracker.main_frame_id());
+    FrameHandle current = m_script.frame_handle(op, m_tracker.main_frame_id());
     if (frames)
         frames->push_back(current);
     FramePath prefix;
@@ -201,7 +201,7 @@ std::optional<FrameHandle> ElementResolver::resolve_frame(
             used.push_back(key);
             if (owners)
                 owners->push_back(owner->element);
-            current = m_engine.frame_handle(op, owner->child_frame);
+            current = m_script.frame_handle(op, owner->child_frame);
             if (frames)
                 frames->push_back(current);
             prefix = prefix.child(owner_query);

@@ -8,10 +8,10 @@
 #include <QString>
 
 #include "automation/element_query.h"
-#include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 
 namespace tavelin::cdp {
 
@@ -19,9 +19,9 @@ namespace tavelin::cdp {
 class ElementResolver final
 {
 public:
-    ElementResolver(EngineClient &engine, FrameTracker &tracker);
+    ElementResolver(PageScript &script, FrameTracker &tracker);
 
-    // Options of the engine's `resolve`; an empty object asks for count and previews only. With the
+    // Options of the page script's `resolve`; an empty object asks for count and previews only. With the
     // option `unless` and no match, `unless_holds` receives whether that condition held.
     std::optional<ElementHandle> query_one(Operation &op, const FrameHandle &frame,
         const automation::ElementQuery &query, const QString &description, const QJsonObject &options, bool want_handle,
@@ -65,7 +65,7 @@ private:
     void remember_owner(Operation &op, const QString &key, FrameOwner owner);
     void forget_owner(Operation &op, const QString &key);
 
-    EngineClient &m_engine;
+    PageScript &m_script;
     FrameTracker &m_tracker;
     std::map<QString, FrameOwner> m_owners; // by parent frame and owner query
 };

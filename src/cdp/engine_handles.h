@@ -7,13 +7,13 @@
 
 namespace tavelin::cdp {
 
-// The selector engine installed in one frame's utility world.
+// The page script installed in one frame's utility world.
 struct FrameHandle
 {
     QString frame_id;
     QString session;
     int context_id = 0;
-    QString engine;
+    QString script; // the page script's object id
 };
 
 struct ElementHandle

@@ -20,7 +20,7 @@ struct ExecutionContextRecord
     QString frame_id;
     bool is_main_world = false;
     bool is_utility_world = false;
-    QString engine_object_id; // the installed selector engine, once per context
+    QString script_object_id; // the installed page script, once per context
 };
 
 struct FrameRecord

@@ -6,9 +6,9 @@
 
 #include "cdp/cdp_errors.h"
 #include "cdp/click_attempt.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
 #include "cdp/key_definitions.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
@@ -39,9 +39,9 @@ bool is_checked(const Target &target)
 
 } // namespace
 
-InputActions::InputActions(EngineClient &engine, ElementResolver &resolver, NavigationTracker &navigation,
+InputActions::InputActions(PageScript &script, ElementResolver &resolver, NavigationTracker &navigation,
     FrameTracker &tracker, QString session_id)
-    : m_engine(engine)
+    : m_script(script)
     , m_resolver(resolver)
     , m_navigation(navigation)
     , m_tracker(tracker)
@@ -77,7 +77,7 @@ void InputActions::pointer_action(
             current->fresh_states = false;
         if (!current)
             current = m_resolver.poll_resolve(op, path, query, click_resolve_options(), false);
-        ClickAttempt click(op, m_engine, m_tracker, m_session_id, *current, scroll_index);
+        ClickAttempt click(op, m_script, m_tracker, m_session_id, *current, scroll_index);
         AttemptOutcome result;
         try {
             result = click.run();

@@ -9,11 +9,11 @@
 #include "automation/page.h"
 #include "cdp/attempt_outcome.h"
 #include "cdp/element_resolver.h"
-#include "cdp/engine_client.h"
 #include "cdp/engine_handles.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/navigation_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 
 namespace tavelin::cdp {
 
@@ -21,7 +21,7 @@ namespace tavelin::cdp {
 class InputActions final
 {
 public:
-    InputActions(EngineClient &engine, ElementResolver &resolver, NavigationTracker &navigation, FrameTracker &tracker,
+    InputActions(PageScript &script, ElementResolver &resolver, NavigationTracker &navigation, FrameTracker &tracker,
         QString session_id);
 
     void click(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
@@ -46,7 +46,7 @@ private:
     void insert_value(Operation &op, const QString &value, const std::vector<QJsonObject> &keys_after);
     void dispatch_keys(Operation &op, const std::vector<QJsonObject> &events);
 
-    EngineClient &m_engine;
+    PageScript &m_script;
     ElementResolver &m_resolver;
     NavigationTracker &m_navigation;
     FrameTracker &m_tracker;

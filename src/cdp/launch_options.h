@@ -16,8 +16,8 @@ struct LaunchOptions
     QStringList test_extra_arguments;
     // Limit of every operation that is given none.
     int default_timeout_ms = 30000;
-    // Tests only: selector engine source used instead of the built-in one.
-    QString selector_engine_source;
+    // Tests only: page script source used instead of the built-in one.
+    QString page_script_source;
     // Called at least every 50 ms while the engine waits for the browser, so that a caller on the same
     // thread (a window) can do its own upkeep; never called from inside itself.
     std::function<void()> idle_hook;

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
 #include "cdp/engine_texts.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
@@ -14,8 +14,8 @@ using automation::ElementQuery;
 using automation::FramePath;
 using Reason = automation::FailureFacts::Reason;
 
-PageReads::PageReads(EngineClient &engine, ElementResolver &resolver, FrameTracker &tracker, QString session_id)
-    : m_engine(engine)
+PageReads::PageReads(PageScript &script, ElementResolver &resolver, FrameTracker &tracker, QString session_id)
+    : m_script(script)
     , m_resolver(resolver)
     , m_tracker(tracker)
     , m_session_id(std::move(session_id))
@@ -70,7 +70,7 @@ QuerySummary PageReads::query_summary(Operation &op, const FramePath &path, cons
         const std::optional<FrameHandle> handle = m_resolver.resolve_frame(op, path, nullptr, nullptr);
         if (!handle)
             return false;
-        const QJsonObject value = m_engine
+        const QJsonObject value = m_script
                                       .call(op, *handle, QStringLiteral("resolve"),
                                           { value_arg(query_chain(query)), value_arg(QJsonObject {}) }, true)
                                       .value(QStringLiteral("value"))
@@ -103,7 +103,7 @@ QJsonValue PageReads::evaluate(Operation &op, const QString &expression)
     op.poll([&] {
         const QJsonObject reply
             = op.call(m_session_id, QStringLiteral("Runtime.evaluate"), evaluate_params(expression));
-        value = EngineClient::result(reply).value(QStringLiteral("value"));
+        value = PageScript::result(reply).value(QStringLiteral("value"));
         return true;
     });
     return value;

@@ -6,9 +6,9 @@
 
 #include "automation/element_query.h"
 #include "cdp/element_resolver.h"
-#include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 #include "cdp/query_summary.h"
 
 namespace tavelin::cdp {
@@ -17,7 +17,7 @@ namespace tavelin::cdp {
 class PageReads final
 {
 public:
-    PageReads(EngineClient &engine, ElementResolver &resolver, FrameTracker &tracker, QString session_id);
+    PageReads(PageScript &script, ElementResolver &resolver, FrameTracker &tracker, QString session_id);
 
     void wait_for_visibility(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
     QString read_input_value(Operation &op, const automation::FramePath &path, const automation::ElementQuery &query);
@@ -27,7 +27,7 @@ public:
 private:
     QJsonObject evaluate_params(const QString &expression);
 
-    EngineClient &m_engine;
+    PageScript &m_script;
     ElementResolver &m_resolver;
     FrameTracker &m_tracker;
     QString m_session_id;

@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "cdp/engine_arguments.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
@@ -175,7 +175,7 @@ QString mask_and_judge(Operation &op, const FrameHandle &top, bool mask, QJsonAr
         { { QStringLiteral("functionDeclaration"), mask_secrets_function },
             { QStringLiteral("executionContextId"), top.context_id }, { QStringLiteral("arguments"), arguments },
             { QStringLiteral("returnByValue"), true } });
-    return EngineClient::result(reply).value(QStringLiteral("value")).toString();
+    return PageScript::result(reply).value(QStringLiteral("value")).toString();
 }
 
 automation::Screenshot masked_capture(
@@ -208,9 +208,9 @@ void set_page_scripts_disabled(Operation &op, const QString &session_id, bool di
 } // namespace
 
 automation::Screenshot capture_masked_screenshot(
-    Operation &op, EngineClient &engine, FrameTracker &tracker, const QString &session_id, const QStringList &secrets)
+    Operation &op, PageScript &script, FrameTracker &tracker, const QString &session_id, const QStringList &secrets)
 {
-    const FrameHandle top = engine.frame_handle(op, tracker.main_frame_id());
+    const FrameHandle top = script.frame_handle(op, tracker.main_frame_id());
     // Held still from the mask to the picture: a page script could otherwise take the mask off again.
     set_page_scripts_disabled(op, session_id, true);
     automation::Screenshot shot;

@@ -4,9 +4,9 @@
 #include <QStringList>
 
 #include "automation/page.h"
-#include "cdp/engine_client.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/page_script.h"
 
 namespace tavelin::cdp {
 
@@ -17,6 +17,6 @@ namespace tavelin::cdp {
 // or just after the capture, or a frame cannot be looked into, the result holds no picture. The
 // secrets travel as call arguments.
 automation::Screenshot capture_masked_screenshot(
-    Operation &op, EngineClient &engine, FrameTracker &tracker, const QString &session_id, const QStringList &secrets);
+    Operation &op, PageScript &script, FrameTracker &tracker, const QString &session_id, const QStringList &secrets);
 
 } // namespace tavelin::cdp

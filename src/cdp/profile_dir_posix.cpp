@@ -148,11 +148,11 @@ bool remove_marked_tree(const fs::path &dir)
 {
     std::error_code code;
     bool others_left = false;
-    for (const auto &entry : fs::directory_iterator(dir, code)) {
-        if (entry.path().filename() == marker_name)
+    for (const auto &child : fs::directory_iterator(dir, code)) {
+        if (child.path().filename() == marker_name)
             continue;
-        std::error_code entry_code;
-        if (entry.path().filename() == browser_temp_link) {
+        std::error_code child_code;
+        if (child.path().filename() == browser_temp_link) {
             // The browser's temporary folder goes before the link that leads to it.
             const auto temp = linked_browser_temp(dir);
             if (temp && goes_with_profile(dir, *temp) && !remove_marked_tree(*temp)) {
@@ -160,8 +160,8 @@ bool remove_marked_tree(const fs::path &dir)
                 continue;
             }
         }
-        fs::remove_all(entry.path(), entry_code);
-        others_left = others_left || fs::exists(fs::symlink_status(entry.path(), entry_code));
+        fs::remove_all(child.path(), child_code);
+        others_left = others_left || fs::exists(fs::symlink_status(child.path(), child_code));
     }
     if (!others_left) {
         fs::remove(dir / marker_name, code);
@@ -193,20 +193,20 @@ void sweep_folder(const fs::path &root, const std::string &prefix, bool profiles
     fs::directory_iterator it(root, code);
     if (code)
         return;
-    for (const auto &entry : it) {
-        if (!has_our_form(entry.path().filename().string(), prefix))
+    for (const auto &child : it) {
+        if (!has_our_form(child.path().filename().string(), prefix))
             continue;
-        switch (judge(entry.path())) {
+        switch (judge(child.path())) {
         case Verdict::keep:
             break;
         case Verdict::remove_if_empty:
-            ::rmdir(entry.path().c_str());
+            ::rmdir(child.path().c_str());
             break;
         case Verdict::remove:
             // A killed driver's browser is gone with it, but its crash handlers may still run.
             if (profiles)
-                end_stray_helpers(entry.path().string(), 0, 1000, {});
-            remove_profile_dir(entry.path().string(), 1000);
+                end_stray_helpers(child.path().string(), 0, 1000, {});
+            remove_profile_dir(child.path().string(), 1000);
             break;
         }
     }

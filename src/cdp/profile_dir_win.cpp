@@ -159,7 +159,7 @@ bool delete_link(const std::wstring &path)
 
 void remove_directory(const std::wstring &directory, const wchar_t *keep, Removal &removal);
 
-void remove_entry(const std::wstring &path, DWORD attributes, Removal &removal)
+void remove_child(const std::wstring &path, DWORD attributes, Removal &removal)
 {
     // The attribute first: a link is never treated as the file or directory it points to.
     const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -175,20 +175,20 @@ void remove_entry(const std::wstring &path, DWORD attributes, Removal &removal)
         note_failure(removal);
 }
 
-// Removes the directory's entries except `keep` (a name in it), then, without one to keep, the
+// Removes what the directory holds except `keep` (a name in it), then, without one to keep, the
 // directory itself.
 void remove_directory(const std::wstring &directory, const wchar_t *keep, Removal &removal)
 {
-    WIN32_FIND_DATAW entry {};
+    WIN32_FIND_DATAW found {};
     HANDLE find
-        = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+        = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::wstring name = entry.cFileName;
+            const std::wstring name = found.cFileName;
             if (name == L"." || name == L".." || (keep != nullptr && name == keep))
                 continue;
-            remove_entry(directory + L"\\" + name, entry.dwFileAttributes, removal);
-        } while (FindNextFileW(find, &entry));
+            remove_child(directory + L"\\" + name, found.dwFileAttributes, removal);
+        } while (FindNextFileW(find, &found));
         FindClose(find);
     }
     if (keep != nullptr)
@@ -362,19 +362,19 @@ void sweep_stale_profile_dirs(const std::string &app_name)
         return;
     const std::wstring app = win::to_wide(app_name);
     const std::wstring parent = base + L"\\" + app;
-    WIN32_FIND_DATAW entry {};
+    WIN32_FIND_DATAW found {};
     HANDLE find = FindFirstFileExW(
-        (parent + L"\\" + app + L"-profile-*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+        (parent + L"\\" + app + L"-profile-*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
         return;
     std::vector<std::wstring> stale;
     do {
-        const bool plain_directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-            && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-        const std::wstring directory = parent + L"\\" + entry.cFileName;
-        if (plain_directory && has_our_form(entry.cFileName, app + L"-profile-") && owner_is_gone(directory))
+        const bool plain_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        const std::wstring directory = parent + L"\\" + found.cFileName;
+        if (plain_directory && has_our_form(found.cFileName, app + L"-profile-") && owner_is_gone(directory))
             stale.push_back(directory);
-    } while (FindNextFileW(find, &entry));
+    } while (FindNextFileW(find, &found));
     FindClose(find);
     for (const std::wstring &directory : stale)
         remove_profile_dir(win::to_utf8(directory), 0);

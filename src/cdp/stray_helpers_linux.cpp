@@ -20,9 +20,9 @@ namespace tavelin::cdp {
 
 namespace {
 
-std::string read_proc(long pid, const char *entry)
+std::string read_proc(long pid, const char *file)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + entry, std::ios::binary);
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -91,8 +91,8 @@ bool group_has_members(long group)
     if (group <= 0)
         return false;
     std::error_code code;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc", code)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto &child : std::filesystem::directory_iterator("/proc", code)) {
+        const std::string name = child.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const std::string stat = read_proc(std::stol(name), "stat");
@@ -112,8 +112,8 @@ std::vector<long> helpers_of(const std::string &profile_dir)
 {
     std::vector<long> found;
     std::error_code code;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc", code)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto &child : std::filesystem::directory_iterator("/proc", code)) {
+        const std::string name = child.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const long pid = std::stol(name);

@@ -46,25 +46,25 @@ constexpr OptionName option_names[] = {
 
 const OptionName *find_option(QStringView name)
 {
-    for (const OptionName &entry : option_names) {
-        if (name == QStringView(entry.name))
-            return &entry;
+    for (const OptionName &known : option_names) {
+        if (name == QStringView(known.name))
+            return &known;
     }
     return nullptr;
 }
 
 // Stores one option; false with `problem` set when it was given before and may not be repeated.
-bool store(CliOptions &options, const OptionName &entry, const QString &value, QString &problem)
+bool store(CliOptions &options, const OptionName &known, const QString &value, QString &problem)
 {
     auto set_once = [&](std::optional<QString> &target) {
         if (target) {
-            problem = cli_text::option_repeated.arg(QStringView(entry.name));
+            problem = cli_text::option_repeated.arg(QStringView(known.name));
             return false;
         }
         target = value;
         return true;
     };
-    switch (entry.option) {
+    switch (known.option) {
     case Option::Printer:
         options.printers.append(value);
         return true;
@@ -108,15 +108,15 @@ CliArguments parse_cli_arguments(const QStringList &arguments)
         const QString &argument = arguments[i];
         const qsizetype equals = argument.startsWith(u"--") ? argument.indexOf(u'=') : -1;
         const QStringView name = equals < 0 ? QStringView(argument) : QStringView(argument).first(equals);
-        const OptionName *entry = find_option(name);
-        if (!entry) {
+        const OptionName *known = find_option(name);
+        if (!known) {
             // The name alone: "--password=..." must not repeat its value, nor a stray argument its own.
             result.problem = argument.startsWith(u'-') ? cli_text::unknown_option.arg(name)
                                                        : cli_text::unexpected_argument.arg(QString::number(i + 1));
             return result;
         }
         QString value;
-        if (entry->takes_value) {
+        if (known->takes_value) {
             if (equals >= 0) {
                 value = argument.sliced(equals + 1);
             } else if (i + 1 < arguments.size()) {
@@ -129,7 +129,7 @@ CliArguments parse_cli_arguments(const QStringList &arguments)
             result.problem = cli_text::option_takes_no_value.arg(name);
             return result;
         }
-        if (!store(result.options, *entry, value, result.problem))
+        if (!store(result.options, *known, value, result.problem))
             return result;
     }
     return result;

@@ -6,7 +6,7 @@
 #include <QByteArray>
 
 #include "console/log_line.h"
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 namespace tavelin {
 

@@ -111,18 +111,17 @@ QString read_jobs(const std::optional<QString> &given, int &jobs)
 
 // The rows an earlier report has registered on the printer are logged and left out of its run; with
 // nothing left the printer is not started at all.
-RunOutcome run_without(const RunRequest &request, const std::vector<std::size_t> &skipped, const ItemsCsv &items_csv,
-    ProgressLog &log, const std::function<RunOutcome(const RunRequest &)> &run)
+RunOutcome run_without(const PreparedRun &run, const std::vector<std::size_t> &skipped, const ItemsCsv &items_csv,
+    ProgressLog &log, const std::function<RunOutcome(const PreparedRun &)> &run_rest)
 {
     if (skipped.empty())
-        return run(request);
-    RunRequest rest = request;
-    for (const std::size_t row : skipped) {
-        log.log(cli_text::log_skipped.arg(rest.rows[row].name.trimmed(), QString::number(items_csv.rows.line(row))));
-        rest.rows[row] = {};
-    }
-    if (!collected_rows(rest.rows).empty())
-        return run(rest);
+        return run_rest(run);
+    for (const std::size_t row : skipped)
+        log.log(
+            cli_text::log_skipped.arg(items_csv.rows[row].name.trimmed(), QString::number(items_csv.rows.line(row))));
+    const PreparedRun rest = without_rows(run, skipped);
+    if (!rest.request.items.empty())
+        return run_rest(rest);
     log.log(run_text::result_line.arg(result_counts({}) + cli_text::skipped_counts.arg(skipped.size())));
     RunOutcome outcome;
     outcome.kind = RunOutcome::Kind::Success;
@@ -144,12 +143,12 @@ int with_report(int status, const CliOptions &options, const std::vector<Printer
     return status == exit_success || status == exit_timeout || status == exit_sign_in_problem ? exit_failure : status;
 }
 
-int run_all(const QStringList &printers, int jobs, const RunRequest &request, const CliOptions &options,
-    const ItemsCsv &items_csv, const RegisteredRows &registered, const CliRuns &runs)
+int run_all(const QStringList &printers, int jobs, const PreparedRun &run, const CliOptions &options,
+    const ItemsCsv &items_csv, const RegisteredRows &registered, const RunFunctions &runs)
 {
     QHash<QString, std::vector<std::size_t>> skipped;
     for (const QString &printer : printers)
-        skipped.insert(printer, registered.rows_on(printer, items_csv));
+        skipped.insert(printer, registered.rows_on(printer, run));
     StopRequest stop;
     CliLog cli_log(stop);
     // The log already holds a failure's lines; where both streams are one, the copy would repeat them.
@@ -164,14 +163,14 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
     if (task == PrinterTask::Register && items_csv.encoding == ItemsEncoding::Cp949)
         cli_log.log(items_cp949_notice);
     const auto run_one = [&](const QString &address, ProgressLog &log) {
-        RunRequest one = request;
-        one.ip = address;
+        PreparedRun one = run;
+        one.request.sign_in.printer_address = address;
         ProgressLines progress_lines(log);
         const RunControl control { &stop, &progress_lines };
         RunOutcome outcome = options.check
             ? check_command(one, runs.check, log, control)
             : run_without(one, skipped.value(address), items_csv, log,
-                [&](const RunRequest &rest) { return run_command(rest, runs.register_items, log, control); });
+                [&](const PreparedRun &rest) { return run_command(rest, runs.register_items, log, control); });
         keep_failure_screenshot(options.failure_screenshot_dir, address, outcome, log);
         return outcome;
     };
@@ -192,9 +191,9 @@ int run_all(const QStringList &printers, int jobs, const RunRequest &request, co
 }
 
 // Everything that can be checked before a printer is touched; the first problem, or nothing.
-// `request` gets the administrator ID and the rows, without the password.
+// `run` is prepared for the first printer with the administrator ID and the rows, without the password.
 QString first_problem(const CliOptions &options, QStringList &printers, int &jobs, ItemsCsv &items_csv,
-    RegisteredRows &registered, RunRequest &request)
+    RegisteredRows &registered, PreparedRun &run)
 {
     QString problem = read_printers(options.printers, printers);
     if (problem.isEmpty() && options.admin_id.value_or(QString()).trimmed().isEmpty())
@@ -203,9 +202,11 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
         problem = read_jobs(options.jobs, jobs);
     if (problem.isEmpty() && !options.check)
         problem = read_items(options.items_path, items_csv);
-    request = { printers.value(0), options.admin_id.value_or(QString()), {}, items_csv.rows.values(), options.headful };
+    const RunRequest form { { printers.value(0), options.admin_id.value_or(QString()), {} }, items_csv.rows.values(),
+        options.headful };
+    run = options.check ? prepare_check(form) : prepare_run(form);
     if (problem.isEmpty() && !options.check)
-        problem = csv_input_problem(*options.items_path, request, items_csv);
+        problem = csv_input_problem(*options.items_path, run, items_csv);
     if (problem.isEmpty() && options.failure_screenshot_dir && !prepare_screenshot_dir(*options.failure_screenshot_dir))
         problem = cli_text::screenshot_dir_unusable.arg(*options.failure_screenshot_dir);
     if (problem.isEmpty() && options.skip_registered_path) {
@@ -224,14 +225,14 @@ QString first_problem(const CliOptions &options, QStringList &printers, int &job
     return problem;
 }
 
-int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable, const CliRuns &runs)
+int checked_run(const CliOptions &options, const std::optional<QByteArray> &password_variable, const RunFunctions &runs)
 {
     QStringList printers;
     int jobs = 1;
     ItemsCsv items_csv;
     RegisteredRows registered;
-    RunRequest request;
-    if (const QString problem = first_problem(options, printers, jobs, items_csv, registered, request);
+    PreparedRun run;
+    if (const QString problem = first_problem(options, printers, jobs, items_csv, registered, run);
         !problem.isEmpty()) {
         print_error(problem);
         return exit_input_problem;
@@ -246,13 +247,13 @@ int checked_run(const CliOptions &options, const std::optional<QByteArray> &pass
         print_error(run_text::admin_pw_control);
         return exit_input_problem;
     }
-    request.admin_pw = *password.password;
-    return run_all(printers, jobs, request, options, items_csv, registered, runs);
+    run.request.sign_in.admin_password = *password.password;
+    return run_all(printers, jobs, run, options, items_csv, registered, runs);
 }
 
 } // namespace
 
-int cli_main(const QStringList &arguments, const CliRuns &runs)
+int cli_main(const QStringList &arguments, const RunFunctions &runs)
 {
     // Taken at once, so that no child of this process, the browser included, inherits it.
     const std::optional<QByteArray> password_variable = take_password_variable();

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 namespace tavelin {
 

@@ -17,9 +17,9 @@ namespace {
 void overwrite_in_place(const char *name)
 {
     const std::size_t length = std::strlen(name);
-    for (char **entry = environ; entry && *entry; ++entry) {
-        if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=') {
-            char *value = *entry + length + 1;
+    for (char **variable = environ; variable && *variable; ++variable) {
+        if (std::strncmp(*variable, name, length) == 0 && (*variable)[length] == '=') {
+            char *value = *variable + length + 1;
             std::memset(value, 0, std::strlen(value));
         }
     }

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 namespace tavelin {
 

@@ -17,15 +17,13 @@ namespace {
 constexpr std::size_t report_columns = 8;
 enum Column { Printer, CsvLine, Name, Host, Port, User, Status, Message };
 
-// Empty for a printer that is no address, or a row that is no destination.
-QString key_of(const QString &printer, const RowValues &row)
+// Empty for a printer that is no address.
+QString key_of(const QString &printer, const RegistrationItem &item)
 {
     const std::optional<QString> printer_key = printer_address_key(printer.trimmed());
-    const std::vector<RegistrationItem> items = collect_items({ row });
-    if (!printer_key || items.empty())
+    if (!printer_key)
         return {};
-    const RegistrationItem &item = items.front();
-    const std::optional<QString> port = port_entry_text(item.port);
+    const std::optional<QString> port = port_field_text(item.port);
     return QStringList { *printer_key, item.name, item.host, port.value_or(port_display_text(item.port)), item.user }
         .join(QChar(0));
 }
@@ -44,18 +42,22 @@ EarlierReport problem(const QString &path, const QString &what)
 
 void RegisteredRows::add(const QString &printer, const RowValues &row)
 {
-    if (const QString key = key_of(printer, row); !key.isEmpty())
+    // Read as a run reads its rows; a row that is no destination names none.
+    const std::vector<RegistrationItem> items = collect_items({ row });
+    if (items.empty())
+        return;
+    if (const QString key = key_of(printer, items.front()); !key.isEmpty())
         m_keys.insert(key);
 }
 
-std::vector<std::size_t> RegisteredRows::rows_on(const QString &printer, const ItemsCsv &items_csv) const
+std::vector<std::size_t> RegisteredRows::rows_on(const QString &printer, const PreparedRun &run) const
 {
     std::vector<std::size_t> rows;
     if (m_keys.isEmpty())
         return rows;
-    for (std::size_t i = 0; i < items_csv.rows.size(); ++i) {
-        if (const QString key = key_of(printer, items_csv.rows[i]); !key.isEmpty() && m_keys.contains(key))
-            rows.push_back(i);
+    for (std::size_t i = 0; i < run.request.items.size(); ++i) {
+        if (const QString key = key_of(printer, run.request.items[i]); !key.isEmpty() && m_keys.contains(key))
+            rows.push_back(run.rows[i]);
     }
     return rows;
 }

@@ -5,7 +5,8 @@
 #include <QSet>
 #include <QString>
 
-#include "items/items_csv.h"
+#include "console/run_preparation.h"
+#include "items/item_collection.h"
 
 namespace tavelin {
 
@@ -17,8 +18,8 @@ class RegisteredRows final
 {
 public:
     void add(const QString &printer, const RowValues &row);
-    // The rows of `items_csv` that the earlier report lists as registered on `printer`, in order.
-    std::vector<std::size_t> rows_on(const QString &printer, const ItemsCsv &items_csv) const;
+    // The rows of `run`'s items that the earlier report lists as registered on `printer`, in order.
+    std::vector<std::size_t> rows_on(const QString &printer, const PreparedRun &run) const;
     bool empty() const { return m_keys.isEmpty(); }
 
 private:

@@ -49,23 +49,23 @@ ElementQuery add_user_link()
 
 namespace {
 
-void open_console(automation::Page &page, ProgressLog &log, const QString &ip)
+void open_console(automation::Page &page, ProgressLog &log, const QString &printer_address)
 {
-    // The printer's address goes in as given, a port included.
-    const QString url = QStringLiteral("http://") + ip + QStringLiteral("/web/guest/ko/websys/webArch/mainFrame.cgi");
+    // The printer address goes in as given, a port included.
+    const QString url
+        = QStringLiteral("http://") + printer_address + QStringLiteral("/web/guest/ko/websys/webArch/mainFrame.cgi");
     log.log(console_text::log_open.arg(url));
     page.navigate(url, automation::LoadState::DomContentLoaded);
 }
 
-void sign_in(automation::Page &page, const FrameReference &header_frame, ProgressLog &log, const QString &admin_id,
-    const QString &admin_pw)
+void submit_sign_in(automation::Page &page, const FrameReference &header_frame, ProgressLog &log, const SignIn &sign_in)
 {
     sign_in_link(header_frame).click();
     log.log(console_text::log_login_click);
 
     // Neither credential is read back or logged.
-    page.css(QStringLiteral("input[name=\"userid_work\"]")).fill(admin_id);
-    admin_password_field(page).fill(admin_pw);
+    page.css(QStringLiteral("input[name=\"userid_work\"]")).fill(sign_in.admin_id);
+    admin_password_field(page).fill(sign_in.admin_password);
     const automation::DocumentId form_document = page.top_document();
     const DialogMark submitted = dialog_mark(page);
     page.role(role::button, QStringLiteral("로그인")).click();
@@ -94,12 +94,11 @@ void open_address_book(const FrameReference &work_frame, ProgressLog &log)
 
 } // namespace
 
-ConsoleFrames console_login_navigate(
-    automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw)
+ConsoleFrames console_login_navigate(automation::Page &page, ProgressLog &log, const SignIn &sign_in)
 {
-    open_console(page, log, ip);
+    open_console(page, log, sign_in.printer_address);
     const FrameReference header_frame = console_header_frame(page);
-    sign_in(page, header_frame, log, admin_id, admin_pw);
+    submit_sign_in(page, header_frame, log, sign_in);
     const FrameReference work_frame = console_work_frame(page);
     open_address_book(work_frame, log);
     return { header_frame, work_frame };

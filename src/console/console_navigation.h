@@ -4,6 +4,7 @@
 
 #include "automation/page.h"
 #include "console/progress_log.h"
+#include "console/sign_in.h"
 
 namespace tavelin {
 
@@ -14,9 +15,8 @@ struct ConsoleFrames
     automation::FrameReference work_frame;
 };
 
-// Opens the console at the printer's address, signs in as administrator and opens the address book.
-ConsoleFrames console_login_navigate(
-    automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id, const QString &admin_pw);
+// Opens the console at the printer address, signs in as administrator and opens the address book.
+ConsoleFrames console_login_navigate(automation::Page &page, ProgressLog &log, const SignIn &sign_in);
 
 // Waits for the address book's "사용자 추가" link.
 void wait_addressbook_ready(const automation::FrameReference &work_frame, ProgressLog &log, int timeout_ms = 25000);

@@ -39,6 +39,6 @@ inline const QString console_reported = QStringLiteral("콘솔이 오류를 알�
 inline const QString sign_in_refused
     = QStringLiteral("로그인을 제출한 뒤 콘솔이 2초 동안 계속 로그아웃 상태를 보였습니다.");
 inline const QString log_printer_unreachable
-    = QStringLiteral("주의: 프린터 %1에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요."); // ip
+    = QStringLiteral("주의: 프린터 %1에 연결할 수 없습니다. 주소·포트와 네트워크를 확인하세요."); // printer address
 
 } // namespace tavelin::console_text

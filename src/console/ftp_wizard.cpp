@@ -141,8 +141,7 @@ void finish_wizard(const FrameReference &work_frame, ProgressLog &log, PageAlert
     wait_addressbook_ready(work_frame, log, address_book_ms);
 }
 
-void walk_wizard(const FrameReference &work_frame, ProgressLog &log, const QString &entry_name, const QString &ftp_host,
-    const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw, const QString &ftp_pw_confirm,
+void walk_wizard(const FrameReference &work_frame, ProgressLog &log, const RegistrationItem &item,
     const WizardEvents &events, PageAlerts &alerts)
 {
     open_wizard(work_frame, log, alerts);
@@ -150,22 +149,22 @@ void walk_wizard(const FrameReference &work_frame, ProgressLog &log, const QStri
     choose_folder_destination(work_frame, log);
     click_next(work_frame, log, wizard_text::log_next_type, alerts);
 
-    fill_and_verify(input_named(work_frame, QStringLiteral("entryNameIn")), entry_name, log, wizard_text::label_name);
+    fill_and_verify(input_named(work_frame, QStringLiteral("entryNameIn")), item.name, log, wizard_text::label_name);
     click_next(work_frame, log, wizard_text::log_next_name, alerts);
 
     choose_ftp_protocol(work_frame, log);
     // Entered as the number it stands for: "+21" goes in as 21.
-    const std::optional<QString> port = port_entry_text(ftp_port);
+    const std::optional<QString> port = port_field_text(item.port);
     if (!port)
-        throw ConsoleFailure(run_text::item_bad_port.arg(port_display_text(ftp_port)));
+        throw ConsoleFailure(run_text::item_bad_port.arg(port_display_text(item.port)));
     const auto fill = [&](const QString &input_name, const QString &value, const QString &label) {
         fill_and_verify(input_named(work_frame, input_name), value, log, label);
     };
     fill(QStringLiteral("folderPortNoIn"), *port, wizard_text::label_port);
-    fill(QStringLiteral("folderServerNameIn"), ftp_host, wizard_text::label_server);
-    fill(QStringLiteral("folderAuthUserNameIn"), ftp_user, wizard_text::label_account);
-    fill(QStringLiteral("wk_folderPasswordIn"), ftp_pw, wizard_text::label_password);
-    fill(QStringLiteral("wk_folderPasswordConfirmIn"), ftp_pw_confirm, wizard_text::label_password_confirm);
+    fill(QStringLiteral("folderServerNameIn"), item.host, wizard_text::label_server);
+    fill(QStringLiteral("folderAuthUserNameIn"), item.user, wizard_text::label_account);
+    fill(QStringLiteral("wk_folderPasswordIn"), item.pw, wizard_text::label_password);
+    fill(QStringLiteral("wk_folderPasswordConfirmIn"), item.pw_confirm, wizard_text::label_password_confirm);
     const DialogMark before = alerts.before_click();
     next_button(work_frame).click();
     alerts.page_shown_since(before);
@@ -186,15 +185,14 @@ void name_likely_cause(const PageAlerts &alerts, const WizardEvents &events)
 
 } // namespace
 
-void add_ftp_recipient(const FrameReference &work_frame, ProgressLog &log, const QString &entry_name,
-    const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
-    const QString &ftp_pw_confirm, const WizardEvents &events)
+void add_ftp_recipient(
+    const FrameReference &work_frame, ProgressLog &log, const RegistrationItem &item, const WizardEvents &events)
 {
-    log.log(wizard_text::log_start.arg(entry_name, ftp_host, port_display_text(ftp_port), ftp_user));
+    log.log(wizard_text::log_start.arg(item.name, item.host, port_display_text(item.port), item.user));
     PageAlerts alerts(work_frame.page());
     // A step that waits in vain after the console said why is best explained by what it said.
     try {
-        walk_wizard(work_frame, log, entry_name, ftp_host, ftp_port, ftp_user, ftp_pw, ftp_pw_confirm, events, alerts);
+        walk_wizard(work_frame, log, item, events, alerts);
     } catch (const automation::AutomationTimeout &) {
         name_likely_cause(alerts, events);
         throw;

@@ -20,14 +20,13 @@ struct WizardEvents
     std::function<void(const QString &alert)> failed_after_alert;
 };
 
-// Walks the console's add-destination wizard once for one FTP folder destination, from the address
-// book back to the address book. `ftp_port` is a number or a text of an optional sign and digits.
+// Walks the console's add-destination wizard once for `item`, from the address book back to the
+// address book. Its port is a number or a text of an optional sign and digits.
 // An alert from a page the wizard's last click led to, once the address book is back, fails the
 // wizard with the console's text: the console refused what it was sent. Notices of the address
 // book itself do not count.
-void add_ftp_recipient(const automation::FrameReference &work_frame, ProgressLog &log, const QString &entry_name,
-    const QString &ftp_host, const PortValue &ftp_port, const QString &ftp_user, const QString &ftp_pw,
-    const QString &ftp_pw_confirm, const WizardEvents &events = {});
+void add_ftp_recipient(const automation::FrameReference &work_frame, ProgressLog &log, const RegistrationItem &item,
+    const WizardEvents &events = {});
 
 // Types `value` into the field, reads it back and fails unless the console kept it (blanks at either
 // end aside). The two password labels keep their values out of the failure message.

@@ -3,21 +3,18 @@
 #include <functional>
 #include <vector>
 
-#include <QString>
-
 #include "console/progress_log.h"
 #include "console/run_progress.h"
+#include "console/sign_in.h"
 #include "items/registration_item.h"
 
 namespace tavelin {
 
-// One registration as the run command hands it on: the printer's address and the administrator's ID
+// One registration as the run command hands it on: the printer address and the administrator's ID
 // trimmed, the password as typed, the collected items in order, and whether the browser shows.
 struct RegistrationRequest
 {
-    QString ip;
-    QString admin_id;
-    QString admin_pw;
+    SignIn sign_in;
     std::vector<RegistrationItem> items;
     bool headful = true;
 
@@ -29,8 +26,14 @@ struct RegistrationRequest
 using RegisterFunction
     = std::function<void(const RegistrationRequest &request, ProgressLog &log, RunProgress &progress)>;
 
-// Signs in with the request's printer and credentials, waits for the address book and signs out,
-// registering nothing (the request has no items); raises as a run does.
-using CheckFunction = std::function<void(const RegistrationRequest &request, ProgressLog &log, RunProgress &progress)>;
+// Signs in, waits for the address book and signs out, registering nothing; raises as a run does.
+using CheckFunction = std::function<void(const SignIn &sign_in, bool headful, ProgressLog &log, RunProgress &progress)>;
+
+// A program's two kinds of run on a printer: a registration, and the sign-in check.
+struct RunFunctions
+{
+    RegisterFunction register_items;
+    CheckFunction check;
+};
 
 } // namespace tavelin

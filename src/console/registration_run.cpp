@@ -49,11 +49,10 @@ void note_signed_out(automation::Page &page, ProgressLog &log, RunProgress &prog
 // Signs in and opens the address book. When that fails, a printer that could not be reached, or a
 // console that still shows itself signed out, is named before the failure travels on: a wrong
 // address or password otherwise looks like a slow network.
-ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &ip, const QString &admin_id,
-    const QString &admin_pw, RunProgress &progress)
+ConsoleFrames sign_in_to(automation::Page &page, ProgressLog &log, const SignIn &sign_in, RunProgress &progress)
 {
     try {
-        return console_login_navigate(page, log, ip, admin_id, admin_pw);
+        return console_login_navigate(page, log, sign_in);
     } catch (const SignInRefused &refused) {
         progress.note_sign_in_not_taken(); // seen already: no second look
         log.log(console_text::log_sign_in_not_taken);
@@ -67,8 +66,9 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
         throw; // nothing left to look at
     } catch (const automation::AutomationError &error) {
         if (is_unreachable_failure(error.message())) {
-            progress.note_hint(console_text::log_printer_unreachable.arg(ip));
-            log.log(console_text::log_printer_unreachable.arg(ip));
+            const QString hint = console_text::log_printer_unreachable.arg(sign_in.printer_address);
+            progress.note_hint(hint);
+            log.log(hint);
         } else {
             note_signed_out(page, log, progress);
         }
@@ -80,10 +80,10 @@ ConsoleFrames sign_in(automation::Page &page, ProgressLog &log, const QString &i
 }
 
 // Signs in, hands the console to `work`, and signs out.
-void signed_in(automation::Page &page, const QString &ip, const QString &admin_id, const QString &admin_pw,
-    ProgressLog &log, RunProgress &progress, const std::function<void(const ConsoleFrames &)> &work)
+void signed_in(automation::Page &page, const SignIn &sign_in, ProgressLog &log, RunProgress &progress,
+    const std::function<void(const ConsoleFrames &)> &work)
 {
-    const ConsoleFrames frames = sign_in(page, log, ip, admin_id, admin_pw, progress);
+    const ConsoleFrames frames = sign_in_to(page, log, sign_in, progress);
     work(frames);
     if (progress.abandon_requested())
         throw ConsoleFailure(run_text::log_abandoned);
@@ -109,17 +109,16 @@ void register_each(
                 progress.note_hint(hint);
                 log.log(hint);
             } };
-        add_ftp_recipient(
-            frames.work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm, events);
+        add_ftp_recipient(frames.work_frame, log, item, events);
         click_refresh_and_wait(frames.work_frame, log);
         progress.item_registered(i);
     }
 }
 
-QStringList secrets_of(const QString &admin_pw, const std::vector<RegistrationItem> &items)
+QStringList secrets_of(const RegistrationRequest &request)
 {
-    QStringList secrets { admin_pw };
-    for (const RegistrationItem &item : items)
+    QStringList secrets { request.sign_in.admin_password };
+    for (const RegistrationItem &item : request.items)
         secrets << item.pw << item.pw_confirm;
     return secrets;
 }
@@ -167,27 +166,23 @@ void with_console_page(const AutomationStarter &start_automation, const BrowserL
 
 } // namespace
 
-void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
-    ProgressLog &log, RunProgress &progress)
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+    const RegistrationRequest &request, ProgressLog &log, RunProgress &progress)
 {
-    if (rows.empty())
+    if (request.items.empty())
         throw ConsoleFailure(console_text::no_items);
-    with_console_page(start_automation, locate_browser, headful, secrets_of(admin_pw, rows), log, progress,
+    with_console_page(start_automation, locate_browser, request.headful, secrets_of(request), log, progress,
         [&](automation::Page &page) {
-            signed_in(page, ip, admin_id, admin_pw, log, progress,
-                [&](const ConsoleFrames &frames) { register_each(frames, rows, log, progress); });
+            signed_in(page, request.sign_in, log, progress,
+                [&](const ConsoleFrames &frames) { register_each(frames, request.items, log, progress); });
         });
 }
 
-void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
-    const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress)
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const SignIn &sign_in,
+    bool headful, ProgressLog &log, RunProgress &progress)
 {
-    with_console_page(start_automation, locate_browser, sign_in.headful, { sign_in.admin_pw }, log, progress,
-        [&](automation::Page &page) {
-            signed_in(
-                page, sign_in.ip, sign_in.admin_id, sign_in.admin_pw, log, progress, [](const ConsoleFrames &) {});
-        });
+    with_console_page(start_automation, locate_browser, headful, { sign_in.admin_password }, log, progress,
+        [&](automation::Page &page) { signed_in(page, sign_in, log, progress, [](const ConsoleFrames &) {}); });
 }
 
 } // namespace tavelin

@@ -2,16 +2,13 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
-
-#include <QString>
 
 #include "automation/browser.h"
 #include "console/progress_log.h"
 #include "console/registration_request.h"
 #include "console/run_progress.h"
+#include "console/sign_in.h"
 #include "host/system_browser.h"
-#include "items/registration_item.h"
 
 namespace tavelin {
 
@@ -25,13 +22,11 @@ using BrowserLocator = std::function<BrowserChoice()>;
 // and a missing browser fail before the facility starts. `progress` learns how far each item got,
 // and whether a failed sign-in left the console signed out; it is asked before each item whether the
 // operator asked to stop, and the run then ends there with its usual sign-out.
-void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const QString &ip,
-    const QString &admin_id, const QString &admin_pw, const std::vector<RegistrationItem> &rows, bool headful,
-    ProgressLog &log, RunProgress &progress);
+void run_register(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
+    const RegistrationRequest &request, ProgressLog &log, RunProgress &progress);
 
-// The same steps without the items: sign in, wait for the address book, sign out. The request's
-// items are not looked at.
-void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser,
-    const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress);
+// The same steps without the items: sign in, wait for the address book, sign out.
+void run_check(const AutomationStarter &start_automation, const BrowserLocator &locate_browser, const SignIn &sign_in,
+    bool headful, ProgressLog &log, RunProgress &progress);
 
 } // namespace tavelin

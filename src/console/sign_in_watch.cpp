@@ -9,7 +9,7 @@ namespace tavelin {
 
 namespace {
 
-enum class SignIn { Taken, Refused, Unknown };
+enum class SignInState { Taken, Refused, Unknown };
 
 // An element that is missing costs the whole probe, so it stays short; a present one answers at once.
 constexpr int probe_ms = 250;
@@ -32,16 +32,16 @@ public:
         , m_device_management(device_management_link(console_work_frame(page)))
     { }
 
-    SignIn look() const
+    SignInState look() const
     {
         if (shows(m_device_management) || shows(sign_out_link(m_header)))
-            return SignIn::Taken;
+            return SignInState::Taken;
         // The form still shown is the one that was submitted until the navigation it caused commits.
         if (m_page.top_document() == m_form_document)
-            return SignIn::Unknown;
+            return SignInState::Unknown;
         if (shows(admin_password_field(m_page)) || shows(sign_in_link(m_header)))
-            return SignIn::Refused;
-        return SignIn::Unknown;
+            return SignInState::Refused;
+        return SignInState::Unknown;
     }
 
     // Whether "장치 관리" shows up within the time that makes a signed-out look a lasting one.
@@ -61,15 +61,15 @@ void watch_sign_in(automation::Page &page, automation::DocumentId form_document,
     const SignInLook sign_in(page, form_document);
     for (int looks = 0; looks < looks_without_answer; ++looks) {
         switch (sign_in.look()) {
-        case SignIn::Taken:
+        case SignInState::Taken:
             return;
-        case SignIn::Refused:
+        case SignInState::Refused:
             if (sign_in.taken_meanwhile())
                 return;
-            if (sign_in.look() == SignIn::Refused)
+            if (sign_in.look() == SignInState::Refused)
                 throw SignInRefused(console_text::sign_in_refused, first_alert(page, submitted));
             break;
-        case SignIn::Unknown:
+        case SignInState::Unknown:
             break;
         }
     }

@@ -22,7 +22,7 @@ struct RowValues
     bool operator==(const RowValues &) const = default;
 };
 
-// One of a row's entries.
+// One of a row's fields.
 enum class RowField { Name, Host, Port, User, Password, PasswordConfirm };
 
 // Turns rows into items: trims name, host, port and user (Unicode white space), keeps passwords as

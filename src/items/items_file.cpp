@@ -35,7 +35,7 @@ ItemsFile refused(const QString &what)
 }
 
 // The operating system's reason in Korean: its own texts follow the system's language, which on a
-// Korean PC may still be English for a program's console.
+// Korean PC may still be English for a program's terminal.
 QString reason_of(const std::error_code &error)
 {
 #ifdef _WIN32

@@ -53,7 +53,7 @@ QString port_display_text(const PortValue &port)
     return std::get<QString>(port);
 }
 
-std::optional<QString> port_entry_text(const PortValue &port)
+std::optional<QString> port_field_text(const PortValue &port)
 {
     if (const auto *number = std::get_if<PortNumber>(&port))
         return signed_decimal_text(number->decimal);

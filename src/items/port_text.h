@@ -21,6 +21,6 @@ QString port_display_text(const PortValue &port);
 
 // The port as an integer in decimal, for the console's port field; no value when a text port is not
 // a whole number.
-std::optional<QString> port_entry_text(const PortValue &port);
+std::optional<QString> port_field_text(const PortValue &port);
 
 } // namespace tavelin

@@ -24,10 +24,10 @@ void deliver() noexcept
 
 #ifdef _WIN32
 
-BOOL WINAPI on_console_event(DWORD event)
+BOOL WINAPI on_terminal_event(DWORD event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
-        return FALSE; // closing the console or signing off ends the process as before
+        return FALSE; // closing the terminal or signing off ends the process as before
     deliver();
     return TRUE;
 }
@@ -52,9 +52,9 @@ InterruptHandler::InterruptHandler(InterruptCallback callback)
     interrupt_count.store(0);
     current_callback.store(callback);
 #ifdef _WIN32
-    // A process started in a console process group of its own inherits Ctrl+C ignored; it is ours now.
+    // A process started in a terminal process group of its own inherits Ctrl+C ignored; it is ours now.
     SetConsoleCtrlHandler(nullptr, FALSE);
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+    SetConsoleCtrlHandler(on_terminal_event, TRUE);
 #else
     struct sigaction action
     {
@@ -70,7 +70,7 @@ InterruptHandler::InterruptHandler(InterruptCallback callback)
 InterruptHandler::~InterruptHandler()
 {
 #ifdef _WIN32
-    SetConsoleCtrlHandler(on_console_event, FALSE);
+    SetConsoleCtrlHandler(on_terminal_event, FALSE);
 #else
     sigaction(SIGINT, &previous_action, nullptr);
 #endif

@@ -32,7 +32,7 @@ void keep_standard_streams_open()
 
 namespace {
 
-bool is_console(HANDLE handle)
+bool is_terminal(HANDLE handle)
 {
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) != 0;
@@ -58,7 +58,7 @@ bool standard_streams_share_file()
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (output == nullptr || output == INVALID_HANDLE_VALUE || error == nullptr || error == INVALID_HANDLE_VALUE)
         return false;
-    if (output == error || (is_console(output) && is_console(error)) || same_object(output, error))
+    if (output == error || (is_terminal(output) && is_terminal(error)) || same_object(output, error))
         return true;
     BY_HANDLE_FILE_INFORMATION a {};
     BY_HANDLE_FILE_INFORMATION b {};

@@ -8,23 +8,34 @@ namespace tavelin {
 
 namespace {
 
-// Runs `run` with the product's engine starter, whose waits keep the window painted and hear a stop.
-void with_engine(const std::function<void()> &idle_hook, ProgressLog &log, RunProgress &progress,
+// How each run starts its engine.
+struct EngineSettings
+{
+    cdp::LaunchOptions options;
+    std::function<void()> idle_hook;
+    FacilityWrap wrap;
+};
+
+// Runs `run` with an engine starter whose waits do the caller's upkeep and hear a stop.
+void with_engine(const EngineSettings &settings, ProgressLog &log, RunProgress &progress,
     const std::function<void(const AutomationStarter &)> &run)
 {
     cdp::CdpAutomation *engine = nullptr;
+    cdp::LaunchOptions options = settings.options;
     // The engine's waits are where a stop is heard at once and where ending at once takes effect.
-    const auto upkeep = [&] {
-        if (idle_hook)
-            idle_hook();
+    options.idle_hook = [&] {
+        if (settings.idle_hook)
+            settings.idle_hook();
         progress.announce_stop(log);
         if (engine && progress.abandon_requested())
             engine->end_browsers_now();
     };
+    options.notice = [&log](const QString &line) { log.log(line); };
     const auto start = [&]() -> std::unique_ptr<automation::Automation> {
-        std::unique_ptr<cdp::CdpAutomation> started
-            = start_automation(upkeep, [&log](const QString &line) { log.log(line); });
+        auto started = std::make_unique<cdp::CdpAutomation>(options);
         engine = started.get();
+        if (settings.wrap)
+            return settings.wrap(std::move(started));
         return started;
     };
     run(start);
@@ -32,23 +43,21 @@ void with_engine(const std::function<void()> &idle_hook, ProgressLog &log, RunPr
 
 } // namespace
 
-CheckFunction system_check_function()
+RunFunctions engine_run_functions(cdp::LaunchOptions options, std::function<void()> idle_hook, FacilityWrap wrap)
 {
-    return [](const RegistrationRequest &sign_in, ProgressLog &log, RunProgress &progress) {
-        with_engine({}, log, progress,
-            [&](const AutomationStarter &start) { run_check(start, find_system_browser, sign_in, log, progress); });
+    const auto settings = std::make_shared<const EngineSettings>(
+        EngineSettings { std::move(options), std::move(idle_hook), std::move(wrap) });
+    RunFunctions runs;
+    runs.register_items = [settings](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
+        with_engine(*settings, log, progress,
+            [&](const AutomationStarter &start) { run_register(start, find_system_browser, request, log, progress); });
     };
-}
-
-RegisterFunction system_register_function(std::function<void()> idle_hook)
-{
-    return [idle_hook = std::move(idle_hook)](
-               const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
-        with_engine(idle_hook, log, progress, [&](const AutomationStarter &start) {
-            run_register(start, find_system_browser, request.ip, request.admin_id, request.admin_pw, request.items,
-                request.headful, log, progress);
+    runs.check = [settings](const SignIn &sign_in, bool headful, ProgressLog &log, RunProgress &progress) {
+        with_engine(*settings, log, progress, [&](const AutomationStarter &start) {
+            run_check(start, find_system_browser, sign_in, headful, log, progress);
         });
     };
+    return runs;
 }
 
 } // namespace tavelin

@@ -1,17 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "automation/browser.h"
+#include "cdp/launch_options.h"
 #include "console/registration_request.h"
 
 namespace tavelin {
 
-// The registration run of the product, the system's Edge or Chrome driven by the automation engine,
-// as the run command takes it. `idle_hook` runs at least every 50 ms while the engine waits (the
-// window keeps itself painted).
-RegisterFunction system_register_function(std::function<void()> idle_hook = {});
+// Hands a started facility on to the run in its place; a benchmark times its calls this way.
+using FacilityWrap = std::function<std::unique_ptr<automation::Automation>(std::unique_ptr<automation::Automation>)>;
 
-// The sign-in check of the product, the same steps and limits as its run.
-CheckFunction system_check_function();
+// The register and check functions of the product: each run drives the system's Edge or Chrome in
+// an engine of its own, started with `options`. The run sets the options' idle_hook and notice: its
+// waits call `idle_hook` (at least every 50 ms; the window keeps itself painted), announce a stop
+// request at once and end the browser at once when the run is abandoned, and the engine's notices go
+// to the run's log. `wrap`, when given, gets each started facility.
+RunFunctions engine_run_functions(
+    cdp::LaunchOptions options = {}, std::function<void()> idle_hook = {}, FacilityWrap wrap = {});
 
 } // namespace tavelin

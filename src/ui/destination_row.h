@@ -14,7 +14,7 @@ class StatusCell;
 
 namespace tavelin {
 
-// The widgets of one destination row; the entries' texts are the row's values.
+// The widgets of one destination row; the fields' texts are the row's values.
 struct DestinationRow
 {
     QFrame *frame = nullptr;

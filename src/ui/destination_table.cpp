@@ -16,7 +16,7 @@
 
 #include "ui/csv_import.h"
 #include "ui/padded_layout.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 #include "ui/row_record.h"
 #include "ui/status_cell.h"
 #include "ui/table_paste.h"
@@ -36,7 +36,7 @@ namespace {
 constexpr int canvas_height = 260;
 constexpr int min_canvas_height = 80;
 constexpr int header_pad = 3;
-constexpr int entry_pad = 3;
+constexpr int field_pad = 3;
 constexpr int check_pad = 4;
 constexpr int number_right_pad = 6;
 constexpr int row_gap = 2;
@@ -62,7 +62,7 @@ constexpr std::array<Column, 9> columns { {
     { u"암호확인", 14 },
     { u"상태", 10 },
 } };
-constexpr int first_entry_column = 2;
+constexpr int first_field_column = 2;
 constexpr std::size_t status_column = 8;
 
 // Width of a column's content: header labels match the widgets below them, so that the padding
@@ -92,7 +92,7 @@ QHBoxLayout *bare_row_layout(QWidget *owner, int top, int bottom)
     return layout;
 }
 
-QLineEdit *row_entry(QWidget *frame, std::size_t column, const QString &text, bool masked)
+QLineEdit *row_field(QWidget *frame, std::size_t column, const QString &text, bool masked)
 {
     auto *edit = new QLineEdit(text, frame);
     edit->setFixedWidth(line_edit_width_in_chars(*edit, columns[column].chars));
@@ -107,10 +107,10 @@ RowValues values_of(const DestinationRow &row)
         row.pw_confirm->text() };
 }
 
-// RowField lists the entries in the table's column order.
-QLineEdit *entry_of(const DestinationRow &row, RowField field)
+// RowField lists the fields in the table's column order.
+QLineEdit *field_of(const DestinationRow &row, RowField field)
 {
-    return value_entries(row)[std::size_t(field)];
+    return value_fields(row)[std::size_t(field)];
 }
 
 } // namespace
@@ -233,22 +233,22 @@ void DestinationTable::append_row()
     add_padded(layout, row.idx_label, 0, number_right_pad);
 
     const RowValues initial = initial_row_values();
-    row.name = row_entry(row.frame, 2, initial.name, false);
-    row.host = row_entry(row.frame, 3, initial.host, false);
-    row.port = row_entry(row.frame, 4, initial.port, false);
-    row.user = row_entry(row.frame, 5, initial.user, false);
-    row.pw = row_entry(row.frame, 6, initial.pw, true);
-    row.pw_confirm = row_entry(row.frame, 7, initial.pw_confirm, true);
-    for (QLineEdit *entry : value_entries(row))
-        add_padded(layout, entry, entry_pad, entry_pad);
+    row.name = row_field(row.frame, 2, initial.name, false);
+    row.host = row_field(row.frame, 3, initial.host, false);
+    row.port = row_field(row.frame, 4, initial.port, false);
+    row.user = row_field(row.frame, 5, initial.user, false);
+    row.pw = row_field(row.frame, 6, initial.pw, true);
+    row.pw_confirm = row_field(row.frame, 7, initial.pw_confirm, true);
+    for (QLineEdit *field : value_fields(row))
+        add_padded(layout, field, field_pad, field_pad);
     row.status = new StatusCell(row.frame);
     row.status->setFixedWidth(column_content_width(status_column, *row.status));
     add_padded(layout, row.status, header_pad, header_pad);
     row.record = std::make_shared<RowRecord>();
     // An edit (typing, paste and CSV load alike) ends what the last run said of the row; whether it
     // still holds what a printer has is judged anew, so an edit undone shows "등록됨" again.
-    for (QLineEdit *entry : value_entries(row))
-        connect(entry, &QLineEdit::textChanged, row.status, [this, row] {
+    for (QLineEdit *field : value_fields(row))
+        connect(field, &QLineEdit::textChanged, row.status, [this, row] {
             row.record->clear_run_status();
             refresh_status(row);
         });
@@ -273,8 +273,8 @@ void DestinationTable::set_editable(bool editable)
         button->setEnabled(editable);
     for (const DestinationRow &row : m_rows) {
         row.sel->setEnabled(editable);
-        for (QLineEdit *entry : value_entries(row))
-            entry->setEnabled(editable);
+        for (QLineEdit *field : value_fields(row))
+            field->setEnabled(editable);
     }
 }
 
@@ -311,11 +311,6 @@ std::vector<RowValues> DestinationTable::row_values() const
     for (const DestinationRow &row : m_rows)
         values.push_back(values_of(row));
     return values;
-}
-
-std::vector<RegistrationItem> DestinationTable::collect_items() const
-{
-    return tavelin::collect_items(row_values());
 }
 
 void DestinationTable::refresh_status(const DestinationRow &row) const
@@ -385,13 +380,13 @@ std::size_t DestinationTable::remove_registered_rows()
     return removed;
 }
 
-void DestinationTable::bring_to_entry(std::size_t row, RowField field)
+void DestinationTable::bring_to_field(std::size_t row, RowField field)
 {
     if (row >= m_rows.size())
         return;
-    QLineEdit *entry = entry_of(m_rows[row], field);
-    entry->setFocus(Qt::OtherFocusReason);
-    m_canvas->ensureWidgetVisible(entry);
+    QLineEdit *edit = field_of(m_rows[row], field);
+    edit->setFocus(Qt::OtherFocusReason);
+    m_canvas->ensureWidgetVisible(edit);
 }
 
 } // namespace tavelin

@@ -7,7 +7,6 @@
 
 #include "console/item_status.h"
 #include "items/item_collection.h"
-#include "items/registration_item.h"
 #include "ui/destination_row.h"
 
 class QFrame;
@@ -51,7 +50,7 @@ public:
     void add_rows(std::size_t count);
     // Also updates the row count in the bar ("행 {n}개").
     void renumber_rows();
-    // During a run the entries, check boxes and the bar's buttons take no input and look it.
+    // During a run the fields, check boxes and the bar's buttons take no input and look it.
     void set_editable(bool editable);
     // A paste or a CSV load says what it did: "{what}: {n}행 채움(새 행 {k}개)".
     void report_fill(const QString &what, std::size_t filled, std::size_t added);
@@ -61,7 +60,6 @@ public:
     void remove_selected_rows();
 
     std::vector<RowValues> row_values() const;
-    std::vector<RegistrationItem> collect_items() const;
 
     // The printer the statuses are shown for, and that a run's statuses are kept for.
     void set_printer(const QString &printer);
@@ -76,8 +74,8 @@ public:
     void scroll_to_row(std::size_t row);
     // Removes every row registered here ("등록됨") and returns how many; an emptied table gets a fresh row.
     std::size_t remove_registered_rows();
-    // Gives the entry the keyboard focus and scrolls it into view.
-    void bring_to_entry(std::size_t row, RowField field);
+    // Gives the field the keyboard focus and scrolls it into view.
+    void bring_to_field(std::size_t row, RowField field);
 
     // The site's FTP server, pre-filled in every new row.
     static const QString default_ftp_host;

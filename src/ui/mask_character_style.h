@@ -4,7 +4,7 @@
 
 namespace tavelin {
 
-// Masked entries show "*" for each character whatever the platform's style would draw.
+// Masked fields show "*" for each character whatever the platform's style would draw.
 class MaskCharacterStyle final : public QProxyStyle
 {
     Q_OBJECT

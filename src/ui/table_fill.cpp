@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "ui/destination_table.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 
 namespace tavelin {
 
@@ -16,9 +16,9 @@ std::size_t fill_rows(
         table.add_rows(added);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto entries = value_entries(table.rows()[first_row + i]);
+        const auto fields = value_fields(table.rows()[first_row + i]);
         for (qsizetype cell = 0; cell < rows[i].size() && first_column + cell < value_column_count; ++cell)
-            entries[std::size_t(first_column + cell)]->setText(rows[i][cell]);
+            fields[std::size_t(first_column + cell)]->setText(rows[i][cell]);
     }
     return added;
 }

@@ -11,9 +11,9 @@ namespace tavelin {
 class DestinationTable;
 struct DestinationRow;
 
-// Pasting cells copied from a spreadsheet into any value entry of the table (Ctrl+V, the entry's
-// menu, a drop or the X11 selection) fills rows from that entry on; a single value without tab or
-// line break pastes as usual. No line break or other control character reaches an entry this way.
+// Pasting cells copied from a spreadsheet into any value field of the table (Ctrl+V, the field's
+// menu, a drop or the X11 selection) fills rows from that field on; a single value without tab or
+// line break pastes as usual. No line break or other control character reaches a field this way.
 class TablePaste final : public QObject
 {
     Q_OBJECT
@@ -27,11 +27,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void show_menu(QLineEdit *entry, const QPoint &global_pos);
-    void paste_clipboard(QLineEdit *entry);
-    bool drop_cells(QLineEdit *entry, QDropEvent *drop);
-    bool paste_selection_cells(QLineEdit *entry, QMouseEvent *release);
-    void paste_cells(QLineEdit *entry, const QString &text);
+    void show_menu(QLineEdit *field, const QPoint &global_pos);
+    void paste_clipboard(QLineEdit *field);
+    bool drop_cells(QLineEdit *field, QDropEvent *drop);
+    bool paste_selection_cells(QLineEdit *field, QMouseEvent *release);
+    void paste_cells(QLineEdit *field, const QString &text);
 
     DestinationTable &m_table;
 };

@@ -9,7 +9,7 @@
 #include "console/console_failure.h"
 #include "console/console_texts.h"
 #include "console/log_line.h"
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 #include "ui/display_work.h"
 
 namespace tavelin {

@@ -10,7 +10,7 @@ using namespace tavelin;
 namespace {
 
 // Stands in for a browser that drops input: a capture listener on the window, registered before the
-// engine's own, keeps the first `window.swallow` press sequences from everything else on the page.
+// page script's own, keeps the first `window.swallow` press sequences from everything else on the page.
 // `window.swallowed` counts the sequences kept back, `window.clicks` the clicks the button got.
 const char *press_swallower = R"(<script>
 window.swallowed = 0;

@@ -36,13 +36,14 @@ TEST(CsvInputCheck, ARowsProblemNamesTheLineItStartsOn)
     for (const auto &[file, problem] : cases) {
         const ItemsCsv items_csv = read_items_csv(file);
         ASSERT_TRUE(items_csv.problem.isEmpty()) << file.toStdString();
-        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {},
-            items_csv.rows.values(), false };
-        EXPECT_EQ(csv_input_problem(QStringLiteral("f.csv"), request, items_csv), problem) << file.toStdString();
+        const PreparedRun run = prepare_run(
+            { { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), {} }, items_csv.rows.values() });
+        EXPECT_EQ(csv_input_problem(QStringLiteral("f.csv"), run, items_csv), problem) << file.toStdString();
     }
     const ItemsCsv items_csv = read_items_csv(header + "a,h,21,u,,\n");
-    EXPECT_EQ(csv_input_problem(QStringLiteral("f.csv"),
-                  { QStringLiteral("p"), QStringLiteral(" "), {}, items_csv.rows.values(), false }, items_csv),
+    EXPECT_EQ(
+        csv_input_problem(QStringLiteral("f.csv"),
+            prepare_run({ { QStringLiteral("p"), QStringLiteral(" "), {} }, items_csv.rows.values() }), items_csv),
         QStringLiteral("관리자 ID를 입력하세요."));
 }
 

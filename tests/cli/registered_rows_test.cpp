@@ -34,6 +34,12 @@ QString written(const QTemporaryDir &dir, const QByteArray &content)
     return path;
 }
 
+// The run tavelin-cli prepares from an items file.
+PreparedRun run_of(const ItemsCsv &items_csv)
+{
+    return prepare_run({ { QStringLiteral("127.0.0.1"), QStringLiteral("admin"), {} }, items_csv.rows.values() });
+}
+
 // What a report wrote comes back: its registered rows (and those it skipped as registered) on the
 // same printer, however the printer or the port is spelled; nothing else.
 TEST(RegisteredRows, AReportsRegisteredRowsComeBackForTheSamePrinterOnly)
@@ -52,11 +58,11 @@ TEST(RegisteredRows, AReportsRegisteredRowsComeBackForTheSamePrinterOnly)
     ASSERT_EQ(earlier.problem, QString());
 
     using Rows = std::vector<std::size_t>;
-    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1"), items), (Rows { 0, 1, 3 }));
-    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1:80"), items), (Rows { 0, 1, 3 }));
-    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("[::ffff:127.0.0.1]"), items), (Rows { 0, 1, 3 }));
-    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1:8080"), items), Rows {});
-    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("192.0.2.50:8080"), items), Rows {});
+    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1"), run_of(items)), (Rows { 0, 1, 3 }));
+    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1:80"), run_of(items)), (Rows { 0, 1, 3 }));
+    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("[::ffff:127.0.0.1]"), run_of(items)), (Rows { 0, 1, 3 }));
+    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1:8080"), run_of(items)), Rows {});
+    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("192.0.2.50:8080"), run_of(items)), Rows {});
 
     // The same destination written otherwise in the new items file is the same; another account is not.
     const ItemsCsv changed = read_items_csv("name,host,port,user,pw,pw_confirm\n"
@@ -64,7 +70,7 @@ TEST(RegisteredRows, AReportsRegisteredRowsComeBackForTheSamePrinterOnly)
                                             "\"둘, 셋\",192.0.2.11,2121,anonymous,,\n"
                                             "하나,192.0.2.10,21,other,a,a\n");
     ASSERT_TRUE(changed.problem.isEmpty());
-    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1"), changed), (Rows { 0, 1 }));
+    EXPECT_EQ(earlier.registered.rows_on(QStringLiteral("127.0.0.1"), run_of(changed)), (Rows { 0, 1 }));
 }
 
 TEST(RegisteredRows, AFileThatIsNoReportIsAProblemNamingIt)

@@ -36,7 +36,7 @@ protected:
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     // Everything in the folder: a temporary file left behind shows here.
-    QStringList entries() const
+    QStringList folder_contents() const
     {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     }
@@ -49,11 +49,11 @@ TEST_F(ReportFile, ReplacesItsOwnFileWholeAndLeavesNothingElse)
 {
     const QString report = path(QStringLiteral("보고서.csv"));
     EXPECT_EQ(report_file_problem(report, items), QString());
-    EXPECT_EQ(entries(), QStringList { QStringLiteral("items.csv") });
+    EXPECT_EQ(folder_contents(), QStringList { QStringLiteral("items.csv") });
     ASSERT_EQ(write_report_file(report, "first", items), QString());
     ASSERT_EQ(write_report_file(report, "second", items), QString());
     EXPECT_EQ(content_of(report), "second");
-    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(folder_contents().size(), 2);
 }
 
 // What the name stands for is judged before the run and again right before the rename; none of it
@@ -101,7 +101,7 @@ TEST_F(ReportFile, RefusesWhatIsNotARegularFileOfOursOrIsTheItemsFile)
         ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 1, 1), 0);
         cases.push_back({ "another user's file", foreign, items, QStringLiteral("다른 사용자의 파일입니다") });
     }
-    const QStringList before = entries();
+    const QStringList before = folder_contents();
     for (const Case &c : cases) {
         const QString checked = report_file_problem(c.path, c.items);
         const QString written = write_report_file(c.path, "report", c.items);
@@ -111,7 +111,7 @@ TEST_F(ReportFile, RefusesWhatIsNotARegularFileOfOursOrIsTheItemsFile)
             EXPECT_TRUE(problem.contains(c.reason)) << c.what << ": " << problem.toStdString();
         }
     }
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(folder_contents(), before);
     EXPECT_EQ(content_of(items), "items with passwords");
     struct stat info
     {
@@ -125,7 +125,7 @@ TEST_F(ReportFile, AFailedWriteKeepsTheOldReportAndRemovesTheTemporaryFile)
 {
     const QString report = path(QStringLiteral("report.csv"));
     ASSERT_EQ(write_report_file(report, "the old report", items), QString());
-    const QStringList before = entries();
+    const QStringList before = folder_contents();
     const auto full_disk = [](QFile &, const QByteArray &content) {
         QFile full(QStringLiteral("/dev/full"));
         if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -135,7 +135,7 @@ TEST_F(ReportFile, AFailedWriteKeepsTheOldReportAndRemovesTheTemporaryFile)
     const QString problem = write_report_file(report, "the new report", items, full_disk);
     EXPECT_EQ(problem, QStringLiteral("보고서 파일을 쓸 수 없습니다: %1 (%2)").arg(report, qt_error_string(ENOSPC)));
     EXPECT_EQ(content_of(report), "the old report");
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(folder_contents(), before);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ struct AlertRun
     RunOutcome operator()()
     {
         return run_command(
-            { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret"),
-                { row(QStringLiteral("첫째")), row(QStringLiteral("둘째")), row(QStringLiteral("셋째")) }, false },
+            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
+                { row(QStringLiteral("첫째")), row(QStringLiteral("둘째")), row(QStringLiteral("셋째")) }, false }),
             fake_register(console), log);
     }
 };

@@ -67,8 +67,7 @@ inline RegisterFunction fake_register(
     FakeConsole &console, BrowserChoice browser = { QStringLiteral("chrome"), QStringLiteral("/usr/bin/chromium") })
 {
     return [&console, browser](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
-        run_register([&] { return console.start(); }, [&] { return browser; }, request.ip, request.admin_id,
-            request.admin_pw, request.items, request.headful, log, progress);
+        run_register([&] { return console.start(); }, [&] { return browser; }, request, log, progress);
     };
 }
 
@@ -89,7 +88,8 @@ struct FakeRun
                 browser_looked_up = true;
                 return browser;
             },
-            QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("admin-secret"), items, headful,
+            { { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("admin-secret") }, items,
+                headful },
             log, *progress);
     }
 };

@@ -22,10 +22,7 @@ const QString confirm = work_button(QStringLiteral("확인"));
 class Wizard : public FakePageFixture, public testing::Test
 {
 protected:
-    void add(const RegistrationItem &item)
-    {
-        add_ftp_recipient(work_frame, log, item.name, item.host, item.port, item.user, item.pw, item.pw_confirm);
-    }
+    void add(const RegistrationItem &item) { add_ftp_recipient(work_frame, log, item); }
     bool called(const QString &call) const { return console.calls().contains(call); }
 };
 
@@ -140,11 +137,11 @@ struct PortCase
     friend void PrintTo(const PortCase &c, std::ostream *os) { *os << c.what; }
 };
 
-class PortEntry : public Wizard, public testing::WithParamInterface<PortCase>
+class PortField : public Wizard, public testing::WithParamInterface<PortCase>
 {
 };
 
-TEST_P(PortEntry, ShowsThePortAsGivenAndEntersItsDecimalForm)
+TEST_P(PortField, ShowsThePortAsGivenAndEntersItsDecimalForm)
 {
     const PortCase &c = GetParam();
     add(make_item(QStringLiteral("스캔"), c.port));
@@ -157,7 +154,7 @@ TEST_P(PortEntry, ShowsThePortAsGivenAndEntersItsDecimalForm)
 
 const QString thirty_digits = QStringLiteral("123456789012345678901234567890");
 
-INSTANTIATE_TEST_SUITE_P(Wizard, PortEntry,
+INSTANTIATE_TEST_SUITE_P(Wizard, PortField,
     testing::Values(
         PortCase { "Number", PortNumber { QStringLiteral("21") }, QStringLiteral("21"), QStringLiteral("21") },
         PortCase { "Plus", QStringLiteral("+21"), QStringLiteral("+21"), QStringLiteral("21") },

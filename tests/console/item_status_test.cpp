@@ -43,8 +43,9 @@ struct ScriptedRun
 
     RunOutcome operator()(std::vector<RowValues> rows = three_rows())
     {
-        return run_command({ QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret"),
-                               std::move(rows), false },
+        return run_command(
+            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
+                std::move(rows), false }),
             fake_register(console), log);
     }
 };

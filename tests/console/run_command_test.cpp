@@ -19,7 +19,7 @@ RowValues good_row(const QString &name = QStringLiteral("스캔"))
 
 RunRequest good_request()
 {
-    return { QStringLiteral(" 127.0.0.1:8080\u3000"), QStringLiteral(" admin "), QStringLiteral(" secret "),
+    return { { QStringLiteral(" 127.0.0.1:8080\u3000"), QStringLiteral(" admin "), QStringLiteral(" secret ") },
         { good_row() }, false };
 }
 
@@ -41,14 +41,14 @@ TEST(RunCommand, ReportsTheFirstInputProblemAndRunsNothing)
     const std::vector<CheckCase> cases = {
         { "printer blank",
             [](RunRequest &r) {
-                r.ip = QStringLiteral(" \u3000");
-                r.admin_id.clear();
+                r.sign_in.printer_address = QStringLiteral(" \u3000");
+                r.sign_in.admin_id.clear();
                 r.rows.clear();
             },
             QStringLiteral("프린터 IP를 선택하세요.") },
         { "admin blank",
             [](RunRequest &r) {
-                r.admin_id = QStringLiteral("  ");
+                r.sign_in.admin_id = QStringLiteral("  ");
                 r.rows.clear();
             },
             QStringLiteral("관리자 ID를 입력하세요.") },
@@ -94,10 +94,11 @@ TEST(RunCommand, ReportsTheFirstInputProblemAndRunsNothing)
         { "a NUL in an FTP password", row([](RowValues &v) { v.pw = v.pw_confirm = QStringLiteral("a") + QChar(0); }),
             QStringLiteral(
                 "FTP 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다: 둘째. 콘솔의 입력란에 넣을 수 없습니다.") },
-        { "an escape in the admin password", [](RunRequest &r) { r.admin_pw = QStringLiteral("pw\x1b"); },
+        { "an escape in the admin password", [](RunRequest &r) { r.sign_in.admin_password = QStringLiteral("pw\x1b"); },
             QStringLiteral(
                 "관리자 암호에 NUL, 줄바꿈, 탭 같은 제어 문자가 있습니다. 콘솔의 입력란에 넣을 수 없습니다.") },
-        { "a port the browser refuses", [](RunRequest &r) { r.ip = QStringLiteral(" 127.0.0.1:6000 "); },
+        { "a port the browser refuses",
+            [](RunRequest &r) { r.sign_in.printer_address = QStringLiteral(" 127.0.0.1:6000 "); },
             QStringLiteral("포트 6000번은 브라우저가 접속을 막는 포트입니다(net::ERR_UNSAFE_PORT): 127.0.0.1:6000. "
                            "프린터 콘솔의 다른 포트를 쓰세요.") },
     };
@@ -107,7 +108,7 @@ TEST(RunCommand, ReportsTheFirstInputProblemAndRunsNothing)
         RecordingLog log;
         bool ran = false;
         const RunOutcome outcome = run_command(
-            request, [&](auto &&...) { ran = true; }, log);
+            prepare_run(request), [&](auto &&...) { ran = true; }, log);
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::InputProblem) << c.what;
         EXPECT_EQ(outcome.title, QStringLiteral("오류")) << c.what;
         EXPECT_EQ(outcome.text, c.message) << c.what;
@@ -124,7 +125,7 @@ TEST(RunCommand, PortsThatReadAsWholeNumbersPass)
         request.rows[0].port = port;
         RecordingLog log;
         const RunOutcome outcome = run_command(
-            request, [](auto &&...) {}, log);
+            prepare_run(request), [](auto &&...) {}, log);
         EXPECT_EQ(outcome.kind, RunOutcome::Kind::Success) << port.toStdString();
     }
 }
@@ -136,16 +137,15 @@ TEST(RunCommand, SuccessPassesTrimmedInputAndReportsDone)
     RecordingLog log;
     RegistrationRequest received;
     const RunOutcome outcome = run_command(
-        request,
+        prepare_run(request),
         [&](const RegistrationRequest &registration, ProgressLog &run_log, RunProgress &) {
             received = registration;
             run_log.log(QStringLiteral("실행 중"));
         },
         log);
 
-    EXPECT_EQ(received.ip, QStringLiteral("127.0.0.1:8080"));
-    EXPECT_EQ(received.admin_id, QStringLiteral("admin"));
-    EXPECT_EQ(received.admin_pw, QStringLiteral(" secret "));
+    EXPECT_EQ(received.sign_in,
+        (SignIn { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral(" secret ") }));
     EXPECT_FALSE(received.headful);
     EXPECT_EQ(received.items, collect_items(request.rows));
     EXPECT_EQ(log.lines,
@@ -232,7 +232,7 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
     for (const FailureCase &c : cases) {
         RecordingLog log;
         const RunOutcome outcome = run_command(
-            good_request(), [&](auto &&...) { c.raise(); }, log);
+            prepare_run(good_request()), [&](auto &&...) { c.raise(); }, log);
         EXPECT_EQ(outcome.kind, c.kind) << c.what;
         EXPECT_EQ(outcome.title, c.title) << c.what;
         EXPECT_EQ(outcome.text, c.text + QStringLiteral("\n\n결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1")) << c.what;
@@ -240,6 +240,35 @@ TEST(RunCommand, FailuresAreLoggedAndReportedByKind)
         EXPECT_EQ(log.lines[3], c.line) << c.what;
         EXPECT_EQ(log.lines[4], QStringLiteral("결과: 등록됨 0, 확인 필요 0, 실패 0, 미시도 1")) << c.what;
     }
+}
+
+TEST(CheckCommand, HandsTheCheckedSignInOnOrEndsAtItsProblem)
+{
+    std::optional<std::pair<SignIn, bool>> received;
+    const CheckFunction check = [&](const SignIn &sign_in, bool headful, ProgressLog &, RunProgress &) {
+        received = { sign_in, headful };
+    };
+    RecordingLog log;
+    const RunOutcome outcome = check_command(prepare_check(good_request()), check, log);
+
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->first,
+        (SignIn { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral(" secret ") }));
+    EXPECT_FALSE(received->second);
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Success);
+    EXPECT_EQ(log.lines,
+        (QStringList { QStringLiteral("========== 접속 확인 시작 =========="),
+            QStringLiteral("대상 프린터: 127.0.0.1:8080"), QStringLiteral("✅ 접속 확인 성공") }));
+
+    received.reset();
+    log.lines.clear();
+    RunRequest no_printer = good_request();
+    no_printer.sign_in.printer_address = QStringLiteral(" ");
+    const RunOutcome problem = check_command(prepare_check(no_printer), check, log);
+    EXPECT_EQ(problem.kind, RunOutcome::Kind::InputProblem);
+    EXPECT_EQ(problem.text, QStringLiteral("프린터 IP를 선택하세요."));
+    EXPECT_FALSE(received.has_value());
+    EXPECT_TRUE(log.lines.isEmpty());
 }
 
 } // namespace

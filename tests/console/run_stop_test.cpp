@@ -72,9 +72,9 @@ struct StoppableRun
 
     RunOutcome operator()(std::vector<RowValues> rows)
     {
-        const RunRequest request { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("pw"),
+        const RunRequest request { { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("pw") },
             std::move(rows), false };
-        return run_command(request, fake_register(console), log, { &stop, &observer });
+        return run_command(prepare_run(request), fake_register(console), log, { &stop, &observer });
     }
 
     qsizetype wizards() const { return console.calls().filter(QStringLiteral("fill ") + name_field).size(); }

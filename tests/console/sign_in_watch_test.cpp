@@ -27,8 +27,9 @@ struct WatchRun
     {
         const RowValues row { QStringLiteral("첫째"), QStringLiteral("192.0.2.10"), QStringLiteral("21"),
             QStringLiteral("scanner"), QStringLiteral("pw"), QStringLiteral("pw") };
-        return run_command({ QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret"),
-                               { row, row }, false },
+        return run_command(
+            prepare_run({ { QStringLiteral("127.0.0.1:8080"), QStringLiteral("admin"), QStringLiteral("secret") },
+                { row, row }, false }),
             fake_register(console), log);
     }
     qsizetype count(const QString &call) const { return console.calls().count(call); }

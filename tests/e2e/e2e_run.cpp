@@ -35,9 +35,9 @@ E2eRun run_against(
     const QString &printer, const std::vector<RowValues> &rows, const QString &admin_pw, int default_timeout_ms)
 {
     RecordingLog log;
-    RunRequest request { printer, QStringLiteral("admin"), admin_pw, rows, false };
+    const RunRequest request { { printer, QStringLiteral("admin"), admin_pw }, rows, false };
     E2eRun run;
-    run.outcome = run_command(request, isolated_register({}, default_timeout_ms), log);
+    run.outcome = run_command(prepare_run(request), isolated_runs({}, default_timeout_ms).register_items, log);
     run.lines = log.lines;
     return run;
 }

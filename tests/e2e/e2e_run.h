@@ -27,8 +27,8 @@ struct E2eRun
     QStringList lines;
 };
 
-// One whole run through the run command and run_register, with the real engine (isolated from the
-// network) and the system's Chromium, against the simulator; `default_timeout_ms` is the engine's.
+// One whole run through the run command and the product's runs, with the real engine (isolated from
+// the network) and the system's Chromium, against the simulator; `default_timeout_ms` is the engine's.
 E2eRun run_against(const QString &printer, const std::vector<RowValues> &rows, const QString &admin_pw = QString(),
     int default_timeout_ms = 30000);
 

@@ -23,12 +23,13 @@ TEST_F(RegistrationE2e, TwoPrintersAtOnceInOneProcess)
     RecordingLog log;
     QStringList errors;
     FleetOutput output(log, [&](const QString &text) { errors.append(text); });
-    const RegisterFunction register_items = isolated_register();
+    const RegisterFunction register_items = isolated_runs().register_items;
 
     const std::vector<PrinterRun> runs = run_printers(
         { first.address(), second.address() }, 2,
         [&](const QString &address, ProgressLog &printer_log) {
-            return run_command({ address, QStringLiteral("admin"), {}, rows, false }, register_items, printer_log);
+            return run_command(
+                prepare_run({ { address, QStringLiteral("admin"), {} }, rows, false }), register_items, printer_log);
         },
         output);
 

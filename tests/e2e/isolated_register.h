@@ -1,12 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
-#include "cdp/cdp_automation.h"
-#include "console/registration_run.h"
-#include "console/run_command.h"
-#include "host/system_browser.h"
+#include "cdp/launch_options.h"
+#include "console/registration_request.h"
+#include "run/system_run.h"
 
 namespace tavelin::test {
 
@@ -21,17 +19,11 @@ inline cdp::LaunchOptions isolated_options(std::function<void()> idle_hook = {},
     return options;
 }
 
-// The product's run over that engine; `idle_hook` as the window installs it, a shorter default limit
+// The product's runs over that engine; `idle_hook` as the window installs it, a shorter default limit
 // for runs that are meant to wait one out.
-inline RegisterFunction isolated_register(std::function<void()> idle_hook = {}, int default_timeout_ms = 30000)
+inline RunFunctions isolated_runs(std::function<void()> idle_hook = {}, int default_timeout_ms = 30000)
 {
-    return
-        [idle_hook, default_timeout_ms](const RegistrationRequest &request, ProgressLog &log, RunProgress &progress) {
-            const AutomationStarter start
-                = [&] { return std::make_unique<cdp::CdpAutomation>(isolated_options(idle_hook, default_timeout_ms)); };
-            run_register(start, find_system_browser, request.ip, request.admin_id, request.admin_pw, request.items,
-                request.headful, log, progress);
-        };
+    return engine_run_functions(isolated_options({}, default_timeout_ms), std::move(idle_hook));
 }
 
 } // namespace tavelin::test

@@ -112,10 +112,10 @@ TEST_P(OptionalSteps, EndOnceTheAddressBookIsBackAndAreClickedWhenTheyCome)
     page.on_dialog([](Dialog &dialog) { dialog.dismiss(); });
     RecordingLog log;
     try {
-        const ConsoleFrames frames
-            = console_login_navigate(page, log, sim.address(), QStringLiteral("admin"), QString());
-        add_ftp_recipient(frames.work_frame, log, QStringLiteral("스캔"), QStringLiteral("192.0.2.10"),
-            PortNumber { QStringLiteral("21") }, QStringLiteral("scanner"), QStringLiteral("pw"), QStringLiteral("pw"));
+        const ConsoleFrames frames = console_login_navigate(page, log, { sim.address(), QStringLiteral("admin"), {} });
+        add_ftp_recipient(frames.work_frame, log,
+            { QStringLiteral("스캔"), QStringLiteral("192.0.2.10"), PortNumber { QStringLiteral("21") },
+                QStringLiteral("scanner"), QStringLiteral("pw"), QStringLiteral("pw") });
     } catch (const AutomationError &error) {
         ADD_FAILURE() << error.message().toStdString();
     }

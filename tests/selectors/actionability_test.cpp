@@ -63,7 +63,7 @@ protected:
 
 TEST_F(SelectorActionability, DisabledControlsWaitAlsoThroughRetargeting)
 {
-    // An enabled control first: the engine is installed and the page renders animation frames before the
+    // An enabled control first: the page script is installed and the page renders animation frames before the
     // short limits below start, so under load they still end on the state, not on a first slow frame.
     // The nearest explicit value decides, and it means nothing to a role that does not support it.
     page().click(FramePath {}, css("#aria-reenabled"), 5000);

@@ -52,4 +52,38 @@ TEST(ElementPreview, APasswordFieldsValueNeverReachesAMessage)
     EXPECT_TRUE(call_log.contains(QStringLiteral("찾음: <input"))) << call_log.toStdString();
 }
 
+// A failure text lists one preview per line: a preview keeps to one line and a bounded length.
+TEST(ElementPreview, OneShortLinePerElement)
+{
+    if (!tavelin::test::SelectorBrowser::available())
+        GTEST_SKIP() << "chromium is not installed";
+    tavelin::test::SelectorBrowser browser;
+    browser.open(QStringLiteral("matching.html"));
+    struct Case
+    {
+        const char *what;
+        QString html;
+        QString preview;
+    };
+    const QString long_text(60, u'가');
+    const Case cases[] = {
+        { "style left out, shorter attributes first",
+            QStringLiteral("<div title=\"제목\" style=\"color: red\" id=\"p\">글</div>"),
+            QStringLiteral("<div id=\"p\" title=\"제목\">글</div>") },
+        { "line breaks and tabs shown as signs", QStringLiteral("<p id=\"p\">첫 줄\n\t둘째 줄</p>"),
+            QStringLiteral("<p id=\"p\">첫 줄\u21b5\u21c6둘째 줄</p>") },
+        { "long text cut", QStringLiteral("<p id=\"p\">%1</p>").arg(long_text),
+            QStringLiteral("<p id=\"p\">%1\u2026</p>").arg(long_text.left(49)) },
+        { "element content elided", QStringLiteral("<div id=\"p\"><b>굵게</b></div>"),
+            QStringLiteral("<div id=\"p\">\u2026</div>") },
+        { "void element closed at once", QStringLiteral("<br id=\"p\">"), QStringLiteral("<br id=\"p\"/>") },
+    };
+    for (const Case &c : cases) {
+        browser.set_body(c.html);
+        const auto summary = browser.page().query_summary(FramePath {}, ElementQuery::css(QStringLiteral("#p")), 3000);
+        ASSERT_EQ(summary.previews.size(), 1) << c.what;
+        EXPECT_EQ(summary.previews.front(), c.preview) << c.what;
+    }
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "selector_browser.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "cdp/launch_options.h"
 
 namespace tavelin::test {
@@ -27,6 +30,12 @@ bool SelectorBrowser::available()
 void SelectorBrowser::open(const QString &name)
 {
     m_page->navigate(m_server.qurl("/pages/" + name.toStdString()), automation::LoadState::DomContentLoaded, 10000);
+}
+
+void SelectorBrowser::set_body(const QString &html)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray { html }).toJson(QJsonDocument::Compact);
+    evaluate(QStringLiteral("document.body.innerHTML = %1[0];").arg(QString::fromUtf8(quoted)));
 }
 
 } // namespace tavelin::test

@@ -26,6 +26,8 @@ public:
     void open(const QString &name);
     cdp::CdpPage &page() { return *m_page; }
     QJsonValue evaluate(const QString &expression) { return m_page->evaluate(expression, 5000); }
+    // Replaces the open page's body with `html`.
+    void set_body(const QString &html);
 
 private:
     LocalHttpServer m_server;

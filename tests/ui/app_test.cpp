@@ -83,9 +83,9 @@ TEST(App, StartsWithTheFallbackPrinterWhenNoPortIsInstalled)
     EXPECT_EQ(app.ip_cb()->toolTip(), fallback_said);
     EXPECT_TRUE(app.log_text()->isReadOnly());
 
-    EXPECT_EQ(app.admin_id_entry()->text(), u"admin"_s);
-    app.admin_pw_entry()->setText(u"관리자"_s);
-    EXPECT_EQ(app.admin_pw_entry()->displayText(), u"***"_s);
+    EXPECT_EQ(app.admin_id_field()->text(), u"admin"_s);
+    app.admin_pw_field()->setText(u"관리자"_s);
+    EXPECT_EQ(app.admin_pw_field()->displayText(), u"***"_s);
     EXPECT_TRUE(app.headful_check()->isChecked());
 }
 
@@ -152,7 +152,7 @@ TEST_P(InputChecks, ShowOnlyTheFirstProblemAndRunNothing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InputChecks,
     testing::Values(InputCase { "BlankAdministratorId", "blank administrator ID",
-                        [](App &app) { app.admin_id_entry()->setText(u"  \u3000"_s); }, u"관리자 ID를 입력하세요."_s },
+                        [](App &app) { app.admin_id_field()->setText(u"  \u3000"_s); }, u"관리자 ID를 입력하세요."_s },
         InputCase { "NoRowCollected", "no row collected",
             [](App &app) {
                 app.table()->rows()[0].host->clear();
@@ -200,8 +200,8 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     test::WindowFixture window({ u"10.0.0.9"_s });
     App &app = window.app();
     fill_two_rows(app);
-    app.admin_id_entry()->setText(u" admin2 "_s);
-    app.admin_pw_entry()->setText(u" 비밀 "_s);
+    app.admin_id_field()->setText(u" admin2 "_s);
+    app.admin_pw_field()->setText(u" 비밀 "_s);
     app.headful_check()->setChecked(false);
     bool box_during_run = false;
     window.run_behaviour = [&](ProgressLog &log, RunProgress &) {
@@ -213,9 +213,7 @@ TEST(App, RunSucceedsAndCanBeRepeatedWithTheSameRows)
     app.run_button()->click();
     ASSERT_EQ(window.calls.size(), 1u);
     const RegistrationRequest call = window.calls[0];
-    EXPECT_EQ(call.ip, u"10.0.0.9"_s);
-    EXPECT_EQ(call.admin_id, u"admin2"_s);
-    EXPECT_EQ(call.admin_pw, u" 비밀 "_s);
+    EXPECT_EQ(call.sign_in, (SignIn { u"10.0.0.9"_s, u"admin2"_s, u" 비밀 "_s }));
     EXPECT_FALSE(call.headful);
     ASSERT_EQ(call.items.size(), 2u);
     EXPECT_EQ(call.items[1].port, PortValue(PortNumber { u"21"_s }));

@@ -100,15 +100,15 @@ struct CollectCase
     friend void PrintTo(const CollectCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class CollectItemsFromEntries : public testing::TestWithParam<CollectCase>
+class CollectItemsFromFields : public testing::TestWithParam<CollectCase>
 {
 };
 
-TEST_P(CollectItemsFromEntries, ReadsEveryEntryOfEveryRow)
+TEST_P(CollectItemsFromFields, ReadsEveryFieldOfEveryRow)
 {
     test::WindowFixture window;
     DestinationTable &table = *window.app().table();
-    // A second, complete row makes sure rows are read in order and each from its own entries.
+    // A second, complete row makes sure rows are read in order and each from its own fields.
     table.add_button()->click();
     const DestinationRow &row = table.rows()[0];
     const RowValues &typed = GetParam().typed;
@@ -123,13 +123,13 @@ TEST_P(CollectItemsFromEntries, ReadsEveryEntryOfEveryRow)
     std::vector<RegistrationItem> expected = GetParam().expected;
     expected.push_back({ QStringLiteral("뒤"), DestinationTable::default_ftp_host, PortNumber { QStringLiteral("21") },
         QStringLiteral("anonymous"), QString(), QString() });
-    EXPECT_EQ(table.collect_items(), expected) << GetParam().what;
+    EXPECT_EQ(collect_items(table.row_values()), expected) << GetParam().what;
 }
 
 const QString host = QStringLiteral("192.0.2.20");
 const QString user = QStringLiteral("scan");
 
-INSTANTIATE_TEST_SUITE_P(Cases, CollectItemsFromEntries,
+INSTANTIATE_TEST_SUITE_P(Cases, CollectItemsFromFields,
     testing::Values(CollectCase { "LeadingZero", "leading zero", { u"가"_s, host, u"021"_s, user, u"p"_s, u"q"_s },
                         { { u"가"_s, host, PortNumber { u"21"_s }, user, u"p"_s, u"q"_s } } },
         CollectCase { "FullWidthDigitsAndUnicodeBlanks",

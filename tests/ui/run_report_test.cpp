@@ -144,7 +144,7 @@ TEST(RunReport, InputProblemBringsTheRowsFieldIntoViewWithTheFocus)
     table.rows()[12].pw->setText(u"a"_s);
     test::settle_layout();
     table.canvas()->ensureWidgetVisible(table.rows()[0].name);
-    app.admin_pw_entry()->setFocus();
+    app.admin_pw_field()->setFocus();
 
     test::BoxWatcher watcher;
     app.run_button()->click();

@@ -185,7 +185,7 @@ TEST(WindowStop, ControlsThatTakeNoInputLookItDuringARunAndComeBackAsTheyWere)
     fill_rows(app, 2);
     DestinationTable &table = *app.table();
     const auto controls = [&] {
-        std::vector<QWidget *> all { app.ip_cb(), app.refresh_button(), app.admin_id_entry(), app.admin_pw_entry(),
+        std::vector<QWidget *> all { app.ip_cb(), app.refresh_button(), app.admin_id_field(), app.admin_pw_field(),
             app.headful_check(), table.csv_button(), table.add_button(), table.remove_button(),
             table.remove_registered_button() };
         for (const DestinationRow &row : table.rows())

@@ -17,7 +17,7 @@
 
 #include "box_watcher.h"
 #include "ui/destination_table.h"
-#include "ui/row_entries.h"
+#include "ui/row_fields.h"
 #include "window_fixture.h"
 
 // Readable failures for table contents.
@@ -37,20 +37,20 @@ QList<QStringList> table_values(const DestinationTable &table)
     QList<QStringList> values;
     for (const DestinationRow &row : table.rows()) {
         QStringList cells;
-        for (const QLineEdit *entry : value_entries(row))
-            cells << entry->text();
+        for (const QLineEdit *field : value_fields(row))
+            cells << field->text();
         values << cells;
     }
     return values;
 }
 
-void press_paste_keys(QLineEdit *entry)
+void press_paste_keys(QLineEdit *field)
 {
-    entry->setFocus();
+    field->setFocus();
     const QKeySequence paste = QKeySequence(QKeySequence::Paste);
     const QKeyCombination keys = paste[0];
     QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
-    QApplication::sendEvent(entry, &press);
+    QApplication::sendEvent(field, &press);
 }
 
 // The address pre-filled in every new row (a site setting).
@@ -93,13 +93,13 @@ TEST_P(TablePasteCases, FillsRowsFromThePastedField)
     QGuiApplication::clipboard()->setText(GetParam().clipboard);
 
     test::BoxWatcher watcher;
-    press_paste_keys(value_entries(table.rows()[GetParam().row])[std::size_t(GetParam().column)]);
+    press_paste_keys(value_fields(table.rows()[GetParam().row])[std::size_t(GetParam().column)]);
     EXPECT_TRUE(watcher.boxes.empty());
     EXPECT_EQ(table_values(table), GetParam().expected);
     EXPECT_EQ(table.rows().back().idx_label->text(), QString::number(table.rows().size()));
     const QString said = window.pane_messages().last();
     if (!is_cell_paste(GetParam().clipboard)) {
-        EXPECT_FALSE(said.startsWith(u"붙여넣기"_s)); // an entry's own paste says nothing
+        EXPECT_FALSE(said.startsWith(u"붙여넣기"_s)); // a field's own paste says nothing
         return;
     }
     EXPECT_TRUE(said.startsWith(u"붙여넣기: "_s)) << said.toStdString();
@@ -142,16 +142,16 @@ TEST(TablePaste, CellWithALineBreakIsRefusedAndChangesNothing)
     EXPECT_EQ(table_values(table), QList<QStringList> { row(u""_s, host, u"21"_s, u"anonymous"_s) });
 }
 
-TEST(TablePaste, TheEntryMenusPasteFillsRowsToo)
+TEST(TablePaste, TheFieldMenusPasteFillsRowsToo)
 {
     test::WindowFixture window;
     DestinationTable &table = *window.app().table();
     QGuiApplication::clipboard()->setText(u"가\n나\n"_s);
-    QLineEdit *entry = table.rows()[0].name;
+    QLineEdit *field = table.rows()[0].name;
 
     QContextMenuEvent open_menu(
-        QContextMenuEvent::Mouse, entry->rect().center(), entry->mapToGlobal(entry->rect().center()));
-    QApplication::sendEvent(entry, &open_menu);
+        QContextMenuEvent::Mouse, field->rect().center(), field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &open_menu);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     auto *paste = menu->findChild<QAction *>(u"edit-paste"_s);
@@ -175,7 +175,7 @@ TEST(TablePaste, CellsDroppedOnAFieldFillRowsAndASingleValueDropsAsUsual)
         data.setText(text);
         const QPointF at(port->rect().center());
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(port, &enter); // makes the entry the drop target
+        QApplication::sendEvent(port, &enter); // makes the field the drop target
         QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(port, &event);
     };

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST(UILogger, EchoesToStandardOutputThenAppendsOneEntryPerMessage)
+TEST(UILogger, EchoesToStandardOutputThenAppendsOneParagraphPerMessage)
 {
     QPlainTextEdit view;
     view.setReadOnly(true);
@@ -54,7 +54,7 @@ TEST(UILogger, EchoesToStandardOutputThenAppendsOneEntryPerMessage)
     }
     const QString echoed = QString::fromUtf8(capture->text());
     capture.reset(); // failures are reported on standard output
-    ASSERT_EQ(lines.size(), 4) << view.toPlainText().toStdString(); // two entries, three lines, final break
+    ASSERT_EQ(lines.size(), 4) << view.toPlainText().toStdString(); // two messages, three lines, final break
     const auto first = stamped_line.match(lines[0]);
     const auto second = stamped_line.match(lines[1]);
     ASSERT_TRUE(first.hasMatch() && second.hasMatch());
@@ -85,9 +85,9 @@ TEST(UILogger, LeavesPaneReadOnlyScrolledToTheEndAndRepaintedOnReturn)
     QScrollBar *bar = view.verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    const QTextBlock last_entry = view.document()->lastBlock().previous();
-    EXPECT_TRUE(last_entry.text().endsWith(QStringLiteral("줄 99")));
-    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect(QTextCursor(last_entry)).center()));
+    const QTextBlock last_message = view.document()->lastBlock().previous();
+    EXPECT_TRUE(last_message.text().endsWith(QStringLiteral("줄 99")));
+    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect(QTextCursor(last_message)).center()));
 
     // Nothing else runs the event loop here: a paint seen now was done inside log().
     counter.paints = 0;

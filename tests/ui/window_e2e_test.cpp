@@ -27,8 +27,10 @@
 
 #include "app/app.h"
 #include "box_watcher.h"
+#include "cdp/cdp_automation.h"
 #include "console-sim/console_sim_server.h"
 #include "console-sim/sim_state_client.h"
+#include "host/system_browser.h"
 #include "isolated_register.h"
 #include "ui/destination_table.h"
 #include "ui/display_work.h"
@@ -41,25 +43,25 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 // ASCII as key presses, Hangul as a Korean input method commits it.
-void type_into(QLineEdit *entry, const QString &text)
+void type_into(QLineEdit *field, const QString &text)
 {
-    entry->setFocus();
-    entry->selectAll();
-    QTest::keyClick(entry, Qt::Key_Backspace);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80) {
-            QTest::keyClicks(entry, QString(ch));
+            QTest::keyClicks(field, QString(ch));
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(QString(ch));
-            QCoreApplication::sendEvent(entry, &commit);
+            QCoreApplication::sendEvent(field, &commit);
         }
     }
-    ASSERT_EQ(entry->text(), text);
+    ASSERT_EQ(field->text(), text);
 }
 
 // The whole window against the printer-console simulator on 127.0.0.1, through the product's run and
-// headless Chromium (kept to loopback): rows typed into the entries, the run button pressed, the outcome in its box.
+// headless Chromium (kept to loopback): rows typed into the fields, the run button pressed, the outcome in its box.
 TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
 {
     sim::SimOptions options;
@@ -69,11 +71,11 @@ TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_display_work));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_display_work).register_items);
     app.show();
     ASSERT_EQ(app.ip_var(), printer);
 
-    type_into(app.admin_pw_entry(), u"관리자암호"_s);
+    type_into(app.admin_pw_field(), u"관리자암호"_s);
     QTest::mouseClick(app.headful_check(), Qt::LeftButton);
     ASSERT_FALSE(app.headful_check()->isChecked());
     QTest::mouseClick(app.table()->add_button(), Qt::LeftButton);
@@ -132,7 +134,7 @@ TEST(WindowEndToEnd, RunThatFailsMidwayShowsEachRowsStatus)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_display_work, 3000));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_display_work, 3000).register_items);
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
@@ -193,7 +195,7 @@ TEST(WindowEndToEnd, StopDuringTheSecondRowSignsOutAfterIt)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_run_events));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_run_events).register_items);
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
@@ -407,7 +409,7 @@ TEST(WindowEndToEnd, StopAndCloseAreTakenPromptlyThroughoutARun)
     ASSERT_GT(port, 0);
     const QString printer = u"127.0.0.1:%1"_s.arg(port);
 
-    App app([&] { return QStringList { printer }; }, test::isolated_register(process_run_events));
+    App app([&] { return QStringList { printer }; }, test::isolated_runs(process_run_events).register_items);
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();

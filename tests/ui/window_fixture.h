@@ -41,7 +41,7 @@ public:
     explicit WindowFixture(QStringList printer_ips = {});
 
     App &app() { return *m_app; }
-    QStringList pane_messages() const; // the log pane's entries without their stamps
+    QStringList pane_messages() const; // the log pane's messages without their stamps
 
     // What the scripted run does after it has recorded its call.
     std::function<void(ProgressLog &, RunProgress &)> run_behaviour;

@@ -208,8 +208,8 @@ int main(int argc, char *argv[])
 
     const int default_timeout_ms = fail_at_item > 0 || box_only ? 3000 : 30000;
     tavelin::App window([&] { return QStringList { printer }; },
-        tavelin::test::isolated_register(tavelin::process_display_work, default_timeout_ms));
-    window.admin_pw_entry()->setText(wrong_password_box ? u"wrong-pass"_s : u"admin-pass"_s);
+        tavelin::test::isolated_runs(tavelin::process_display_work, default_timeout_ms).register_items);
+    window.admin_pw_field()->setText(wrong_password_box ? u"wrong-pass"_s : u"admin-pass"_s);
     window.headful_check()->setChecked(false);
     tavelin::DestinationTable &table = *window.table();
     if (paste)

@@ -4,7 +4,7 @@
 #include "app/application_setup.h"
 #include "host/installed_printer_ips.h"
 #include "platform/standard_streams.h"
-#include "platform/utf8_console.h"
+#include "platform/utf8_terminal.h"
 #include "run/system_run.h"
 
 // The product's window wired as src/app/main.cpp does, except that the engine's waits get no idle
@@ -12,7 +12,7 @@
 int main(int argc, char *argv[])
 {
     tavelin::platform::keep_standard_streams_open();
-    tavelin::platform::enable_utf8_console();
+    tavelin::platform::enable_utf8_terminal();
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 

@@ -1,4 +1,4 @@
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ bool write_bytes(std::FILE *file, std::string_view text)
 
 #ifdef _WIN32
 
-bool write_console(HANDLE console, std::string_view text)
+bool write_to_terminal(HANDLE terminal, std::string_view text)
 {
     if (text.empty())
         return true;
@@ -33,7 +33,7 @@ bool write_console(HANDLE console, std::string_view text)
     DWORD left = static_cast<DWORD>(wide.size());
     while (left > 0) {
         DWORD written = 0;
-        if (!WriteConsoleW(console, next, left, &written, nullptr) || written == 0)
+        if (!WriteConsoleW(terminal, next, left, &written, nullptr) || written == 0)
             return false;
         next += written;
         left -= written;
@@ -54,7 +54,7 @@ bool write_utf8(StandardStream stream, std::string_view text)
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
         // Whatever the C library still holds goes first, so that the order stays.
         std::fflush(file);
-        return write_console(handle, text);
+        return write_to_terminal(handle, text);
     }
 #endif
     return write_bytes(file, text);

@@ -1,4 +1,4 @@
-#include "platform/console_writer.h"
+#include "platform/terminal_writer.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -56,7 +56,7 @@ std::string file_bytes(const std::wstring &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(ConsoleWriter, AFileGetsTheUtf8Bytes)
+TEST(TerminalWriter, AFileGetsTheUtf8Bytes)
 {
     tavelin::wintest::TempDir dir;
     const std::wstring path = dir.path() + L"\\out.txt";
@@ -69,22 +69,22 @@ TEST(ConsoleWriter, AFileGetsTheUtf8Bytes)
     EXPECT_EQ(file_bytes(path), korean_line);
 }
 
-// What a person sees: the characters in the console's screen buffer, read back as UTF-16, with the
-// console set to the Korean code page in which UTF-8 bytes would show as other letters.
-TEST(ConsoleWriter, AConsoleGetsTheWideCharacters)
+// What a person sees: the characters in the terminal's screen buffer, read back as UTF-16, with the
+// terminal set to the Korean code page in which UTF-8 bytes would show as other letters.
+TEST(TerminalWriter, ATerminalGetsTheWideCharacters)
 {
     if (GetConsoleOutputCP() == 0) {
         FreeConsole();
         AllocConsole();
     }
-    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE terminal = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
         nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info {};
-    if (console == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(console, &info))
-        GTEST_SKIP() << "no console here";
+    if (terminal == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(terminal, &info))
+        GTEST_SKIP() << "no terminal here";
     SetConsoleOutputCP(949);
     const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, console);
+    SetStdHandle(STD_OUTPUT_HANDLE, terminal);
     const COORD start { 0, info.dwCursorPosition.Y };
     const bool written = write_utf8(StandardStream::Output, "\n" + korean_line);
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
@@ -92,9 +92,9 @@ TEST(ConsoleWriter, AConsoleGetsTheWideCharacters)
     const std::wstring expected = L"[12:00:00] ✅ 등록 완료: 스캔-총무팀";
     std::wstring screen(expected.size(), L'\0');
     DWORD read = 0;
-    ReadConsoleOutputCharacterW(
-        console, screen.data(), static_cast<DWORD>(screen.size()), COORD { 0, static_cast<SHORT>(start.Y + 1) }, &read);
-    CloseHandle(console);
+    ReadConsoleOutputCharacterW(terminal, screen.data(), static_cast<DWORD>(screen.size()),
+        COORD { 0, static_cast<SHORT>(start.Y + 1) }, &read);
+    CloseHandle(terminal);
     EXPECT_TRUE(written);
     EXPECT_EQ(tavelin::wintest::narrow(screen.substr(0, read)), tavelin::wintest::narrow(expected));
 }

@@ -1,8 +1,8 @@
-// Presses Ctrl+C in a console program's console, for the stop tests under Wine. A program started from
-// a Unix shell with its output in files has no console another process can attach to, so this one
-// starts the program on its own console (output to the given files) and, once the trigger file appears, raises
-// CTRL_C_EVENT for the console's processes (GenerateConsoleCtrlEvent), as the console window does.
-//   console_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...
+// Presses Ctrl+C in a terminal program's terminal, for the stop tests under Wine. A program started from
+// a Unix shell with its output in files has no terminal another process can attach to, so this one
+// starts the program on its own terminal (output to the given files) and, once the trigger file appears, raises
+// CTRL_C_EVENT for the terminal's processes (GenerateConsoleCtrlEvent), as the terminal window does.
+//   terminal_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...
 // Prints "ctrl+c sent" on its own standard error when it did; exits with the program's exit status,
 // or 120 when it could not start it.
 #include <windows.h>
@@ -17,7 +17,7 @@ namespace {
 
 int refuse(const char *what)
 {
-    std::fprintf(stderr, "console interrupt: %s (error %lu)\n", what, GetLastError());
+    std::fprintf(stderr, "terminal interrupt: %s (error %lu)\n", what, GetLastError());
     return 120;
 }
 
@@ -38,10 +38,10 @@ bool exists(const wchar_t *path)
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 5)
-        return refuse("usage: console_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...");
+        return refuse("usage: terminal_interrupt TRIGGER OUT ERR PROGRAM.exe ARGS...");
     const wchar_t *trigger = argv[1];
-    // Wine gives a console program started from a shell a console without a window, on which it
-    // raises no events: a real console replaces it.
+    // Wine gives a terminal program started from a shell a terminal without a window, on which it
+    // raises no events: a real terminal replaces it.
     FreeConsole();
     if (!AllocConsole())
         return refuse("AllocConsole failed");
@@ -66,7 +66,7 @@ int wmain(int argc, wchar_t **argv)
     while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
         if (sent || !exists(trigger))
             continue;
-        // The event reaches every process on the console, this one too (set only now: children
+        // The event reaches every process on the terminal, this one too (set only now: children
         // inherit the setting).
         SetConsoleCtrlHandler(nullptr, TRUE);
         if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))

@@ -13,8 +13,8 @@
 
 namespace tavelin::cdp {
 
-// Calls of the injected selector engine, installed on first use in each frame's utility world.
-class EngineClient final
+// Calls of the page script, installed on first use in each frame's utility world.
+class PageScript final
 {
 public:
     struct Call
@@ -26,7 +26,7 @@ public:
         bool await_promise = false;
     };
 
-    EngineClient(FrameTracker &tracker, QString engine_source);
+    PageScript(FrameTracker &tracker, QString script_source);
 
     FrameHandle frame_handle(Operation &op, const QString &frame_id);
     QJsonObject call(Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value,
@@ -42,14 +42,14 @@ private:
     QString utility_context(Operation &op, const QString &frame_id);
     FrameRecord &wait_for_utility_world(Operation &op, const QString &frame_id);
     FrameRecord &create_utility_world(Operation &op, const FrameRecord &frame);
-    QString engine_object(const FrameHandle &frame);
+    QString script_object(const FrameHandle &frame);
     ProtocolCommand install_command(const FrameHandle &frame) const;
-    // Keeps the engine's object with its context; a failed install is the operation's failure.
+    // Keeps the page script's object with its context; a failed install is the operation's failure.
     void take_install(const QString &context_key, const QJsonObject &reply);
     void forget_contexts(const std::vector<Call> &calls);
 
     FrameTracker &m_tracker;
-    QString m_engine_source;
+    QString m_script_source;
 };
 
 } // namespace tavelin::cdp

@@ -1,4 +1,4 @@
-#include "cdp/selector_engine_source.h"
+#include "cdp/page_script_source.h"
 
 #include <QFile>
 
@@ -10,11 +10,11 @@ static void register_injected_resources()
 
 namespace tavelin::cdp {
 
-QString builtin_selector_engine_source()
+QString builtin_page_script_source()
 {
     static const bool registered = (register_injected_resources(), true);
     (void)registered;
-    QFile file(QStringLiteral(":/tavelin/selector_engine.js"));
+    QFile file(QStringLiteral(":/tavelin/page_script.js"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());

@@ -1,29 +1,29 @@
-#include "cdp/engine_client.h"
+#include "cdp/page_script.h"
 
 #include <algorithm>
 
 #include "cdp/cdp_errors.h"
-#include "cdp/engine_arguments.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
 namespace {
 
-const QString engine_function = QStringLiteral("function(method, ...args) { return this[method](...args); }");
-// The install leaves the engine in a global of the utility world, so that calls sent in the same round
+const QString script_function = QStringLiteral("function(method, ...args) { return this[method](...args); }");
+// The install leaves the page script in a global of the utility world, so that calls sent in the same round
 // trip, before its object id is known, find it there.
-const QString engine_global = QStringLiteral("globalThis.__tavelinEngine = ");
-const QString engine_in_global
-    = QStringLiteral("function(method, ...args) { return globalThis.__tavelinEngine[method](...args); }");
+const QString script_global = QStringLiteral("globalThis.__tavelinPageScript = ");
+const QString script_in_global
+    = QStringLiteral("function(method, ...args) { return globalThis.__tavelinPageScript[method](...args); }");
 
 } // namespace
 
-EngineClient::EngineClient(FrameTracker &tracker, QString engine_source)
+PageScript::PageScript(FrameTracker &tracker, QString script_source)
     : m_tracker(tracker)
-    , m_engine_source(std::move(engine_source))
+    , m_script_source(std::move(script_source))
 { }
 
-ProtocolCommand EngineClient::command(Operation &op, const Call &call, const QString &group)
+ProtocolCommand PageScript::command(Operation &op, const Call &call, const QString &group)
 {
     QJsonArray args = call.args;
     args.prepend(value_arg(call.method));
@@ -35,28 +35,28 @@ ProtocolCommand EngineClient::command(Operation &op, const Call &call, const QSt
         { QStringLiteral("awaitPromise"), call.await_promise },
         { QStringLiteral("objectGroup"), group.isEmpty() ? op.group : group },
     };
-    const QString engine = engine_object(*call.frame);
-    if (engine.isEmpty()) {
+    const QString script = script_object(*call.frame);
+    if (script.isEmpty()) {
         params.insert(QStringLiteral("executionContextId"), call.frame->context_id);
-        params.insert(QStringLiteral("functionDeclaration"), engine_in_global);
+        params.insert(QStringLiteral("functionDeclaration"), script_in_global);
     } else {
-        params.insert(QStringLiteral("objectId"), engine);
-        params.insert(QStringLiteral("functionDeclaration"), engine_function);
+        params.insert(QStringLiteral("objectId"), script);
+        params.insert(QStringLiteral("functionDeclaration"), script_function);
     }
     return ProtocolCommand { QStringLiteral("Runtime.callFunctionOn"), params, call.frame->session };
 }
 
 // A handle taken before its context's install knows no object yet; the context record does once it is in.
-QString EngineClient::engine_object(const FrameHandle &frame)
+QString PageScript::script_object(const FrameHandle &frame)
 {
-    if (!frame.engine.isEmpty())
-        return frame.engine;
+    if (!frame.script.isEmpty())
+        return frame.script;
     const ExecutionContextRecord *context
         = m_tracker.context(FrameTracker::context_key(frame.session, frame.context_id));
-    return context ? context->engine_object_id : QString();
+    return context ? context->script_object_id : QString();
 }
 
-QJsonObject EngineClient::result(const QJsonObject &reply)
+QJsonObject PageScript::result(const QJsonObject &reply)
 {
     if (reply.contains(QStringLiteral("exceptionDetails"))) {
         const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
@@ -67,19 +67,19 @@ QJsonObject EngineClient::result(const QJsonObject &reply)
     return reply.value(QStringLiteral("result")).toObject();
 }
 
-QJsonObject EngineClient::call(
+QJsonObject PageScript::call(
     Operation &op, const FrameHandle &frame, const QString &method, QJsonArray args, bool by_value, bool await_promise)
 {
     return batch(op, { { &frame, method, std::move(args), by_value, await_promise } }).front();
 }
 
-// Contexts still without the engine get its install in front of the calls, in the same round trip.
-std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Call> &calls, const QString &group)
+// Contexts still without the page script get its install in front of the calls, in the same round trip.
+std::vector<QJsonObject> PageScript::batch(Operation &op, const std::vector<Call> &calls, const QString &group)
 {
     std::vector<QString> installs;
     std::vector<ProtocolCommand> commands;
     for (const Call &engine_call : calls) {
-        if (!engine_object(*engine_call.frame).isEmpty())
+        if (!script_object(*engine_call.frame).isEmpty())
             continue;
         const QString key = FrameTracker::context_key(engine_call.frame->session, engine_call.frame->context_id);
         if (std::find(installs.begin(), installs.end(), key) != installs.end())
@@ -112,24 +112,24 @@ std::vector<QJsonObject> EngineClient::batch(Operation &op, const std::vector<Ca
     return results;
 }
 
-void EngineClient::forget_contexts(const std::vector<Call> &calls)
+void PageScript::forget_contexts(const std::vector<Call> &calls)
 {
     for (const Call &engine_call : calls)
         m_tracker.forget_context(FrameTracker::context_key(engine_call.frame->session, engine_call.frame->context_id));
 }
 
-FrameHandle EngineClient::frame_handle(Operation &op, const QString &frame_id)
+FrameHandle PageScript::frame_handle(Operation &op, const QString &frame_id)
 {
     const QString key = utility_context(op, frame_id);
     const ExecutionContextRecord *context = m_tracker.context(key);
     if (!context)
         throw ContextLost(QStringLiteral("Execution context was destroyed"));
-    if (context->engine_object_id.isEmpty() && m_engine_source.isEmpty())
-        throw OperationFailure(QStringLiteral("이 빌드에는 선택자 엔진이 들어 있지 않습니다(내부 오류)."));
-    return FrameHandle { frame_id, context->session, context->id, context->engine_object_id };
+    if (context->script_object_id.isEmpty() && m_script_source.isEmpty())
+        throw OperationFailure(QStringLiteral("이 빌드에는 페이지 스크립트가 들어 있지 않습니다(내부 오류)."));
+    return FrameHandle { frame_id, context->session, context->id, context->script_object_id };
 }
 
-FrameRecord &EngineClient::attached_frame(const QString &frame_id)
+FrameRecord &PageScript::attached_frame(const QString &frame_id)
 {
     FrameRecord *frame = m_tracker.frame(frame_id);
     if (!frame)
@@ -137,7 +137,7 @@ FrameRecord &EngineClient::attached_frame(const QString &frame_id)
     return *frame;
 }
 
-QString EngineClient::utility_context(Operation &op, const QString &frame_id)
+QString PageScript::utility_context(Operation &op, const QString &frame_id)
 {
     FrameRecord *frame = &attached_frame(frame_id);
     if (frame->utility_context.isEmpty())
@@ -148,7 +148,7 @@ QString EngineClient::utility_context(Operation &op, const QString &frame_id)
 }
 
 // The world usually announces itself right after the document commits.
-FrameRecord &EngineClient::wait_for_utility_world(Operation &op, const QString &frame_id)
+FrameRecord &PageScript::wait_for_utility_world(Operation &op, const QString &frame_id)
 {
     try {
         op.connection.wait_until(
@@ -164,7 +164,7 @@ FrameRecord &EngineClient::wait_for_utility_world(Operation &op, const QString &
     return attached_frame(frame_id);
 }
 
-FrameRecord &EngineClient::create_utility_world(Operation &op, const FrameRecord &frame)
+FrameRecord &PageScript::create_utility_world(Operation &op, const FrameRecord &frame)
 {
     // A world made in a frame's initial document is carried into the next one without a new
     // creation event; asking for it again returns the existing one.
@@ -189,26 +189,26 @@ FrameRecord &EngineClient::create_utility_world(Operation &op, const FrameRecord
     return attached_frame(frame_id);
 }
 
-ProtocolCommand EngineClient::install_command(const FrameHandle &frame) const
+ProtocolCommand PageScript::install_command(const FrameHandle &frame) const
 {
     return ProtocolCommand { QStringLiteral("Runtime.evaluate"),
-        { { QStringLiteral("expression"), engine_global + m_engine_source },
+        { { QStringLiteral("expression"), script_global + m_script_source },
             { QStringLiteral("contextId"), frame.context_id }, { QStringLiteral("returnByValue"), false } },
         frame.session };
 }
 
-void EngineClient::take_install(const QString &context_key, const QJsonObject &reply)
+void PageScript::take_install(const QString &context_key, const QJsonObject &reply)
 {
     if (reply.contains(QStringLiteral("exceptionDetails"))) {
         const QString text = exception_text(reply.value(QStringLiteral("exceptionDetails")).toObject());
         if (is_context_lost_message(text))
             throw ContextLost(text);
-        throw OperationFailure(QStringLiteral("선택자 엔진을 불러오지 못했습니다(내부 오류): ") + text);
+        throw OperationFailure(QStringLiteral("페이지 스크립트를 불러오지 못했습니다(내부 오류): ") + text);
     }
     ExecutionContextRecord *context = m_tracker.context(context_key);
     if (!context)
         throw ContextLost(QStringLiteral("Execution context was destroyed"));
-    context->engine_object_id
+    context->script_object_id
         = reply.value(QStringLiteral("result")).toObject().value(QStringLiteral("objectId")).toString();
 }
 

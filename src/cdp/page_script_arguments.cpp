@@ -1,4 +1,4 @@
-#include "cdp/engine_arguments.h"
+#include "cdp/page_script_arguments.h"
 
 namespace tavelin::cdp {
 
@@ -66,7 +66,8 @@ OperationFailure page_failure(const QString &text)
         return OperationFailure(
             QStringLiteral("%1은(는) 정규식으로 읽을 수 없습니다.").arg(detail), Kind::InvalidQuery, code);
     if (code == QLatin1String("invalid-query"))
-        return OperationFailure(QStringLiteral("엔진이 모르는 조건입니다(%1).").arg(detail), Kind::InvalidQuery, code);
+        return OperationFailure(
+            QStringLiteral("페이지 스크립트가 모르는 조건입니다(%1).").arg(detail), Kind::InvalidQuery, code);
     return OperationFailure(text);
 }
 

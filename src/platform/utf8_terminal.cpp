@@ -1,4 +1,4 @@
-#include "platform/utf8_console.h"
+#include "platform/utf8_terminal.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -6,10 +6,10 @@
 
 namespace tavelin::platform {
 
-void enable_utf8_console()
+void enable_utf8_terminal()
 {
 #ifdef _WIN32
-    // Both calls fail harmlessly when the process has no console (GUI start, redirected output).
+    // Both calls fail harmlessly when the process has no terminal (GUI start, redirected output).
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
 #endif

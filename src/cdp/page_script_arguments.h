@@ -10,15 +10,15 @@
 
 namespace tavelin::cdp {
 
-// Call arguments of the injected selector engine and what its failures say.
+// Call arguments of the page script and what its failures say.
 QJsonObject value_arg(const QJsonValue &value);
 QJsonObject object_arg(const QString &object_id);
 QJsonArray query_chain(const automation::ElementQuery &query);
-// {visible: chain, noneVisible: [chain, ...]}, the engine's form of a condition.
+// {visible: chain, noneVisible: [chain, ...]}, the page script's form of a condition.
 QJsonObject condition_arg(const automation::ElementCondition &condition);
 // First line of a script exception, without the generic "Error: " prefix.
 QString exception_text(const QJsonObject &details);
-// A failure the engine reported ("@code detail"), its kind known and its text worded here; any other
+// A failure the page script reported ("@code detail"), its kind known and its text worded here; any other
 // script text stays as it is.
 OperationFailure page_failure(const QString &text);
 // The state an element lacked ("visible", "enabled", "editable"), as the reason it kept an action waiting.
