@@ -169,36 +169,9 @@ void CdpBrowser::handshake()
 
 void CdpBrowser::route(const ProtocolEvent &event)
 {
-    if (event.session.isEmpty()) {
-        if (event.method == QLatin1String("Target.detachedFromTarget")) {
-            const QString session = event.params.value(QStringLiteral("sessionId")).toString();
-            m_connection->fail_session(session, engine_text::page_closed);
-            for (const auto &context : m_contexts) {
-                for (const auto &page : context->pages()) {
-                    if (page->session_id() == session)
-                        page->mark_closed(engine_text::page_closed);
-                }
-            }
-        } else if (event.method == QLatin1String("Target.targetCrashed")) {
-            const QString target = event.params.value(QStringLiteral("targetId")).toString();
-            for (const auto &context : m_contexts) {
-                for (const auto &page : context->pages()) {
-                    if (page->target_id() == target) {
-                        m_connection->fail_session(page->session_id(), engine_text::page_crashed);
-                        page->mark_crashed();
-                    }
-                }
-            }
-        }
-        return;
-    }
     for (const auto &context : m_contexts) {
-        for (const auto &page : context->pages()) {
-            if (page->owns_session(event.session)) {
-                page->handle_event(event);
-                return;
-            }
-        }
+        for (const auto &page : context->pages())
+            page->handle_event(event);
     }
 }
 

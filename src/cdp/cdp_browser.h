@@ -47,6 +47,7 @@ private:
         const QString &executable, bool headless, const LaunchOptions &options, const QString &page_script_source);
     void handshake();
     [[noreturn]] void ended_during_start_up(int exit_code);
+    // Every event goes to every page, which keeps what is its own.
     void route(const ProtocolEvent &event);
     QString launch_failure(const QString &what);
 

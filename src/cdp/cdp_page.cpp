@@ -30,31 +30,23 @@ CdpPage::CdpPage(
     , m_navigation(m_tracker, m_dialogs, m_session_id)
     , m_input(m_script, m_resolver, m_navigation, m_tracker, m_session_id)
     , m_reads(m_script, m_resolver, m_tracker, m_session_id)
+    , m_lifetime(connection, m_target_id, m_session_id)
+    // The navigation sees a top frame's commit before the frame tracker records it; the others pick
+    // out methods of their own.
+    , m_listeners { &m_navigation, &m_tracker, &m_dialogs, &m_sessions, &m_lifetime }
 { }
-
-void CdpPage::mark_closed(const QString &reason)
-{
-    if (m_closed_reason.isEmpty())
-        m_closed_reason = reason;
-}
-
-void CdpPage::mark_crashed()
-{
-    m_crashed = true;
-    mark_closed(engine_text::page_crashed);
-}
 
 void CdpPage::fail_with(automation::FailureFacts facts, const CallLog &log) const
 {
     using automation::BrowserGone;
     using Kind = automation::FailureFacts::Kind;
-    const bool gone = m_connection.is_closed() || m_crashed || !m_closed_reason.isEmpty();
-    if (gone) {
+    if (gone()) {
         facts.kind = Kind::BrowserGone;
         if (facts.detail.isEmpty())
-            facts.detail = m_crashed ? engine_text::page_crashed : m_closed_reason;
-        const BrowserGone::Cause cause = !m_connection.is_closed() && m_crashed ? BrowserGone::Cause::PageCrashed
-                                                                                : BrowserGone::Cause::BrowserClosed;
+            facts.detail = m_lifetime.crashed() ? engine_text::page_crashed : m_lifetime.closed_reason();
+        const BrowserGone::Cause cause = !m_connection.is_closed() && m_lifetime.crashed()
+            ? BrowserGone::Cause::PageCrashed
+            : BrowserGone::Cause::BrowserClosed;
         throw BrowserGone(cause, log.message(facts), facts);
     }
     if (facts.kind == Kind::Timeout)
@@ -109,8 +101,8 @@ template <typename Body> auto CdpPage::run_operation(const QString &name, Timeou
         return f;
     };
     try {
-        if (!m_closed_reason.isEmpty())
-            throw OperationFailure(m_closed_reason);
+        if (m_lifetime.closed())
+            throw OperationFailure(m_lifetime.closed_reason());
         if constexpr (std::is_void_v<decltype(body(op))>) {
             body(op);
             release_objects(op);
@@ -145,24 +137,10 @@ void CdpPage::initialize()
 
 void CdpPage::handle_event(const ProtocolEvent &event)
 {
-    m_navigation.handle_event(event);
-    if (m_tracker.handle_event(event) || m_dialogs.handle_event(event) || m_sessions.handle_event(event))
+    if (!event.session.isEmpty() && !m_sessions.owns(event.session))
         return;
-    handle_target_loss(event);
-}
-
-void CdpPage::handle_target_loss(const ProtocolEvent &event)
-{
-    if (event.method == QLatin1String("Inspector.targetCrashed")) {
-        m_connection.fail_session(event.session, engine_text::page_crashed);
-        if (event.session == m_session_id)
-            mark_crashed();
-    } else if (event.method == QLatin1String("Inspector.detached")) {
-        const QString reason = engine_text::page_detached.arg(event.params.value(QStringLiteral("reason")).toString());
-        m_connection.fail_session(event.session, reason);
-        if (event.session == m_session_id)
-            mark_closed(reason);
-    }
+    for (ProtocolListener *listener : m_listeners)
+        listener->on_event(event);
 }
 
 void CdpPage::on_dialog(automation::DialogHandler handler)
@@ -223,7 +201,7 @@ QString CdpPage::fill_and_leave(
 
 bool CdpPage::gone() const
 {
-    return m_connection.is_closed() || m_crashed || !m_closed_reason.isEmpty();
+    return m_connection.is_closed() || m_lifetime.closed();
 }
 
 QString CdpPage::read_back(Operation &op, const FramePath &frame, const ElementQuery &query)
@@ -294,7 +272,7 @@ automation::Screenshot CdpPage::screenshot(const QStringList &secrets, int timeo
 
 void CdpPage::close()
 {
-    if (!m_closed_reason.isEmpty() || m_connection.is_closed())
+    if (m_lifetime.closed() || m_connection.is_closed())
         return;
     try {
         m_connection.call(QString(), QStringLiteral("Target.closeTarget"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <set>
 
 #include <QJsonValue>
@@ -12,9 +13,11 @@
 #include "cdp/frame_tracker.h"
 #include "cdp/input_actions.h"
 #include "cdp/navigation_tracker.h"
+#include "cdp/page_lifetime.h"
 #include "cdp/page_reads.h"
 #include "cdp/page_script.h"
 #include "cdp/page_sessions.h"
+#include "cdp/protocol_listener.h"
 #include "cdp/query_summary.h"
 
 namespace tavelin::cdp {
@@ -30,15 +33,12 @@ public:
 
     // Session set-up; throws AutomationError.
     void initialize();
-    // Events of this page's sessions, in arrival order.
+    // Any event of the connection, in arrival order: the page's listeners see the browser's own and
+    // those of the page's sessions.
     void handle_event(const ProtocolEvent &event);
-    bool owns_session(const QString &session) const { return m_sessions.owns(session); }
-    const QString &target_id() const { return m_target_id; }
     const QString &session_id() const { return m_session_id; }
     // The page, its context or the browser is gone; further calls fail at once.
-    void mark_closed(const QString &reason);
-    // The page's renderer crashed; further calls fail at once.
-    void mark_crashed();
+    void mark_closed(const QString &reason) { m_lifetime.mark_closed(reason); }
 
     void on_dialog(automation::DialogHandler handler) override;
     const std::vector<automation::AnsweredDialog> &answered_dialogs() const override { return m_dialogs.answered(); }
@@ -87,8 +87,6 @@ private:
     // read_input_value within the operation, or an empty value when the field cannot be read; only a page or
     // browser that is gone still fails.
     QString read_back(Operation &op, const automation::FramePath &frame, const automation::ElementQuery &query);
-    // Crashes and detaches of the page's own sessions.
-    void handle_target_loss(const ProtocolEvent &event);
 
     Connection &m_connection;
     QString m_target_id;
@@ -102,8 +100,8 @@ private:
     NavigationTracker m_navigation;
     InputActions m_input;
     PageReads m_reads;
-    QString m_closed_reason;
-    bool m_crashed = false;
+    PageLifetime m_lifetime;
+    std::array<ProtocolListener *, 5> m_listeners;
     int m_next_group = 2;
     QString m_group = QStringLiteral("tavelin-1");
     std::set<QString> m_unreleased_contexts;

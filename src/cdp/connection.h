@@ -71,6 +71,8 @@ public:
     // Calls on that session fail from now on with `message`.
     void fail_session(const QString &session, const QString &message);
     bool session_failed(const QString &session) const { return m_failed_sessions.count(session) > 0; }
+    // Throws OperationFailure once the connection or that session is gone.
+    void check_session(const QString &session) const;
     bool is_closed() const { return m_closed; }
     // Why the connection broke while the browser still had its end open (a flood, an oversized
     // message, a browser that stopped reading); empty otherwise.
@@ -95,7 +97,6 @@ private:
     MessageQueue::Pop receive(QByteArray &raw, const Deadline &deadline);
     void idle_if_due();
     Deadline::Clock::time_point next_idle() const;
-    void check_session(const QString &session) const;
     // After our own Browser.close the end of the pipe is expected, not a failure of the browser.
     QString gone_message() const;
     QJsonObject take_reply(int id, const QString &session);

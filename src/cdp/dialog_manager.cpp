@@ -17,18 +17,14 @@ void DialogManager::set_handler(automation::DialogHandler handler)
     m_handler = std::move(handler);
 }
 
-bool DialogManager::handle_event(const ProtocolEvent &event)
+void DialogManager::on_event(const ProtocolEvent &event)
 {
     if (event.method == QLatin1String("Page.javascriptDialogOpening")) {
         ++m_open_dialogs;
         answer(event);
-        return true;
-    }
-    if (event.method == QLatin1String("Page.javascriptDialogClosed")) {
+    } else if (event.method == QLatin1String("Page.javascriptDialogClosed")) {
         m_open_dialogs = std::max(0, m_open_dialogs - 1);
-        return true;
     }
-    return false;
 }
 
 void DialogManager::decide(CdpDialog &dialog)

@@ -8,19 +8,19 @@
 #include "cdp/cdp_dialog.h"
 #include "cdp/connection.h"
 #include "cdp/frame_tracker.h"
+#include "cdp/protocol_listener.h"
 
 namespace tavelin::cdp {
 
 // Answers the page's JavaScript dialogs through the caller's handler, keeps what it answered, and
 // counts the open ones.
-class DialogManager final
+class DialogManager final : public ProtocolListener
 {
 public:
     DialogManager(Connection &connection, FrameTracker &tracker, QString session_id);
 
     void set_handler(automation::DialogHandler handler);
-    // Returns true when the event was a dialog's.
-    bool handle_event(const ProtocolEvent &event);
+    void on_event(const ProtocolEvent &event) override;
     int open_dialogs() const { return m_open_dialogs; }
     const std::vector<automation::AnsweredDialog> &answered() const { return m_answered; }
     // Whether a beforeunload dialog of the top document was dismissed since the last reset.

@@ -22,10 +22,16 @@ void FrameTracker::seed(const QString &session, const QJsonObject &frame_tree)
     seed_frame(session, frame_tree, QString());
     m_seeded = true;
     ++m_revision;
-    std::vector<ProtocolEvent> buffered = std::exchange(m_buffered, {});
-    for (const ProtocolEvent &event : buffered) {
+    // Which events are newer than the tree is told by the tree alone: a frame that came and went
+    // before it is created and removed again.
+    std::vector<ProtocolEvent> newer;
+    for (ProtocolEvent &event : std::exchange(m_buffered, {})) {
         if (names_unknown_frame(event))
-            handle_event(event);
+            newer.push_back(std::move(event));
+    }
+    for (const ProtocolEvent &event : newer) {
+        if (apply(event))
+            ++m_revision;
     }
 }
 
@@ -212,15 +218,20 @@ void FrameTracker::frame_navigated(const QString &session, const QJsonObject &fr
     remove_children(id);
 }
 
-bool FrameTracker::handle_event(const ProtocolEvent &event)
+void FrameTracker::on_event(const ProtocolEvent &event)
+{
+    // Until the frame tree is in, events of frames not known yet wait; the tree supersedes those of its own frames.
+    if (!m_seeded && event.method.startsWith(QLatin1String("Page.frame")) && names_unknown_frame(event)) {
+        m_buffered.push_back(event);
+        return;
+    }
+    if (apply(event))
+        ++m_revision;
+}
+
+bool FrameTracker::apply(const ProtocolEvent &event)
 {
     const QString &method = event.method;
-    if (!method.startsWith(QLatin1String("Page.")) && !method.startsWith(QLatin1String("Runtime.executionContext")))
-        return false;
-    if (!m_seeded && method.startsWith(QLatin1String("Page.frame")) && names_unknown_frame(event)) {
-        m_buffered.push_back(event);
-        return true;
-    }
     const QJsonObject &params = event.params;
     if (method == QLatin1String("Page.frameAttached")) {
         const QString id = str(params, "frameId");
@@ -263,7 +274,6 @@ bool FrameTracker::handle_event(const ProtocolEvent &event)
     } else {
         return false;
     }
-    ++m_revision;
     return true;
 }
 

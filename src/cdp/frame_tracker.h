@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "cdp/connection.h"
+#include "cdp/protocol_listener.h"
 
 namespace tavelin::cdp {
 
@@ -40,7 +41,7 @@ struct FrameRecord
 };
 
 // State of one page's frames and execution contexts, updated only from events.
-class FrameTracker final
+class FrameTracker final : public ProtocolListener
 {
 public:
     explicit FrameTracker(QString utility_world_name);
@@ -49,8 +50,7 @@ public:
 
     void seed(const QString &session, const QJsonObject &frame_tree);
     bool seeded() const { return m_seeded; }
-    // Returns true when the event was one of the tracker's.
-    bool handle_event(const ProtocolEvent &event);
+    void on_event(const ProtocolEvent &event) override;
 
     QString main_frame_id() const { return m_main_frame; }
     FrameRecord *frame(const QString &id);
@@ -72,6 +72,8 @@ public:
     }
 
 private:
+    // Returns true when the event was one of the tracker's.
+    bool apply(const ProtocolEvent &event);
     void seed_frame(const QString &session, const QJsonObject &tree, const QString &parent);
     void frame_navigated(const QString &session, const QJsonObject &frame);
     void remove_frame(const QString &id);

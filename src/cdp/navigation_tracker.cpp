@@ -18,7 +18,7 @@ NavigationTracker::NavigationTracker(FrameTracker &tracker, DialogManager &dialo
     , m_session_id(std::move(session_id))
 { }
 
-void NavigationTracker::handle_event(const ProtocolEvent &event)
+void NavigationTracker::on_event(const ProtocolEvent &event)
 {
     if (event.method != QLatin1String("Page.frameNavigated"))
         return;
@@ -67,14 +67,22 @@ QString NavigationTracker::request(Operation &op, const QString &url)
     return reply.value(QStringLiteral("loaderId")).toString();
 }
 
-void NavigationTracker::wait_for_same_document(Operation &op, const QString &main, quint64 mark)
+void NavigationTracker::wait(Operation &op, const std::function<bool()> &done) const
 {
     op.connection.wait_until(
         [&] {
-            const FrameRecord *frame = m_tracker.frame(main);
-            return !frame || frame->settled_navigation > mark;
+            op.connection.check_session(m_session_id);
+            return done();
         },
         op.deadline);
+}
+
+void NavigationTracker::wait_for_same_document(Operation &op, const QString &main, quint64 mark)
+{
+    wait(op, [&] {
+        const FrameRecord *frame = m_tracker.frame(main);
+        return !frame || frame->settled_navigation > mark;
+    });
 }
 
 void NavigationTracker::wait_for_commit(Operation &op, const QString &main, const QString &loader)
@@ -82,7 +90,7 @@ void NavigationTracker::wait_for_commit(Operation &op, const QString &main, cons
     // Our document may commit after the reply; only a later commit of another one interrupts it.
     const std::size_t commits_at_reply = m_main_commits.size();
     auto ours = [&] { return std::find(m_main_commits.begin(), m_main_commits.end(), loader) != m_main_commits.end(); };
-    op.connection.wait_until([&] { return ours() || m_main_commits.size() > commits_at_reply; }, op.deadline);
+    wait(op, [&] { return ours() || m_main_commits.size() > commits_at_reply; });
     if (!ours()) {
         const FrameRecord *frame = m_tracker.frame(main);
         throw OperationFailure(frame ? frame->url : QString(), Kind::NavigationInterrupted);
@@ -91,14 +99,12 @@ void NavigationTracker::wait_for_commit(Operation &op, const QString &main, cons
 
 void NavigationTracker::wait_for_lifecycle(Operation &op, const QString &lifecycle)
 {
-    op.connection.wait_until(
-        [&] {
-            const FrameRecord *frame = m_tracker.frame(m_tracker.main_frame_id());
-            if (!frame)
-                throw OperationFailure(engine_text::page_closed);
-            return frame->lifecycle.count(lifecycle) > 0;
-        },
-        op.deadline);
+    wait(op, [&] {
+        const FrameRecord *frame = m_tracker.frame(m_tracker.main_frame_id());
+        if (!frame)
+            throw OperationFailure(engine_text::page_closed);
+        return frame->lifecycle.count(lifecycle) > 0;
+    });
 }
 
 bool NavigationTracker::wait_for_pending_main_navigation(Operation &op)
@@ -111,7 +117,7 @@ bool NavigationTracker::wait_for_pending_main_navigation(Operation &op)
         return false;
     const Reason before = op.last_reason;
     op.waiting_on(Reason::Navigation);
-    op.connection.wait_until(settled, op.deadline);
+    wait(op, settled);
     op.waiting_on(before);
     return true;
 }
@@ -136,16 +142,14 @@ void NavigationTracker::wait_for_click_navigations(Operation &op, quint64 mark, 
         return;
     op.log.add(engine_text::log_navigations_wait);
     op.waiting_on(Reason::Navigation);
-    op.connection.wait_until(
-        [&] {
-            for (const QString &id : requested) {
-                const FrameRecord *frame = m_tracker.frame(id);
-                if (frame && frame->settled_navigation < frame->requested_navigation)
-                    return false;
-            }
-            return true;
-        },
-        op.deadline);
+    wait(op, [&] {
+        for (const QString &id : requested) {
+            const FrameRecord *frame = m_tracker.frame(id);
+            if (frame && frame->settled_navigation < frame->requested_navigation)
+                return false;
+        }
+        return true;
+    });
     for (const QString &id : requested) {
         if (const FrameRecord *frame = m_tracker.frame(id); frame && frame->committed > mark)
             op.log.add(engine_text::log_navigated.arg(frame->url), 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -9,17 +10,18 @@
 #include "cdp/dialog_manager.h"
 #include "cdp/frame_tracker.h"
 #include "cdp/operation.h"
+#include "cdp/protocol_listener.h"
 
 namespace tavelin::cdp {
 
 // Navigations of the page: the ones it asks for, and the ones the page starts itself.
-class NavigationTracker final
+class NavigationTracker final : public ProtocolListener
 {
 public:
     NavigationTracker(FrameTracker &tracker, DialogManager &dialogs, QString session_id);
 
-    // Sees every event before the frame tracker does, to note the top frame's commits.
-    void handle_event(const ProtocolEvent &event);
+    // Notes the top frame's commits; sees each event before the frame tracker does.
+    void on_event(const ProtocolEvent &event) override;
     void navigate(Operation &op, const QString &url, automation::LoadState state);
     // Returns whether it had to wait.
     bool wait_for_pending_main_navigation(Operation &op);
@@ -34,6 +36,8 @@ private:
     void wait_for_commit(Operation &op, const QString &main, const QString &loader);
     void wait_for_lifecycle(Operation &op, const QString &lifecycle);
     std::vector<QString> frames_navigating_since(quint64 mark) const;
+    // Pumps until `done` holds; a page that is gone ends the wait at once, as nothing more comes for it.
+    void wait(Operation &op, const std::function<bool()> &done) const;
 
     FrameTracker &m_tracker;
     DialogManager &m_dialogs;

@@ -84,17 +84,15 @@ std::vector<ProtocolCommand> PageSessions::setup_commands(const std::vector<QStr
     return setup;
 }
 
-bool PageSessions::handle_event(const ProtocolEvent &event)
+void PageSessions::on_event(const ProtocolEvent &event)
 {
-    if (event.method == QLatin1String("Target.attachedToTarget")) {
+    // A child's attach and detach come on its parent's session; the browser's own are the top session's.
+    if (event.session.isEmpty())
+        return;
+    if (event.method == QLatin1String("Target.attachedToTarget"))
         attach_child(event);
-        return true;
-    }
-    if (event.method == QLatin1String("Target.detachedFromTarget")) {
+    else if (event.method == QLatin1String("Target.detachedFromTarget"))
         detach_child(event);
-        return true;
-    }
-    return false;
 }
 
 void PageSessions::attach_child(const ProtocolEvent &event)

@@ -8,19 +8,20 @@
 #include "cdp/connection.h"
 #include "cdp/deadline.h"
 #include "cdp/frame_tracker.h"
+#include "cdp/protocol_listener.h"
 
 namespace tavelin::cdp {
 
 // The page's protocol sessions: the top one's set-up, and each out-of-process frame's as it attaches and detaches.
-class PageSessions final
+class PageSessions final : public ProtocolListener
 {
 public:
     PageSessions(Connection &connection, FrameTracker &tracker, QString session_id);
 
     // Throws AutomationError.
     void initialize();
-    // Returns true when the event was an attach or detach of a child session.
-    bool handle_event(const ProtocolEvent &event);
+    // Attaches and detaches of child sessions.
+    void on_event(const ProtocolEvent &event) override;
     bool owns(const QString &session) const { return m_sessions.count(session) > 0; }
 
 private:
