@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     tavelin::prepare_application(application);
 
-    tavelin::App window([] { return tavelin::get_installed_printer_ips(); }, tavelin::system_register_function());
+    tavelin::App window(
+        [] { return tavelin::get_installed_printer_ips(); }, tavelin::engine_run_functions().register_items);
     window.show();
     return application.exec();
 }
