@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -21,6 +19,7 @@
 
 #include "host/system_browser.h"
 #include "isolated_launch.h"
+#include "process_stat.h"
 #include "process_tree.h"
 #include "sim_process.h"
 
@@ -78,14 +77,6 @@ struct Round
 constexpr int sample_ms = 200;
 constexpr int memory_every = 10; // every 2 s
 
-double own_cpu_seconds()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The simulators stand in for printers, which have processors of their own: their share is shown
 // apart from the tool's.
 double cpu_seconds_of(const std::vector<std::unique_ptr<SimProcess>> &sims)
@@ -118,7 +109,7 @@ Round run_round(int printers, int items, int jobs, const QStringList &console, c
     const auto start = Clock::now();
     cli.start(QStringLiteral(TAVELIN_CLI_PATH), arguments);
     cli.waitForStarted(10000);
-    const double bench_before = own_cpu_seconds();
+    const double bench_before = tavelin::test::own_cpu_seconds();
     const double sims_before = cpu_seconds_of(sims);
     tavelin::bench::ProcessTree tree(static_cast<pid_t>(cli.processId()));
     for (int n = 0; !cli.waitForFinished(sample_ms); ++n)
@@ -128,7 +119,7 @@ Round run_round(int printers, int items, int jobs, const QStringList &console, c
     round.peak_pss = tree.peak_pss();
     round.cpu = tree.cpu_seconds();
     round.sim_cpu = cpu_seconds_of(sims) - sims_before;
-    round.bench_cpu = own_cpu_seconds() - bench_before;
+    round.bench_cpu = tavelin::test::own_cpu_seconds() - bench_before;
     for (const auto &sim : sims)
         round.printers_right += sim->entry_count() == items ? 1 : 0;
     return round;

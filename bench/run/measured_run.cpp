@@ -11,6 +11,7 @@
 #include "host/system_browser.h"
 #include "isolated_launch.h"
 #include "process_cpu.h"
+#include "process_stat.h"
 #include "run/system_run.h"
 #include "sim_process.h"
 
@@ -71,7 +72,7 @@ private:
     {
         Sample s;
         s.commands = m_commands;
-        s.own_cpu = own_cpu_seconds();
+        s.own_cpu = test::own_cpu_seconds();
         s.browser_cpu = browser_tree_cpu_seconds();
         if (const std::optional<QJsonObject> state = sim::fetch_sim_state(m_port))
             s.delayed_pages = state->value(QStringLiteral("delayed_pages")).toInt();

@@ -1,6 +1,5 @@
 #include "process_cpu.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <vector>
@@ -8,14 +7,6 @@
 #include "process_stat.h"
 
 namespace tavelin::bench {
-
-double own_cpu_seconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double browser_tree_cpu_seconds()
 {

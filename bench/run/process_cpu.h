@@ -2,8 +2,6 @@
 
 namespace tavelin::bench {
 
-// CPU seconds (user + system) of this process so far.
-double own_cpu_seconds();
 // CPU seconds of the browser this process launched: every live process of its process group, with
 // what they reaped of their own children. 0 when no such group is found.
 double browser_tree_cpu_seconds();

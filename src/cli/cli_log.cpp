@@ -18,10 +18,9 @@ void CliLog::log(const QString &msg)
 {
     if (m_lost)
         return;
-    const QByteArray bytes = format_log_line(msg).toUtf8() + '\n';
+    const QByteArray bytes = format_log_line(msg).toUtf8();
     errno = 0;
-    if (platform::write_utf8(platform::StandardStream::Output,
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    if (platform::write_stdout_line(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         return;
     m_pipe_closed = errno == EPIPE;
     m_lost = true;

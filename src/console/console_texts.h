@@ -6,7 +6,6 @@
 namespace tavelin::console_text {
 
 // Browser and run
-inline const QString stdout_not_taken = QStringLiteral("표준 출력에 로그를 쓰지 못했습니다.");
 inline const QString no_items = QStringLiteral("등록할 항목이 없습니다.");
 inline const QString no_browser
     = QStringLiteral("이 PC에서 Edge 또는 Chrome을 찾지 못했습니다.\nEdge/Chrome 설치 후 다시 실행하세요.");

@@ -118,13 +118,13 @@ automation::ElementCondition wizard_over()
 
 // Clicks an element that only some models show, unless the wizard is over first; on other models
 // the click fails, which is no failure of the wizard's.
-void click_if_shown(const ElementReference &locator, ProgressLog &log, const QString &line, PageAlerts &alerts)
+void click_if_shown(const ElementReference &element, ProgressLog &log, const QString &line, PageAlerts &alerts)
 {
     constexpr int optional_click_ms = 2500;
 
     try_step([&] {
         const DialogMark before = alerts.before_click();
-        if (locator.click_unless(wizard_over(), optional_click_ms) == automation::ClickOutcome::Clicked) {
+        if (element.click_unless(wizard_over(), optional_click_ms) == automation::ClickOutcome::Clicked) {
             alerts.page_shown_since(before);
             log.log(line);
         }

@@ -20,13 +20,13 @@ public:
         : m_end(Clock::now() + std::chrono::milliseconds(budget_ms))
     { }
 
-    bool shows(const automation::ElementReference &locator) const
+    bool shows(const automation::ElementReference &element) const
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - Clock::now()).count();
         if (left <= 0)
             return false;
         try {
-            locator.wait_for_element(static_cast<int>(std::min<long long>(left, probe_ms)));
+            element.wait_for_element(static_cast<int>(std::min<long long>(left, probe_ms)));
             return true;
         } catch (const std::exception &) {
             return false;

@@ -17,9 +17,9 @@ constexpr int probe_ms = 250;
 constexpr int looks_without_answer = 5;
 constexpr int signed_out_for_ms = 2000;
 
-bool shows(const automation::ElementReference &locator, int timeout_ms = probe_ms)
+bool shows(const automation::ElementReference &element, int timeout_ms = probe_ms)
 {
-    return try_step([&] { locator.wait_for_element(timeout_ms); });
+    return try_step([&] { element.wait_for_element(timeout_ms); });
 }
 
 class SignInLook final

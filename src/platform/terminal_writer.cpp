@@ -1,10 +1,9 @@
 #include "platform/terminal_writer.h"
 
 #include <cstdio>
-
-#ifdef _WIN32
 #include <string>
 
+#ifdef _WIN32
 #include <windows.h>
 #endif
 
@@ -58,6 +57,13 @@ bool write_utf8(StandardStream stream, std::string_view text)
     }
 #endif
     return write_bytes(file, text);
+}
+
+bool write_stdout_line(std::string_view line)
+{
+    std::string text(line);
+    text += '\n';
+    return write_utf8(StandardStream::Output, text);
 }
 
 } // namespace tavelin::platform

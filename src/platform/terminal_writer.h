@@ -11,4 +11,7 @@ enum class StandardStream { Output, Error };
 // stream on other systems get the UTF-8 bytes. False when the stream did not take all of it.
 bool write_utf8(StandardStream stream, std::string_view text);
 
+// One UTF-8 line and its line break on standard output, in one write; false as above.
+bool write_stdout_line(std::string_view line);
+
 } // namespace tavelin::platform

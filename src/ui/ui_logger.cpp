@@ -7,7 +7,6 @@
 #include <QTextCursor>
 
 #include "console/console_failure.h"
-#include "console/console_texts.h"
 #include "console/log_line.h"
 #include "platform/terminal_writer.h"
 #include "ui/display_work.h"
@@ -16,13 +15,14 @@ namespace tavelin {
 
 namespace {
 
-// The line and a line break on standard output; a run cannot go on unseen when the output is gone.
+const QString stdout_not_taken = QStringLiteral("표준 출력에 로그를 쓰지 못했습니다.");
+
+// The line on standard output; a run cannot go on unseen when the output is gone.
 void write_stdout_line(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (!platform::write_utf8(platform::StandardStream::Output,
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        throw ConsoleFailure(console_text::stdout_not_taken);
+    const QByteArray bytes = line.toUtf8();
+    if (!platform::write_stdout_line(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        throw ConsoleFailure(stdout_not_taken);
 }
 
 } // namespace

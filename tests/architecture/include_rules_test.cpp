@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 const fs::path source_root = TAVELIN_SOURCE_DIR;
 
-// Folder -> the folders of src/ it may include, or single headers of another folder.
+// Folder -> the folders of src/ it may include.
 const std::map<std::string, std::set<std::string>> allowed = {
     { "platform", { "platform" } },
     { "items", { "items" } },
@@ -42,16 +42,16 @@ std::vector<Include> includes_in(const fs::path &folder)
 {
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> found;
-    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+    for (const auto &listed : fs::recursive_directory_iterator(folder)) {
+        const std::string extension = listed.path().extension().string();
+        if (!listed.is_regular_file() || (extension != ".h" && extension != ".cpp"))
             continue;
-        std::ifstream in(entry.path());
+        std::ifstream in(listed.path());
         std::string text;
         for (int number = 1; std::getline(in, text); ++number) {
             std::smatch match;
             if (std::regex_search(text, match, include))
-                found.push_back({ entry.path(), number, match[1].str() + match[2].str() });
+                found.push_back({ listed.path(), number, match[1].str() + match[2].str() });
         }
     }
     return found;
@@ -92,7 +92,7 @@ TEST(IncludeRules, EachFolderIncludesOnlyTheLayersBelowItAndOnlyTheWindowSeesWid
             const std::string target_folder = path.substr(0, slash);
             if (!allowed.count(target_folder))
                 continue; // not a folder of src/ (a tool's, a generated header's)
-            if (!may_include.count(target_folder) && !may_include.count(path))
+            if (!may_include.count(target_folder))
                 broken.push_back(where(include));
         }
     }
@@ -101,9 +101,9 @@ TEST(IncludeRules, EachFolderIncludesOnlyTheLayersBelowItAndOnlyTheWindowSeesWid
 
 TEST(IncludeRules, EveryFolderOfTheSourcesHasItsRules)
 {
-    for (const auto &entry : fs::directory_iterator(source_root / "src")) {
-        if (entry.is_directory()) {
-            EXPECT_TRUE(allowed.count(entry.path().filename().string())) << entry.path().filename();
+    for (const auto &listed : fs::directory_iterator(source_root / "src")) {
+        if (listed.is_directory()) {
+            EXPECT_TRUE(allowed.count(listed.path().filename().string())) << listed.path().filename();
         }
     }
 }

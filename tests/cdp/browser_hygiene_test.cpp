@@ -49,11 +49,11 @@ public:
     }
     ~ScratchDir() { std::filesystem::remove_all(m_path); }
     const std::string &path() const { return m_path; }
-    std::vector<std::string> entries() const
+    std::vector<std::string> contents() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::recursive_directory_iterator(m_path))
-            names.push_back(entry.path().string());
+        for (const auto &listed : std::filesystem::recursive_directory_iterator(m_path))
+            names.push_back(listed.path().string());
         return names;
     }
 
@@ -134,8 +134,8 @@ TEST_F(BrowserHygiene, CrashReportsCachesAndTemporaryFoldersStayInTheProfileAndG
         }
     }
     automation->stop();
-    EXPECT_EQ(home.entries(), std::vector<std::string> {});
-    EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
+    EXPECT_EQ(home.contents(), std::vector<std::string> {});
+    EXPECT_EQ(temp.contents(), std::vector<std::string> {}) << "left in the temporary folder";
     EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the browser's temporary folder stays";
 }
 
@@ -242,16 +242,16 @@ TEST_F(BrowserHygiene, AnAttachmentIsNotSaved)
     page->css(QStringLiteral("#get")).click(5000);
     const std::string profile = browser.profile_dir().toStdString();
     // A download, once started, shows in the user's folder at once, as a partial file at least.
-    test::eventually([&] { return !home.entries().empty(); }, 3s);
-    EXPECT_EQ(home.entries(), std::vector<std::string> {}) << "written in the home folder";
+    test::eventually([&] { return !home.contents().empty(); }, 3s);
+    EXPECT_EQ(home.contents(), std::vector<std::string> {}) << "written in the home folder";
     std::vector<std::string> saved;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(profile)) {
-        if (entry.path().filename().string().find("export") != std::string::npos)
-            saved.push_back(entry.path().string());
+    for (const auto &listed : std::filesystem::recursive_directory_iterator(profile)) {
+        if (listed.path().filename().string().find("export") != std::string::npos)
+            saved.push_back(listed.path().string());
     }
     EXPECT_EQ(saved, std::vector<std::string> {}) << "saved in the profile";
     automation->stop();
-    EXPECT_EQ(temp.entries(), std::vector<std::string> {}) << "left in the temporary folder";
+    EXPECT_EQ(temp.contents(), std::vector<std::string> {}) << "left in the temporary folder";
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "cdp/child_environment.h"
 
 using tavelin::cdp::child_environment;
-using Entries = std::vector<std::string>;
+using Variables = std::vector<std::string>;
 
 namespace {
 
@@ -15,9 +15,9 @@ TEST(ChildEnvironment, WithholdsThePasswordAndAppliesTheSettingsInPlace)
     struct Case
     {
         const char *what;
-        Entries inherited;
-        Entries settings;
-        Entries expected;
+        Variables inherited;
+        Variables settings;
+        Variables expected;
     };
     const Case cases[] = {
         { "the password goes, the rest keeps its order", { "PATH=/bin", "TAVELIN_ADMIN_PASSWORD=s3cret", "HOME=/root" },
@@ -31,7 +31,7 @@ TEST(ChildEnvironment, WithholdsThePasswordAndAppliesTheSettingsInPlace)
         { "a new setting comes last", { "A=1" }, { "XDG_CONFIG_HOME=/p/config" },
             { "A=1", "XDG_CONFIG_HOME=/p/config" } },
         { "a setting cannot bring the password back", { "A=1" }, { "TAVELIN_ADMIN_PASSWORD=x" }, { "A=1" } },
-        { "per-drive folders and odd entries", { "=C:=C:\\work", "B" }, {}, { "=C:=C:\\work", "B" } },
+        { "per-drive folders and odd variables", { "=C:=C:\\work", "B" }, {}, { "=C:=C:\\work", "B" } },
     };
     for (const Case &c : cases)
         EXPECT_EQ(child_environment(c.inherited, c.settings), c.expected) << c.what;

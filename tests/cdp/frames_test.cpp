@@ -128,11 +128,11 @@ protected:
     {
         launch_options.command_observer = [this](const QString &method) { ++sent[method]; };
     }
-    // Clicks `locator` and says whether the browser measured the element.
-    bool browser_measured(const automation::ElementReference &locator)
+    // Clicks `element` and says whether the browser measured the element.
+    bool browser_measured(const automation::ElementReference &element)
     {
         sent.clear();
-        locator.click(5000);
+        element.click(5000);
         return sent[QStringLiteral("DOM.getContentQuads")] > 0;
     }
 

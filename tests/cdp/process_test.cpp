@@ -345,8 +345,8 @@ TEST(Hygiene, KilledDriverLeavesNoBrowserAndTheNextLaunchSweepsItsProfile)
     test::launch_test_browser(next);
     std::string left;
     std::error_code code;
-    for (const auto &entry : std::filesystem::directory_iterator(profile, code))
-        left += " " + entry.path().filename().string();
+    for (const auto &listed : std::filesystem::directory_iterator(profile, code))
+        left += " " + listed.path().filename().string();
     EXPECT_FALSE(std::filesystem::exists(profile)) << "the launch did not sweep the stale profile; it holds" << left
                                                    << "; marker: " << test::read_text(profile + "/owner.pid");
     EXPECT_FALSE(std::filesystem::exists(browser_temp)) << "the stale profile's temporary folder stays";

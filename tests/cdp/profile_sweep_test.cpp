@@ -66,10 +66,10 @@ public:
     ~ShortTempsRemoved()
     {
         std::error_code ignored;
-        for (const auto &entry : fs::directory_iterator("/tmp", ignored)) {
-            const std::string name = entry.path().filename().string();
+        for (const auto &listed : fs::directory_iterator("/tmp", ignored)) {
+            const std::string name = listed.path().filename().string();
             if (name.rfind(app + "-tmp-", 0) == 0 || name.rfind(other_app + "-tmp-", 0) == 0)
-                fs::remove_all(entry.path(), ignored);
+                fs::remove_all(listed.path(), ignored);
         }
     }
     ShortTempsRemoved(const ShortTempsRemoved &) = delete;

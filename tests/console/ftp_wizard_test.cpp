@@ -245,11 +245,11 @@ TEST_F(Wizard, UnreadableFieldCountsAsEmptyAndFailedTabIsIgnored)
 {
     console.fail(QStringLiteral("press"), QStringLiteral("Tab"), FakeConsole::Failure::Error);
     console.fail(QStringLiteral("read_input_value"), name_field, FakeConsole::Failure::Error);
-    const automation::ElementReference locator = work_frame.css(QStringLiteral("input[name=\"entryNameIn\"]")).first();
+    const automation::ElementReference field = work_frame.css(QStringLiteral("input[name=\"entryNameIn\"]")).first();
 
-    EXPECT_NO_THROW(fill_and_verify(locator, QString(), log, QStringLiteral("이름(필수)")));
+    EXPECT_NO_THROW(fill_and_verify(field, QString(), log, QStringLiteral("이름(필수)")));
     try {
-        fill_and_verify(locator, QStringLiteral("스캔"), log, QStringLiteral("이름(필수)"));
+        fill_and_verify(field, QStringLiteral("스캔"), log, QStringLiteral("이름(필수)"));
         FAIL() << "passed";
     } catch (const ConsoleFailure &failure) {
         EXPECT_EQ(failure.message(), QStringLiteral("이름(필수) 입력 실패. 현재값='' 기대='스캔'"));

@@ -3,6 +3,7 @@
 #include "automation/page.h"
 #include "console/console_failure.h"
 #include "console/run_command.h"
+#include "console_fixture.h"
 #include "fake_automation.h"
 #include "qt_printers.h"
 
@@ -10,17 +11,12 @@ namespace tavelin {
 namespace {
 
 using test::RecordingLog;
-
-RowValues good_row(const QString &name = QStringLiteral("스캔"))
-{
-    return { name, QStringLiteral("192.0.2.10"), QStringLiteral("21"), QStringLiteral("scanner"), QStringLiteral("pw"),
-        QStringLiteral("pw") };
-}
+using test::row_values;
 
 RunRequest good_request()
 {
     return { { QStringLiteral(" 127.0.0.1:8080\u3000"), QStringLiteral(" admin "), QStringLiteral(" secret ") },
-        { good_row() }, false };
+        { row_values(QStringLiteral("스캔")) }, false };
 }
 
 struct CheckCase
@@ -34,7 +30,7 @@ TEST(RunCommand, ReportsTheFirstInputProblemAndRunsNothing)
 {
     auto row = [](auto change) {
         return [change](RunRequest &r) {
-            r.rows = { good_row(QStringLiteral("첫째")), good_row(QStringLiteral("둘째")) };
+            r.rows = { row_values(QStringLiteral("첫째")), row_values(QStringLiteral("둘째")) };
             change(r.rows[1]);
         };
     };
@@ -133,7 +129,7 @@ TEST(RunCommand, PortsThatReadAsWholeNumbersPass)
 TEST(RunCommand, SuccessPassesTrimmedInputAndReportsDone)
 {
     RunRequest request = good_request();
-    request.rows.push_back(good_row(QStringLiteral("둘째")));
+    request.rows.push_back(row_values(QStringLiteral("둘째")));
     RecordingLog log;
     RegistrationRequest received;
     const RunOutcome outcome = run_command(

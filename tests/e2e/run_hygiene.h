@@ -18,7 +18,7 @@ public:
     QString temp_path() const { return m_dir.path(); }
     // A directory for the test's own files, outside the watched one.
     QString scratch_path() const { return m_scratch.path(); }
-    // Entries left in the private temporary directory.
+    // Files and folders left in the private temporary directory.
     QStringList leftovers() const;
     // Processes whose command line names the private temporary directory (browsers and helpers).
     QStringList browser_processes() const;

@@ -40,9 +40,9 @@ TEST_P(CupsPrinterIps, KeepsDeviceUrisWithDottedQuadHosts)
 INSTANTIATE_TEST_SUITE_P(LpstatOutputs, CupsPrinterIps,
     testing::Values(LpstatCase { "NetworkSchemesWithUserInfoPortsAndOptions",
                         "device for Office_Laser_3F: ipp://192.168.1.23/ipp/print\n"
-                        "device for HP_LaserJet_M404: socket://192.168.1.40:9100\n"
+                        "device for Office_Mono_2F: socket://192.168.1.40:9100\n"
                         "device for Office_Secure: ipps://10.0.0.7:443/ipp/print\n"
-                        "device for Canon_LBP: lpd://scan:secret@10.0.0.8:515/queue?reserve=none\n"
+                        "device for Office_Queue: lpd://scan:secret@10.0.0.8:515/queue?reserve=none\n"
                         "device for Web: http://10.0.0.9:631/ipp\n"
                         "device for Web_TLS: https://10.0.0.11/ipp/print\n"
                         "device for Raw_Options: socket://10.0.0.12?contimeout=30\n",
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(LpstatOutputs, CupsPrinterIps,
         LpstatCase { "DnsNamesUsbLocalAndIpv6DevicesAreSkipped",
             "device for Shared: dnssd://Office%20Laser%203F._ipp._tcp.local./?uuid=e3248000-80ce\n"
             "device for Named: ipp://printer.example.com/ipp/print\n"
-            "device for USB: usb://HP/LaserJet%20P1102?serial=000000000Q80R4X9SI1c\n"
+            "device for USB: usb://Vendor/Model%20100?serial=000000000000\n"
             "device for PDF: cups-pdf:/\n"
             "device for Null: file:///dev/null\n"
             "device for V6: ipp://[fe80::1%25en0]:631/ipp/print\n"

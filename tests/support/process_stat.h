@@ -25,4 +25,7 @@ std::optional<ProcessStat> read_process_stat(long pid);
 // The stat of every process in /proc, zombies included.
 std::vector<ProcessStat> all_process_stats();
 
+// CPU seconds (user + system) of this process so far.
+double own_cpu_seconds();
+
 } // namespace tavelin::test

@@ -1,6 +1,6 @@
 // The title, css and role queries, and a chain of query parts run scope by scope.
 
-function titleEngine(part, root) {
+function byTitle(part, root) {
     let matches;
     if (part.kind === 'title_regex') {
         matches = (t) => regexTest(part.regex, t);
@@ -13,26 +13,26 @@ function titleEngine(part, root) {
     return descendants(root).filter((el) => el.hasAttribute('title') && matches(el.getAttribute('title')));
 }
 
-function cssEngine(part, root) {
+function byCss(part, root) {
     const result = [];
     for (const r of selectorRoots(root))
         result.push(...r.querySelectorAll(part.value));
     return result;
 }
 
-function roleEngine(part, root) {
+function byRole(part, root) {
     const wanted = (part.value || '').toLowerCase();
     return descendants(root).filter(
         (el) => roleOf(el) === wanted && !isHiddenForAria(el) && (!part.hasName || nameMatches(part, el)));
 }
 
-const ENGINES = {
-    css: cssEngine,
-    role: roleEngine,
-    text: textEngine,
-    text_regex: textEngine,
-    title: titleEngine,
-    title_regex: titleEngine,
+const QUERY_KINDS = {
+    css: byCss,
+    role: byRole,
+    text: byText,
+    text_regex: byText,
+    title: byTitle,
+    title_regex: byTitle,
 };
 
 // Validates every part before anything runs, so a bad selector or pattern fails even when an
@@ -44,7 +44,7 @@ function compile(chain) {
         const part = Object.assign({}, raw);
         if (part.kind === 'first')
             return part;
-        if (!hasOwn(ENGINES, part.kind))
+        if (!hasOwn(QUERY_KINDS, part.kind))
             throw failure('invalid-query', part.kind);
         if (part.kind === 'css') {
             try {
@@ -72,7 +72,7 @@ function runQuery(chain, scope) {
         const seen = new Set();
         const next = [];
         for (const root of roots) {
-            for (const el of ENGINES[part.kind](part, root)) {
+            for (const el of QUERY_KINDS[part.kind](part, root)) {
                 if (!seen.has(el)) {
                     seen.add(el);
                     next.push(el);

@@ -78,7 +78,7 @@ function textMatcher(part) {
     return (el) => normalizeWhiteSpace(elementText(el)).toLowerCase().includes(lower);
 }
 
-function textEngine(part, root) {
+function byText(part, root) {
     const matches = textMatcher(part);
     const memo = new Map();
     const test = (el) => {
