@@ -33,10 +33,11 @@ protected:
             automation->stop();
     }
 
-    void open(const std::string &path, const std::string &html)
+    void open(const std::string &path, const std::string &html,
+        automation::LoadState state = automation::LoadState::DomContentLoaded)
     {
         server.add_page(path, html);
-        page->navigate(server.qurl(path));
+        page->navigate(server.qurl(path), state);
     }
     QJsonValue eval(const QString &expression) { return page->evaluate(expression); }
 

@@ -154,7 +154,8 @@ TEST_F(ScreenshotTest, EveryPlaceAPageDrawsASecretIsMaskedOrThePictureRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        open("/hostile.html", "<html><body>" + c.body + "</body></html>");
+        // The load event waits for the frames' documents too, so that what the case puts there is drawn.
+        open("/hostile.html", "<html><body>" + c.body + "</body></html>", automation::LoadState::Load);
         const automation::Screenshot shot = page->screenshot({ c.shown_secret }, 3000);
         EXPECT_EQ(shot.png.isEmpty(), c.wanted == Wanted::refused);
         EXPECT_EQ(shot.secret_in_view, c.wanted == Wanted::refused);
