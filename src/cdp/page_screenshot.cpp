@@ -181,19 +181,25 @@ QString mask_and_judge(Operation &op, const FrameHandle &top, bool mask, QJsonAr
 automation::Screenshot masked_capture(
     Operation &op, const FrameHandle &top, const QString &session_id, const QStringList &secrets)
 {
-    QJsonArray arguments { value_arg(QJsonArray::fromStringList(secrets)) };
-    for (const QJsonValue root : closed_shadow_roots(op, top))
-        arguments.append(root);
+    // The closed roots are gathered anew for each look: a frame's document may finish parsing in
+    // between, and its closed roots are out of every script's reach unless handed in.
+    const auto judge = [&](bool mask) {
+        QJsonArray arguments { value_arg(QJsonArray::fromStringList(secrets)) };
+        for (const QJsonValue root : closed_shadow_roots(op, top))
+            arguments.append(root);
+        return mask_and_judge(op, top, mask, arguments);
+    };
     const auto refused = [](const QString &verdict) {
         return automation::Screenshot { {}, verdict != QStringLiteral("unseen") };
     };
-    const QString before = mask_and_judge(op, top, true, arguments);
+    const QString before = judge(true);
     if (before != QStringLiteral("clear"))
         return refused(before);
     const QJsonObject shot = op.call(session_id, QStringLiteral("Page.captureScreenshot"),
         { { QStringLiteral("format"), QStringLiteral("png") }, { QStringLiteral("captureBeyondViewport"), false } });
-    // What the page may still change without its scripts (an animation, a transition) shows here.
-    const QString after = mask_and_judge(op, top, false, arguments);
+    // What the page may still change without its scripts (an animation, a transition, the parser)
+    // shows here.
+    const QString after = judge(false);
     if (after != QStringLiteral("clear"))
         return refused(after);
     return { QByteArray::fromBase64(shot.value(QStringLiteral("data")).toString().toLatin1()), false };
