@@ -1,5 +1,7 @@
 #include "automation/element_query.h"
 
+#include <utility>
+
 #include <QStringList>
 
 #include "automation/korean_particle.h"
@@ -124,18 +126,21 @@ QString describe_frame(const ElementQuery &owner)
 
 } // namespace
 
-ElementQuery ElementQuery::css(const QString &selector)
+ElementQuery ElementQuery::of(QueryPart part)
 {
     ElementQuery query;
-    query.m_parts.push_back(make_part(QueryPart::Kind::Css, selector));
+    query.m_parts.push_back(std::move(part));
     return query;
+}
+
+ElementQuery ElementQuery::css(const QString &selector)
+{
+    return of(make_part(QueryPart::Kind::Css, selector));
 }
 
 ElementQuery ElementQuery::role(const QString &role)
 {
-    ElementQuery query;
-    query.m_parts.push_back(make_part(QueryPart::Kind::Role, role));
-    return query;
+    return of(make_part(QueryPart::Kind::Role, role));
 }
 
 ElementQuery ElementQuery::role(const QString &role, const QString &name, bool exact)
@@ -143,9 +148,7 @@ ElementQuery ElementQuery::role(const QString &role, const QString &name, bool e
     QueryPart part = make_part(QueryPart::Kind::Role, role, exact);
     part.name = name;
     part.has_name = true;
-    ElementQuery query;
-    query.m_parts.push_back(part);
-    return query;
+    return of(part);
 }
 
 ElementQuery ElementQuery::role_regex(const QString &role, const QString &pattern, const QString &flags)
@@ -155,41 +158,31 @@ ElementQuery ElementQuery::role_regex(const QString &role, const QString &patter
     part.flags = flags;
     part.has_name = true;
     part.name_is_regex = true;
-    ElementQuery query;
-    query.m_parts.push_back(part);
-    return query;
+    return of(part);
 }
 
 ElementQuery ElementQuery::text(const QString &text, bool exact)
 {
-    ElementQuery query;
-    query.m_parts.push_back(make_part(QueryPart::Kind::Text, text, exact));
-    return query;
+    return of(make_part(QueryPart::Kind::Text, text, exact));
 }
 
 ElementQuery ElementQuery::text_regex(const QString &pattern, const QString &flags)
 {
     QueryPart part = make_part(QueryPart::Kind::TextRegex, pattern);
     part.flags = flags;
-    ElementQuery query;
-    query.m_parts.push_back(part);
-    return query;
+    return of(part);
 }
 
 ElementQuery ElementQuery::title(const QString &title, bool exact)
 {
-    ElementQuery query;
-    query.m_parts.push_back(make_part(QueryPart::Kind::Title, title, exact));
-    return query;
+    return of(make_part(QueryPart::Kind::Title, title, exact));
 }
 
 ElementQuery ElementQuery::title_regex(const QString &pattern, const QString &flags)
 {
     QueryPart part = make_part(QueryPart::Kind::TitleRegex, pattern);
     part.flags = flags;
-    ElementQuery query;
-    query.m_parts.push_back(part);
-    return query;
+    return of(part);
 }
 
 ElementQuery ElementQuery::within(const ElementQuery &inner) const

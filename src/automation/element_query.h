@@ -47,6 +47,8 @@ public:
     bool operator==(const ElementQuery &) const = default;
 
 private:
+    static ElementQuery of(QueryPart part);
+
     std::vector<QueryPart> m_parts;
 };
 

@@ -60,6 +60,16 @@ void type_into(QLineEdit *field, const QString &text)
     ASSERT_EQ(field->text(), text);
 }
 
+// `count` rows, the start-up one among them, named "스캔 1층", "스캔 2층", ...; the rest as a new row has it.
+void name_rows(DestinationTable &table, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            table.add_row();
+        table.rows()[i].name->setText(u"스캔 %1층"_s.arg(i + 1));
+    }
+}
+
 // The whole window against the printer-console simulator on 127.0.0.1, through the product's run and
 // headless Chromium (kept to loopback): rows typed into the fields, the run button pressed, the outcome in its box.
 TEST(WindowEndToEnd, RegistersTypedRowsOnTheSimulator)
@@ -199,11 +209,7 @@ TEST(WindowEndToEnd, StopDuringTheSecondRowSignsOutAfterIt)
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (i > 0)
-            table.add_row();
-        table.rows()[i].name->setText(u"스캔 %1층"_s.arg(i + 1));
-    }
+    name_rows(table, 6);
 
     bool pressed = false;
     QStringList seen_when_pressed;
@@ -413,11 +419,7 @@ TEST(WindowEndToEnd, StopAndCloseAreTakenPromptlyThroughoutARun)
     app.show();
     app.headful_check()->setChecked(false);
     DestinationTable &table = *app.table();
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0)
-            table.add_row();
-        table.rows()[i].name->setText(u"스캔 %1층"_s.arg(i + 1));
-    }
+    name_rows(table, 4);
     test::settle_layout();
 
     std::atomic<bool> second_row_started = false;
